@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace cli {
+
+// The command line of kolven-cli: a command, its options and an optional
+// data folder.
+struct Arguments {
+    QString command;
+    std::optional<QDate> date; // --date
+    std::optional<QDate> from; // --from
+    std::optional<QDate> to;   // --to
+    QString folder;            // empty when none was named
+    bool help = false;
+};
+
+struct ParseResult {
+    Arguments arguments;
+    QString error; // a sentence naming the argument; empty when all is well
+};
+
+// Reads the arguments after the program name.
+[[nodiscard]] ParseResult parseArguments(const QStringList &args);
+
+[[nodiscard]] QString usage();
+
+} // namespace cli

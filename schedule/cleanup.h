@@ -1,0 +1,35 @@
+#pragma once
+
+#include "datafile.h"
+
+#include <QDate>
+#include <QString>
+
+namespace schedule {
+
+// What clean-up does to the files: the new data file and the lines to
+// append to the archive, both as bytes in code page 932 with CR LF.
+struct CleanPlan {
+    QByteArray data;
+    QByteArray archive;
+    int archived = 0;
+};
+
+// One-off entries whose date plus after-days lies before today go to the
+// archive in file order; empty lines go; line 1 stays first, whole; every
+// other line stays with its bytes, in key order.
+[[nodiscard]] CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter);
+
+struct CleanResult {
+    QString message;     // what the message box says
+    bool ok = false;     // false when a file could not be read or written
+    int archived = 0;
+};
+
+inline constexpr QStringView NothingToCleanMessage = u"整理できるデータはありませんでした";
+
+// Runs the clean-up on the files: the archive is appended and flushed first,
+// only then is the data file replaced, so a failure never loses a line.
+[[nodiscard]] CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate today, int noticeAfter);
+
+} // namespace schedule

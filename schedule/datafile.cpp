@@ -1,0 +1,141 @@
+#include "datafile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace schedule {
+
+namespace {
+
+constexpr const char *CodePage932 = "windows-31j";
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The first character of line that code page 932 cannot hold.
+QString firstUnencodable(const QString &line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+        const QString character = line.mid(i, length);
+        QStringEncoder encoder(CodePage932, QStringConverter::Flag::Stateless);
+        const QByteArray bytes = encoder.encode(character);
+        if (encoder.hasError())
+            return character;
+        i += length - 1;
+    }
+    return line;
+}
+
+} // namespace
+
+DataFile decodeDataFile(const QByteArray &bytes, const QString &path)
+{
+    DataFile file;
+    file.path = path;
+    file.bytes = bytes;
+    QStringDecoder decoder(CodePage932, QStringConverter::Flag::Stateless);
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        else if (end > start && bytes[end - 1] == '\r')
+            --end;
+        const QByteArray raw = bytes.sliced(start, end - start);
+        file.rawLines.append(raw);
+        file.lines.append(decoder.decode(raw));
+        start = next;
+    }
+    return file;
+}
+
+LoadResult readDataFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return {std::nullopt, QStringLiteral("ファイル %1 がありません。").arg(native(path))};
+    if (!f.open(QIODevice::ReadOnly))
+        return {std::nullopt, QStringLiteral("ファイル %1 を読めません（%2）。").arg(native(path), f.errorString())};
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return {std::nullopt, QStringLiteral("ファイル %1 を読めません（%2）。").arg(native(path), f.errorString())};
+    return {decodeDataFile(bytes, path), {}};
+}
+
+EncodeResult encodeLines(const QStringList &lines, const DataFile *original)
+{
+    QHash<QString, QByteArray> stored;
+    if (original) {
+        stored.reserve(original->lines.size());
+        for (qsizetype i = 0; i < original->lines.size(); ++i)
+            stored.insert(original->lines[i], original->rawLines[i]);
+    }
+    EncodeResult r;
+    QStringEncoder encoder(CodePage932, QStringConverter::Flag::Stateless);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto found = stored.constFind(lines[i]);
+        if (found != stored.constEnd()) {
+            r.bytes += *found;
+        } else {
+            r.bytes += encoder.encode(lines[i]);
+            if (encoder.hasError()) {
+                r.problem = Unencodable{static_cast<int>(i + 1), firstUnencodable(lines[i])};
+                r.bytes.clear();
+                return r;
+            }
+        }
+        r.bytes += "\r\n";
+    }
+    return r;
+}
+
+QStringList splitLines(const QString &text)
+{
+    QString unified = text;
+    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return unified.split(u'\n');
+}
+
+QString writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), f.errorString());
+    if (f.write(bytes) != bytes.size()) {
+        const QString reason = f.errorString();
+        f.cancelWriting();
+        return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), reason);
+    }
+    if (!f.commit())
+        return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), f.errorString());
+    return {};
+}
+
+QString appendToFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), f.errorString());
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), f.errorString());
+#ifdef Q_OS_UNIX
+    if (::fsync(f.handle()) != 0)
+        return QStringLiteral("ファイル %1 に書き込めません（ディスクへの書き出しに失敗しました）。").arg(native(path));
+#endif
+    return {};
+}
+
+} // namespace schedule

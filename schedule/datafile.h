@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace schedule {
+
+// A data file as read: its bytes, and its lines both as stored and decoded
+// from code page 932. Lines end in CR LF or LF; a last line without a line
+// break counts, a final line break does not start another line.
+struct DataFile {
+    QString path;
+    QByteArray bytes;
+    QList<QByteArray> rawLines;
+    QStringList lines;
+};
+
+// A file read whole, or the sentence that says why it could not be.
+struct LoadResult {
+    std::optional<DataFile> file;
+    QString error;
+};
+
+[[nodiscard]] DataFile decodeDataFile(const QByteArray &bytes, const QString &path = {});
+[[nodiscard]] LoadResult readDataFile(const QString &path);
+
+// The first character that code page 932 cannot hold, with its line (from 1).
+struct Unencodable {
+    int line = 0;
+    QString character;
+};
+
+struct EncodeResult {
+    QByteArray bytes;
+    std::optional<Unencodable> problem;
+};
+
+// Each line in code page 932 followed by CR LF. A line whose text equals a
+// line of original keeps that line's stored bytes, so unchanged lines come
+// back byte for byte even where code page 932 has two codes for a character.
+[[nodiscard]] EncodeResult encodeLines(const QStringList &lines, const DataFile *original = nullptr);
+
+// A text split at every CR LF or LF: n line breaks give n + 1 lines, so
+// "a\nb\n" is "a", "b" and "".
+[[nodiscard]] QStringList splitLines(const QString &text);
+
+// Replaces the file with bytes through a temporary file and a rename; the
+// empty string on success, else a sentence naming the file and the reason.
+[[nodiscard]] QString writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Appends bytes to the end of the file, creating it, and flushes them to
+// disk; the empty string on success, else a sentence naming file and reason.
+[[nodiscard]] QString appendToFile(const QString &path, const QByteArray &bytes);
+
+} // namespace schedule

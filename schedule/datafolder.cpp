@@ -1,0 +1,23 @@
+#include "datafolder.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace schedule {
+
+QString defaultDataFolder(const QString &programFolder)
+{
+    const QFileInfo program(programFolder);
+    if (program.isDir() && program.isWritable())
+        return programFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString fileInFolder(const QString &folder, QStringView name)
+{
+    if (folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder + name.toString();
+    return folder + u'/' + name.toString();
+}
+
+} // namespace schedule

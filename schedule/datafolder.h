@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace schedule {
+
+inline constexpr QStringView DataFileName = u"KOLVEN.DAT";
+inline constexpr QStringView ArchiveFileName = u"KOLVEN.OLD";
+
+// The folder that holds the data file when none is named: the program's own
+// folder when it is writable, else the per-user application data folder.
+// Nothing is created.
+[[nodiscard]] QString defaultDataFolder(const QString &programFolder);
+
+// folder + the file name with a single separator, also for a root folder.
+[[nodiscard]] QString fileInFolder(const QString &folder, QStringView name);
+
+} // namespace schedule

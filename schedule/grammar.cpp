@@ -1,0 +1,240 @@
+#include "grammar.h"
+
+#include "calendar.h"
+#include "numeric.h"
+
+namespace schedule {
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A field the integer conversion must read: its value, or why it has none.
+struct FieldValue {
+    int value = 0;
+    AlwaysShownReason problem = AlwaysShownReason::None;
+};
+
+FieldValue readField(QStringView field)
+{
+    if (!isNumberField(field))
+        return {0, AlwaysShownReason::NotANumber};
+    const auto value = fieldToInteger(field);
+    if (!value)
+        return {0, AlwaysShownReason::OutOfRange};
+    return {*value, AlwaysShownReason::None};
+}
+
+// The spec's kind and values, or the reason it is no date spec.
+struct SpecReading {
+    DateSpec date;
+    AlwaysShownReason problem = AlwaysShownReason::None;
+};
+
+SpecReading readTwoFields(const QString &monthField, const QString &x)
+{
+    SpecReading r;
+    const FieldValue month = readField(monthField);
+    if (month.problem != AlwaysShownReason::None)
+        return {{}, month.problem};
+    if (x.size() == 2) {
+        if (const auto weekday = weekdayNumber(x[1])) {
+            r.date.kind = SpecKind::YearlyNthWeekday;
+            r.date.month = month.value;
+            r.date.nth = static_cast<int>(readNumber(QStringView(x).first(1)));
+            r.date.weekday = *weekday;
+            return r;
+        }
+    }
+    const FieldValue day = readField(x);
+    if (day.problem != AlwaysShownReason::None)
+        return {{}, day.problem};
+    r.date.kind = SpecKind::YearlyDate;
+    r.date.month = month.value;
+    r.date.day = day.value;
+    return r;
+}
+
+SpecReading readOneField(const QString &x)
+{
+    SpecReading r;
+    const double number = readNumber(x);
+    if ((x.size() == 1 || isDigit(x[1])) && number > 0 && number <= 31) {
+        const FieldValue day = readField(x);
+        if (day.problem != AlwaysShownReason::None)
+            return {{}, day.problem};
+        r.date.kind = SpecKind::MonthlyDay;
+        r.date.day = day.value;
+        return r;
+    }
+    if (x.size() == 1) {
+        if (const auto weekday = weekdayNumber(x[0])) {
+            r.date.kind = SpecKind::Weekly;
+            r.date.weekday = *weekday;
+            return r;
+        }
+    }
+    if (x.size() == 2 && isDigit(x[0])) {
+        if (const auto weekday = weekdayNumber(x[1])) {
+            r.date.kind = SpecKind::MonthlyNthWeekday;
+            r.date.nth = x[0].unicode() - u'0';
+            r.date.weekday = *weekday;
+            return r;
+        }
+    }
+    return {{}, AlwaysShownReason::NotASpec};
+}
+
+SpecReading readThreeFields(const QStringList &fields)
+{
+    SpecReading r;
+    r.date.kind = SpecKind::OneOff;
+    int *targets[] = {&r.date.year, &r.date.month, &r.date.day};
+    for (int i = 0; i < 3; ++i) {
+        const FieldValue v = readField(fields[i + 1]);
+        if (v.problem != AlwaysShownReason::None)
+            return {{}, v.problem};
+        *targets[i] = v.value;
+    }
+    return r;
+}
+
+} // namespace
+
+SplitFields DataSplit(const QString &text, QChar delimiter, int maxFields)
+{
+    SplitFields r;
+    r.fields = QStringList(maxFields + 1);
+    QStringView rest = text;
+    qsizetype pos = 1;
+    while (r.count < maxFields && pos > 0) {
+        pos = rest.indexOf(delimiter) + 1;
+        if (pos == 0) {
+            if (!rest.isEmpty())
+                r.fields[++r.count] = rest.toString();
+        } else if (pos == 1) {
+            rest = rest.sliced(1);
+        } else {
+            r.fields[++r.count] = rest.first(pos - 1).toString();
+            rest = rest.sliced(pos);
+        }
+    }
+    r.fields[0] = text;
+    return r;
+}
+
+std::optional<NoticeDays> readHeader(const QString &line)
+{
+    if (!line.startsWith(u'@'))
+        return std::nullopt;
+    const qsizetype comma = line.indexOf(u',');
+    if (comma < 2)
+        return std::nullopt;
+    const auto before = readInteger(QStringView(line).sliced(1, comma));
+    const auto after = readInteger(QStringView(line).sliced(comma + 1));
+    if (!before || !after)
+        return std::nullopt;
+    return NoticeDays{*before, *after};
+}
+
+QString optionToken(QStringView rest, int maxLength)
+{
+    if (rest.isEmpty() || (rest[0] != u'+' && rest[0] != u'-'))
+        return {};
+    const qsizetype space = rest.indexOf(u' ');
+    if (space < 1 || space > maxLength)
+        return {};
+    return rest.first(space).toString();
+}
+
+std::optional<NoticeDays> tokenDays(QStringView token, NoticeDays notice)
+{
+    const qsizetype p = token.indexOf(u'+') + 1;
+    const qsizetype q = token.indexOf(u'-') + 1;
+    std::optional<std::int16_t> before = static_cast<std::int16_t>(notice.before);
+    std::optional<std::int16_t> after = static_cast<std::int16_t>(notice.after);
+    if (p > 0 && q > p) {
+        before = readInteger(token.sliced(p, q - p));
+        after = readInteger(token.sliced(q));
+    } else if (q > 0 && p > q) {
+        before = readInteger(token.sliced(p));
+        after = readInteger(token.sliced(q, p - q));
+    } else if (p > 0) {
+        before = readInteger(token.sliced(p));
+    } else if (q > 0) {
+        after = readInteger(token.sliced(q));
+    }
+    if (!before || !after)
+        return std::nullopt;
+    return NoticeDays{*before, *after};
+}
+
+ViewLine parseViewLine(const QString &line, NoticeDays notice)
+{
+    ViewLine r;
+    if (line.isEmpty())
+        return r;
+    if (line.startsWith(u';')) {
+        r.kind = LineKind::Comment;
+        return r;
+    }
+    const qsizetype space = line.indexOf(u' ');
+    if (space <= 0) {
+        r.kind = LineKind::AlwaysShown;
+        r.reason = AlwaysShownReason::NoSpec;
+        return r;
+    }
+    r.spec = line.first(space);
+    const QStringView rest = QStringView(line).sliced(space + 1);
+    r.token = optionToken(rest, ViewTokenMax);
+    r.text = r.token.isEmpty() ? rest.toString() : rest.sliced(r.token.size() + 1).toString();
+
+    const SplitFields split = DataSplit(r.spec, u'/', MaxFields);
+    SpecReading spec;
+    switch (split.count) {
+    case 0:
+        r.kind = LineKind::Ignored;
+        return r;
+    case 1:
+        spec = readOneField(split.fields[1]);
+        break;
+    case 2:
+        spec = readTwoFields(split.fields[1], split.fields[2]);
+        break;
+    default:
+        spec = readThreeFields(split.fields);
+        break;
+    }
+    if (spec.problem != AlwaysShownReason::None) {
+        r.kind = LineKind::AlwaysShown;
+        r.reason = spec.problem;
+        return r;
+    }
+    const auto days = tokenDays(r.token, notice);
+    if (!days) {
+        r.kind = LineKind::AlwaysShown;
+        r.reason = AlwaysShownReason::OutOfRange;
+        return r;
+    }
+    r.kind = LineKind::Entry;
+    r.date = spec.date;
+    r.before = days->before;
+    r.after = days->after;
+    return r;
+}
+
+int OrderKey(QStringView line)
+{
+    const qsizetype slash = line.indexOf(u'/');
+    return slash >= 0 ? 100 - static_cast<int>(slash + 1) : 999;
+}
+
+QString keyedItem(const QString &line)
+{
+    return QString::number(OrderKey(line)) + u' ' + line;
+}
+
+} // namespace schedule

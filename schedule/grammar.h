@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace schedule {
+
+// Most fields a date spec is split into.
+inline constexpr int MaxFields = 3;
+
+// Days of advance notice (before) and days an entry stays shown after its
+// date (after). Programs start with 10 and 2; every valid header replaces them.
+struct NoticeDays {
+    int before = 10;
+    int after = 2;
+    friend bool operator==(const NoticeDays &, const NoticeDays &) = default;
+};
+
+// Splits text at delimiter into at most maxFields non-empty fields; leading
+// and doubled delimiters yield no empty field, anything past the last field
+// is dropped. fields[0] is the whole text, fields[1..count] the fields.
+struct SplitFields {
+    int count = 0;
+    QStringList fields;
+};
+[[nodiscard]] SplitFields DataSplit(const QString &text, QChar delimiter, int maxFields);
+
+// The notice days of a header line "@N,M"; nothing when the line is not a
+// valid header (first character "@", first comma at position 3 or later) or
+// when N or M does not fit a 16-bit integer.
+[[nodiscard]] std::optional<NoticeDays> readHeader(const QString &line);
+
+enum class SpecKind {
+    OneOff,            // Y/M/D
+    YearlyDate,        // M/D
+    YearlyNthWeekday,  // M/n + weekday character
+    MonthlyDay,        // D
+    MonthlyNthWeekday, // n + weekday character
+    Weekly,            // weekday character
+};
+
+struct DateSpec {
+    SpecKind kind = SpecKind::OneOff;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int nth = 0;
+    int weekday = 0; // 1 = Sunday ... 7 = Saturday
+    friend bool operator==(const DateSpec &, const DateSpec &) = default;
+};
+
+// How the view reads a line after the header.
+enum class LineKind {
+    Empty,       // ""
+    Comment,     // first character ";"
+    AlwaysShown, // shown whole every day
+    Ignored,     // a spec of slashes only
+    Entry,       // a dated entry
+};
+
+// Why an entry-like line is shown every day instead of as an entry.
+enum class AlwaysShownReason {
+    None,            // not an always-shown line
+    NoSpec,          // no space, or the first space at position 1
+    NotASpec,        // one field that is no monthly day, weekday or nth weekday
+    NotANumber,      // a field the integer conversion cannot read
+    OutOfRange,      // a number outside -32768 to 32767
+};
+
+struct ViewLine {
+    LineKind kind = LineKind::Empty;
+    AlwaysShownReason reason = AlwaysShownReason::None;
+    QString spec;  // the characters before the first space
+    QString token; // the option token; empty when there is none
+    QString text;  // what the view shows after the date
+    DateSpec date;
+    int before = 0;
+    int after = 0;
+};
+
+// Reads one line after the header as the view does, with the notice days in
+// force for entries without their own.
+[[nodiscard]] ViewLine parseViewLine(const QString &line, NoticeDays notice);
+
+// Option token bounds: the view accepts tokens of 1 to 8 characters,
+// clean-up 1 to 6.
+inline constexpr int ViewTokenMax = 8;
+inline constexpr int CleanTokenMax = 6;
+
+// The option token that starts rest R, when R begins with "+" or "-" and its
+// first space leaves a token of 1 to maxLength characters; empty otherwise.
+[[nodiscard]] QString optionToken(QStringView rest, int maxLength);
+
+// The before and after days a token sets, defaults taken from notice;
+// nothing when a value does not fit a 16-bit integer.
+[[nodiscard]] std::optional<NoticeDays> tokenDays(QStringView token, NoticeDays notice);
+
+// The key that orders raw lines: 100 - position of the first "/", or 999
+// when the line has no "/".
+[[nodiscard]] int OrderKey(QStringView line);
+
+// OrderKey + " " + line.
+[[nodiscard]] QString keyedItem(const QString &line);
+
+} // namespace schedule
