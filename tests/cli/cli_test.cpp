@@ -1,0 +1,108 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    QString out;
+    QString err;
+    int status = -1;
+};
+
+CliRun cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(KOLVEN_CLI), args);
+    p.waitForFinished(30000);
+    return {QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()), p.exitCode()};
+}
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(CLI_FIXTURES "/") + name;
+}
+
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(KolvenCli, ShowAndEditMatchTheWindowText)
+{
+    const CliRun show = cli({"show", "--date", "2001-08-01", fixture("example")});
+    EXPECT_EQ(show.status, 0);
+    EXPECT_EQ(show.out, QString::fromUtf8(read(fixture("example/show-2001-08-01.txt"))));
+    EXPECT_EQ(show.err, QString());
+
+    const CliRun sameDate = cli({"show", "--date=2001-08-01", fixture("example")});
+    EXPECT_EQ(sameDate.out, show.out);
+
+    const CliRun edit = cli({"edit", fixture("example")});
+    EXPECT_EQ(edit.status, 0);
+    EXPECT_EQ(edit.out, QString::fromUtf8(read(fixture("example/edit.txt"))));
+}
+
+TEST(KolvenCli, DamagedHeaderIsToldAndTheViewStillPrinted)
+{
+    const CliRun r = cli({"show", "--date", "2001-08-01", fixture("damaged")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, u"告知日数設定が破損しています。修正してください。\n"_qs);
+    EXPECT_EQ(r.out, u" 08/05(日)  4 会議\n \n"_qs);
+}
+
+TEST(KolvenCli, CleanArchivesAndPrintsItsMessage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(fixture("example/KOLVEN.DAT"), dir.filePath("KOLVEN.DAT")));
+    {
+        QFile f(dir.filePath("KOLVEN.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("2001/8/1 old\r\n\r\n");
+    }
+    const CliRun r = cli({"clean", "--date", "2001-08-10", dir.path()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, u"古いデータを移動しました\n\n移動先：\n"_qs + QDir::toNativeSeparators(dir.filePath("KOLVEN.OLD")) + u"\n"_qs);
+    EXPECT_EQ(read(dir.filePath("KOLVEN.OLD")), "2001/8/1 old\r\n");
+
+    const CliRun again = cli({"clean", "--date", "2001-08-10", dir.path()});
+    EXPECT_EQ(again.out, u"整理できるデータはありませんでした\n"_qs);
+}
+
+TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
+{
+    QTemporaryDir empty;
+    const struct {
+        const char *name;
+        QStringList args;
+        int status;
+        QString mentions;
+    } cases[] = {
+        {"missing data file", {"show", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
+        {"missing data file for clean", {"clean", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
+        {"bad date", {"show", "--date", "2001-02-30", empty.path()}, 2, "2001-02-30"},
+        {"date without value", {"show", "--date"}, 2, "--date"},
+        {"unknown command", {"frobnicate", empty.path()}, 2, "frobnicate"},
+        {"unknown option", {"show", "--colour", empty.path()}, 2, "--colour"},
+        {"no command", {}, 2, "Usage"},
+    };
+    for (const auto &c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_TRUE(r.err.contains(c.mentions)) << c.name << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, QString()) << c.name;
+    }
+}
+
+TEST(KolvenCli, HelpPrintsUsage)
+{
+    const CliRun r = cli({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.startsWith(u"Usage: kolven-cli"_qs));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include "schedule/cleanup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace schedule;
+
+namespace {
+
+QByteArray cp932(const QStringList &lines)
+{
+    QStringEncoder encoder("windows-31j");
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += encoder.encode(line) + "\r\n";
+    return bytes;
+}
+
+const QStringList MixedFile{
+    u"@10,2"_qs,
+    u"2001/8/5 花火"_qs,
+    u"2001/8/8 x"_qs,
+    u"2001/8/5 -9 x"_qs,
+    u"2001/8/5 +1-3 x"_qs,
+    u"8/1 yearly old"_qs,
+    QString(),
+    u";2001/1/1 comment"_qs,
+    u"水 weekly"_qs,
+    u"memo"_qs,
+    u"2001/2/30 rolls into March"_qs,
+    u"aa/bb/cc x"_qs,
+    u"2001/8/5/9 x"_qs,
+    u"2001/8/1 +1234567 token too long here"_qs,
+    u"1/1/1 +99999 out of range"_qs,
+};
+
+TEST(CleanPlanTest, ArchivesExpiredOneOffEntriesAndSortsTheRest)
+{
+    const DataFile file = decodeDataFile(cp932(MixedFile));
+    const CleanPlan plan = planClean(file, QDate(2001, 8, 10), 2);
+    EXPECT_EQ(plan.archived, 4);
+    EXPECT_EQ(plan.archive, cp932({u"2001/8/5 花火"_qs, u"2001/8/5 +1-3 x"_qs, u"2001/2/30 rolls into March"_qs,
+                                   u"2001/8/1 +1234567 token too long here"_qs}));
+    EXPECT_EQ(plan.data, cp932({
+                             u"@10,2"_qs,
+                             u"2001/8/5 -9 x"_qs,
+                             u"2001/8/5/9 x"_qs,
+                             u"2001/8/8 x"_qs,
+                             u"aa/bb/cc x"_qs,
+                             u"1/1/1 +99999 out of range"_qs,
+                             u"8/1 yearly old"_qs,
+                             u";2001/1/1 comment"_qs,
+                             u"memo"_qs,
+                             u"水 weekly"_qs,
+                         }));
+}
+
+TEST(CleanPlanTest, FirstLineCarriedThroughWhole)
+{
+    for (const QString &first : {u"@ 7,3"_qs, u"2001/1/1 not a header"_qs, u"@10,2"_qs}) {
+        const DataFile file = decodeDataFile(cp932({first, u"水 x"_qs, u"2001/1/1 old"_qs}));
+        const CleanPlan plan = planClean(file, QDate(2001, 8, 10), 2);
+        EXPECT_EQ(plan.data, cp932({first, u"水 x"_qs})) << first.toStdString();
+        EXPECT_EQ(plan.archived, 1);
+    }
+    EXPECT_TRUE(planClean(decodeDataFile({}), QDate(2001, 8, 10), 2).data.isEmpty());
+}
+
+TEST(CleanPlanTest, KeepsStoredBytesOfEveryLine)
+{
+    // 0xED40 is a second code for a character that also has 0xFA5C; the
+    // line must come back as it was stored.
+    const QByteArray bytes("@10,2\r\n\xED\x40 x\r\n2001/1/1 \xED\x40\n");
+    const CleanPlan plan = planClean(decodeDataFile(bytes), QDate(2001, 8, 10), 2);
+    EXPECT_EQ(plan.data, QByteArray("@10,2\r\n\xED\x40 x\r\n"));
+    EXPECT_EQ(plan.archive, QByteArray("2001/1/1 \xED\x40\r\n"));
+}
+
+class DataCleanFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
+    QString old = dir.filePath(u"KOLVEN.OLD"_qs);
+
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(DataCleanFiles, AppendsToTheArchiveAndReportsWhereTo)
+{
+    write(dat, cp932({u"@10,2"_qs, u"2001/8/1 a"_qs, u"水 x"_qs}));
+    write(old, "earlier line without a break");
+    const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.archived, 1);
+    EXPECT_EQ(r.message, u"古いデータを移動しました\r\n\r\n移動先：\r\n"_qs + QDir::toNativeSeparators(old));
+    EXPECT_EQ(read(old), "earlier line without a break\r\n2001/8/1 a\r\n");
+    EXPECT_EQ(read(dat), cp932({u"@10,2"_qs, u"水 x"_qs}));
+
+    write(dat, read(dat) + cp932({u"2001/8/2 b"_qs}));
+    EXPECT_TRUE(DataClean(dat, old, QDate(2001, 8, 10), 2).ok);
+    EXPECT_EQ(read(old), "earlier line without a break\r\n2001/8/1 a\r\n2001/8/2 b\r\n");
+}
+
+TEST_F(DataCleanFiles, SecondRunFindsNothingAndChangesNothing)
+{
+    write(dat, cp932({u"@10,2"_qs, u"水 x"_qs, QString(), u"2001/8/1 a"_qs}));
+    ASSERT_TRUE(DataClean(dat, old, QDate(2001, 8, 10), 2).ok);
+    const QByteArray afterFirst = read(dat);
+    const QByteArray archiveAfterFirst = read(old);
+    const CleanResult second = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    EXPECT_TRUE(second.ok);
+    EXPECT_EQ(second.message, u"整理できるデータはありませんでした"_qs);
+    EXPECT_EQ(read(dat), afterFirst);
+    EXPECT_EQ(read(old), archiveAfterFirst);
+}
+
+TEST_F(DataCleanFiles, EmptyLinesGoEvenWhenNothingIsArchived)
+{
+    write(dat, QByteArray("@10,2\r\n\r\n\xe6\xb0\xb4 x\n\r\n").replace("\xe6\xb0\xb4", "\x90\x85"));
+    const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.archived, 0);
+    EXPECT_EQ(read(dat), "@10,2\r\n\x90\x85 x\r\n");
+    EXPECT_FALSE(QFile::exists(old));
+}
+
+TEST_F(DataCleanFiles, ArchiveThatCannotBeWrittenLeavesTheDataFile)
+{
+    const QByteArray original = cp932({u"@10,2"_qs, u"2001/8/1 a"_qs});
+    write(dat, original);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"KOLVEN.OLD"_qs)); // a folder where the archive should be
+    const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(old))) << r.message.toStdString();
+    EXPECT_EQ(read(dat), original);
+}
+
+TEST_F(DataCleanFiles, MissingDataFileIsReported)
+{
+    const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(dat)));
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "schedule/datafile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace schedule;
+
+namespace {
+
+// Kana, kanji, a circled one (0x8740), a full-width backslash (0x815F),
+// half-width katakana and a second code of a kanji (0xED40).
+const QByteArray JapaneseBytes("@10,2\r\n"
+                               "5 \x82\xa0\x8a\xbf\x87\x40\x81\x5f\xb1\xb2\r\n"
+                               "\xed\x40 x\r\n");
+
+TEST(DataFileCodePage, RoundTripIsByteExact)
+{
+    const DataFile file = decodeDataFile(JapaneseBytes);
+    ASSERT_EQ(file.lines.size(), 3);
+    EXPECT_EQ(file.lines[1], u"5 あ漢①＼ｱｲ"_qs);
+    const EncodeResult encoded = encodeLines(file.lines, &file);
+    EXPECT_FALSE(encoded.problem);
+    EXPECT_EQ(encoded.bytes, JapaneseBytes);
+}
+
+TEST(DataFileCodePage, NewTextIsEncodedInCodePage932)
+{
+    const EncodeResult encoded = encodeLines({u"@10,2"_qs, u"5 あ漢①＼ｱｲ"_qs, QString()});
+    EXPECT_FALSE(encoded.problem);
+    EXPECT_EQ(encoded.bytes, QByteArray("@10,2\r\n5 \x82\xa0\x8a\xbf\x87\x40\x81\x5f\xb1\xb2\r\n\r\n"));
+}
+
+TEST(DataFileCodePage, CharacterOutsideTheCodePageIsReported)
+{
+    const EncodeResult encoded = encodeLines({u"@10,2"_qs, u"5 誕生日🎂です"_qs});
+    ASSERT_TRUE(encoded.problem);
+    EXPECT_EQ(encoded.problem->line, 2);
+    EXPECT_EQ(encoded.problem->character, u"🎂"_qs);
+    EXPECT_TRUE(encoded.bytes.isEmpty());
+}
+
+TEST(DataFileLines, LineBreaksOnReading)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF only", "a\nb\n", {"a", "b"}},
+        {"no break after the last line", "a\r\nb", {"a", "b"}},
+        {"empty lines kept", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"final empty line", "a\r\n\r\n", {"a", ""}},
+        {"empty file", "", {}},
+        {"lone CR stays in the line", "a\rb\r\n", {"a\rb"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(decodeDataFile(c.bytes).lines, c.lines) << c.name;
+}
+
+TEST(DataFileLines, SplitTextKeepsTheEmptyLastLine)
+{
+    EXPECT_EQ(splitLines(u"a\nb\n"_qs), (QStringList{"a", "b", ""}));
+    EXPECT_EQ(splitLines(u"a\r\nb"_qs), (QStringList{"a", "b"}));
+}
+
+TEST(DataFileIo, ReadWriteAndErrors)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"KOLVEN.DAT"_qs);
+    const LoadResult missing = readDataFile(path);
+    EXPECT_FALSE(missing.file);
+    EXPECT_TRUE(missing.error.contains(path));
+
+    EXPECT_EQ(writeFileAtomically(path, JapaneseBytes), QString());
+    const LoadResult loaded = readDataFile(path);
+    ASSERT_TRUE(loaded.file);
+    EXPECT_EQ(loaded.file->bytes, JapaneseBytes);
+
+    const QString inMissingFolder = dir.filePath(u"no/such/KOLVEN.DAT"_qs);
+    const QString error = writeFileAtomically(inMissingFolder, "x");
+    EXPECT_TRUE(error.contains(inMissingFolder)) << error.toStdString();
+
+    EXPECT_EQ(appendToFile(path, "more\r\n"), QString());
+    EXPECT_EQ(readDataFile(path).file->bytes, JapaneseBytes + "more\r\n");
+}
+
+} // namespace
