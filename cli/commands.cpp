@@ -14,11 +14,11 @@ namespace {
 
 using schedule::ShowMode;
 
-QString forTerminal(const QString &windowText)
+QString forTerminal(QString windowText)
 {
-    QString text = windowText;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text + u'\n';
+    windowText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    windowText += u'\n';
+    return windowText;
 }
 
 Outcome showText(const QString &datFile, ShowMode mode, QDate today)
@@ -26,8 +26,8 @@ Outcome showText(const QString &datFile, ShowMode mode, QDate today)
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
         return {{}, loaded.error + u'\n', 1};
-    const schedule::ShowResult shown = schedule::DataShow(*loaded.file, mode, today, schedule::NoticeDays{});
-    Outcome o{forTerminal(shown.text), {}, 0};
+    schedule::ShowResult shown = schedule::DataShow(*loaded.file, mode, today, schedule::NoticeDays{});
+    Outcome o{forTerminal(std::move(shown.text)), {}, 0};
     if (shown.headerDamaged)
         o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
     return o;

@@ -74,7 +74,7 @@ CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter)
         }
         const qsizetype space = line.indexOf(u' ');
         if (space >= 1 && isExpired(line, space, t, noticeAfter)) {
-            plan.archive += file.rawLines[i] + "\r\n";
+            plan.archive += file.rawLine(i) + "\r\n";
             ++plan.archived;
             continue;
         }
@@ -82,9 +82,9 @@ CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter)
         keptLines.append(i);
     }
     // Line 1 stays first and whole; every line keeps its stored bytes.
-    plan.data = file.rawLines[0] + "\r\n";
+    plan.data = file.rawLine(0) + "\r\n";
     for (qsizetype k : sortedOrder(keyed))
-        plan.data += file.rawLines[keptLines[k]] + "\r\n";
+        plan.data += file.rawLine(keptLines[k]) + "\r\n";
     return plan;
 }
 

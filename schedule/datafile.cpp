@@ -54,9 +54,8 @@ DataFile decodeDataFile(const QByteArray &bytes, const QString &path)
             end = bytes.size();
         else if (end > start && bytes[end - 1] == '\r')
             --end;
-        const QByteArray raw = bytes.sliced(start, end - start);
-        file.rawLines.append(raw);
-        file.lines.append(decoder.decode(raw));
+        file.spans.append({start, end - start});
+        file.lines.append(decoder.decode(QByteArrayView(bytes).sliced(start, end - start)));
         start = next;
     }
     return file;
@@ -77,18 +76,18 @@ LoadResult readDataFile(const QString &path)
 
 EncodeResult encodeLines(const QStringList &lines, const DataFile *original)
 {
-    QHash<QString, QByteArray> stored;
+    QHash<QString, qsizetype> stored;
     if (original) {
         stored.reserve(original->lines.size());
         for (qsizetype i = 0; i < original->lines.size(); ++i)
-            stored.insert(original->lines[i], original->rawLines[i]);
+            stored.insert(original->lines[i], i);
     }
     EncodeResult r;
     QStringEncoder encoder(CodePage932, QStringConverter::Flag::Stateless);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto found = stored.constFind(lines[i]);
         if (found != stored.constEnd()) {
-            r.bytes += *found;
+            r.bytes += original->rawLine(*found);
         } else {
             r.bytes += encoder.encode(lines[i]);
             if (encoder.hasError()) {

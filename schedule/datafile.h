@@ -15,8 +15,16 @@ namespace schedule {
 struct DataFile {
     QString path;
     QByteArray bytes;
-    QList<QByteArray> rawLines;
     QStringList lines;
+    // Where each line's bytes stand in bytes, line break excluded.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    QList<Span> spans;
+
+    // Line i (from 0) exactly as stored, without its line break.
+    [[nodiscard]] QByteArray rawLine(qsizetype i) const { return bytes.sliced(spans[i].start, spans[i].length); }
 };
 
 // A file read whole, or the sentence that says why it could not be.

@@ -65,16 +65,26 @@ ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays
     if (header)
         r.notice = *header;
 
-    QStringList pieces;
+    // Each list item becomes one line; one more line follows the last item.
+    QString &text = r.text;
+    auto startLine = [&text, first = true]() mutable {
+        if (!first)
+            text += QStringLiteral("\r\n");
+        first = false;
+    };
     if (mode == ShowMode::View) {
         r.headerDamaged = !header;
         r.items = sorted(viewItems(file.lines, today, r.notice));
-        pieces.reserve(r.items.size() + 1);
-        for (const QString &item : std::as_const(r.items))
-            pieces.append(u' ' + item.mid(AlwaysShownPrefix.size()));
-        pieces.append(QStringLiteral(" "));
+        for (const QString &item : std::as_const(r.items)) {
+            startLine();
+            text += u' ';
+            text += QStringView(item).sliced(AlwaysShownPrefix.size());
+        }
+        startLine();
+        text += u' ';
     } else {
         QStringList keyed;
+        keyed.reserve(file.lines.size());
         for (qsizetype i = 1; i < file.lines.size(); ++i) {
             if (!file.lines[i].isEmpty())
                 keyed.append(keyedItem(file.lines[i]));
@@ -83,15 +93,17 @@ ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays
         // text can never drop or cut it.
         if (!file.lines.isEmpty()) {
             r.items.append(file.lines[0]);
-            pieces.append(file.lines[0]);
+            startLine();
+            text += file.lines[0];
         }
-        for (const QString &item : sorted(keyed)) {
-            r.items.append(item);
-            pieces.append(item.mid(item.indexOf(u' ') + 1));
+        r.items.reserve(keyed.size() + 1);
+        for (qsizetype i : sortedOrder(keyed)) {
+            r.items.append(keyed[i]);
+            startLine();
+            text += QStringView(keyed[i]).sliced(keyed[i].indexOf(u' ') + 1);
         }
-        pieces.append(QString());
+        startLine();
     }
-    r.text = pieces.join(QStringLiteral("\r\n"));
     return r;
 }
 
