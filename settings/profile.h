@@ -17,8 +17,9 @@ namespace settings {
 
 // Sets key in section "KOLVEN" of iniFile, creating the file, the section
 // or the key as needed and keeping every other line as it was. The file is
-// replaced through a temporary file. The empty string on success, else a
-// sentence naming the file and the reason.
+// replaced through a temporary file; a missing folder is created. A value
+// with a line break or a character code page 932 lacks is refused. The empty
+// string on success, else a sentence naming the file and the reason.
 QString WriteSetting(const QString &iniFile, const QString &key, const QString &value);
 
 } // namespace settings

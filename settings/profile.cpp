@@ -1,0 +1,262 @@
+#include "profile.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <optional>
+
+namespace settings {
+
+namespace {
+
+constexpr QLatin1String FileName("KOLVEN.INI");
+constexpr QStringView SectionName = u"KOLVEN";
+constexpr const char *CodePage932 = "windows-31j";
+
+// A line as stored: its bytes without the line break, and the break itself
+// ("\r\n", "\n", or nothing on a last line without one). Lines are kept as
+// bytes so that a write can give every untouched line back unchanged.
+struct RawLine {
+    QByteArray text;
+    QByteArray lineBreak;
+};
+
+enum class LineKind { Other, Section, Entry };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    QString name;             // the section name or the key
+    qsizetype valueStart = 0; // Entry: where the value's bytes begin
+};
+
+// Where key stands in the file: line indexes, -1 when absent. Only the first
+// [KOLVEN] section and the first line of key within it count; later
+// duplicates are left alone by reads and writes alike.
+struct Lookup {
+    qsizetype section = -1;
+    qsizetype sectionEnd = -1; // the line after the section's last line
+    qsizetype entry = -1;
+    qsizetype valueStart = 0;
+};
+
+[[nodiscard]] QList<RawLine> splitRawLines(const QByteArray &bytes)
+{
+    // LF never occurs inside a two-byte character of code page 932 (second
+    // bytes are 0x40 and above), so the raw bytes can be split directly.
+    QList<RawLine> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        if (lf < 0) {
+            lines.append({bytes.mid(start), {}});
+            break;
+        }
+        const qsizetype end = lf > start && bytes[lf - 1] == '\r' ? lf - 1 : lf;
+        lines.append({bytes.mid(start, end - start), bytes.mid(end, lf + 1 - end)});
+        start = lf + 1;
+    }
+    return lines;
+}
+
+[[nodiscard]] QByteArray joinRawLines(const QList<RawLine> &lines)
+{
+    QByteArray bytes;
+    for (const RawLine &line : lines)
+        bytes += line.text + line.lineBreak;
+    return bytes;
+}
+
+[[nodiscard]] QString decode(QByteArrayView bytes)
+{
+    QStringDecoder decoder(CodePage932, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+// Nothing when code page 932 has no code for some character of text.
+[[nodiscard]] std::optional<QByteArray> encode(const QString &text)
+{
+    QStringEncoder encoder(CodePage932);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
+[[nodiscard]] bool isLeadByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// The longest start of bytes within maxBytes that ends between characters.
+[[nodiscard]] QByteArray cutToBytes(const QByteArray &bytes, int maxBytes)
+{
+    qsizetype end = 0;
+    while (end < bytes.size()) {
+        const qsizetype next = end + (isLeadByte(bytes[end]) ? 2 : 1);
+        if (next > maxBytes)
+            break;
+        end = next;
+    }
+    return bytes.left(end);
+}
+
+[[nodiscard]] bool sameName(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+[[nodiscard]] bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+[[nodiscard]] ParsedLine parseLine(const QByteArray &text)
+{
+    // White space bytes and '=' never occur as the second byte of a two-byte
+    // character, so they can be looked for in the raw bytes; ']' can, so a
+    // section name is looked for in the decoded text.
+    const QByteArray trimmed = text.trimmed();
+    if (trimmed.startsWith('[')) {
+        const QString line = decode(trimmed);
+        const qsizetype close = line.indexOf(u']');
+        if (close < 0)
+            return {};
+        return {LineKind::Section, line.mid(1, close - 1).trimmed(), 0};
+    }
+    const qsizetype equals = text.indexOf('=');
+    if (equals < 0)
+        return {};
+    qsizetype valueStart = equals + 1;
+    while (valueStart < text.size() && isBlank(text[valueStart]))
+        ++valueStart;
+    return {LineKind::Entry, decode(text.left(equals).trimmed()), valueStart};
+}
+
+[[nodiscard]] Lookup lookUp(const QList<RawLine> &lines, QStringView key)
+{
+    Lookup found;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ParsedLine line = parseLine(lines[i].text);
+        if (line.kind == LineKind::Section) {
+            if (found.section >= 0) {
+                found.sectionEnd = i;
+                return found;
+            }
+            if (sameName(line.name, SectionName))
+                found.section = i;
+        } else if (line.kind == LineKind::Entry && found.section >= 0 && found.entry < 0
+                   && sameName(line.name, key)) {
+            found.entry = i;
+            found.valueStart = line.valueStart;
+        }
+    }
+    if (found.section >= 0)
+        found.sectionEnd = lines.size();
+    return found;
+}
+
+void insertLine(QList<RawLine> &lines, qsizetype at, const QByteArray &text)
+{
+    if (at > 0 && lines[at - 1].lineBreak.isEmpty())
+        lines[at - 1].lineBreak = "\r\n";
+    lines.insert(at, {text, "\r\n"});
+}
+
+[[nodiscard]] bool hasLineBreak(const QString &text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// A key that, once written, would read back as the same key.
+[[nodiscard]] bool isUsableKey(const QString &key)
+{
+    return !key.isEmpty() && !key.contains(u'=') && !hasLineBreak(key) && !key.startsWith(u'[');
+}
+
+} // namespace
+
+QString iniFilePath(const QString &programFolder)
+{
+    const QFileInfo folder(programFolder);
+    const QString base = folder.isDir() && folder.isWritable()
+                             ? programFolder
+                             : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return base.endsWith(u'/') ? base + FileName : base + u'/' + FileName;
+}
+
+QString ReadSetting(const QString &iniFile, const QString &key, const QString &defaultValue, int maxBytes)
+{
+    QFile file(iniFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return defaultValue;
+    const QList<RawLine> lines = splitRawLines(file.readAll());
+    const Lookup found = lookUp(lines, key.trimmed());
+    if (found.entry < 0)
+        return defaultValue;
+    const QByteArray value = lines[found.entry].text.mid(found.valueStart).trimmed();
+    return decode(cutToBytes(value, maxBytes));
+}
+
+QString WriteSetting(const QString &iniFile, const QString &key, const QString &value)
+{
+    const QString fileName = QDir::toNativeSeparators(iniFile);
+    const QString name = key.trimmed();
+    if (!isUsableKey(name))
+        return QStringLiteral("Cannot write to the settings file %1: \"%2\" cannot be a key.").arg(fileName, key);
+    if (hasLineBreak(value))
+        return QStringLiteral("Cannot write %1 to the settings file %2: a value cannot hold a line break.")
+            .arg(name, fileName);
+    const std::optional<QByteArray> nameBytes = encode(name);
+    const std::optional<QByteArray> valueBytes = encode(value);
+    if (!nameBytes || !valueBytes)
+        return QStringLiteral("Cannot write %1 to the settings file %2: code page 932 cannot hold every "
+                              "character of \"%3\".")
+            .arg(name, fileName, nameBytes ? value : name);
+
+    QByteArray bytes;
+    QFile existing(iniFile);
+    if (existing.exists()) {
+        // Never replace a file whose lines could not be read: they would be lost.
+        if (!existing.open(QIODevice::ReadOnly))
+            return QStringLiteral("Cannot read the settings file %1: %2.").arg(fileName, existing.errorString());
+        bytes = existing.readAll();
+        existing.close();
+    }
+
+    QList<RawLine> lines = splitRawLines(bytes);
+    const Lookup found = lookUp(lines, name);
+    if (found.entry >= 0) {
+        // Only the value changes; the key's spelling and the blanks around
+        // "=" stay as the user wrote them.
+        RawLine &line = lines[found.entry];
+        line.text = line.text.left(found.valueStart) + *valueBytes;
+    } else if (found.section >= 0) {
+        qsizetype at = found.sectionEnd;
+        while (at > found.section + 1 && lines[at - 1].text.trimmed().isEmpty())
+            --at;
+        insertLine(lines, at, *nameBytes + '=' + *valueBytes);
+    } else {
+        insertLine(lines, lines.size(), '[' + SectionName.toLatin1() + ']');
+        insertLine(lines, lines.size(), *nameBytes + '=' + *valueBytes);
+    }
+
+    // The per-user configuration folder may not exist before the first write.
+    QDir().mkpath(QFileInfo(iniFile).absolutePath());
+    QSaveFile file(iniFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Cannot write the settings file %1: %2.").arg(fileName, file.errorString());
+    file.write(joinRawLines(lines));
+    if (!file.commit())
+        return QStringLiteral("Cannot write the settings file %1: %2.").arg(fileName, file.errorString());
+    return {};
+}
+
+} // namespace settings
