@@ -210,15 +210,14 @@ QString WriteSetting(const QString &iniFile, const QString &key, const QString &
     const QString fileName = QDir::toNativeSeparators(iniFile);
     const QString name = key.trimmed();
     if (!isUsableKey(name))
-        return QStringLiteral("Cannot write to the settings file %1: \"%2\" cannot be a key.").arg(fileName, key);
+        return QStringLiteral("設定ファイル %1 に書き込めません（「%2」は項目名に使えません）。").arg(fileName, key);
     if (hasLineBreak(value))
-        return QStringLiteral("Cannot write %1 to the settings file %2: a value cannot hold a line break.")
+        return QStringLiteral("設定ファイル %2 に %1 を書き込めません（値に改行は使えません）。")
             .arg(name, fileName);
     const std::optional<QByteArray> nameBytes = encode(name);
     const std::optional<QByteArray> valueBytes = encode(value);
     if (!nameBytes || !valueBytes)
-        return QStringLiteral("Cannot write %1 to the settings file %2: code page 932 cannot hold every "
-                              "character of \"%3\".")
+        return QStringLiteral("設定ファイル %2 に %1 を書き込めません（「%3」にはシフトJISで書けない文字があります）。")
             .arg(name, fileName, nameBytes ? value : name);
 
     QByteArray bytes;
@@ -226,7 +225,7 @@ QString WriteSetting(const QString &iniFile, const QString &key, const QString &
     if (existing.exists()) {
         // Never replace a file whose lines could not be read: they would be lost.
         if (!existing.open(QIODevice::ReadOnly))
-            return QStringLiteral("Cannot read the settings file %1: %2.").arg(fileName, existing.errorString());
+            return QStringLiteral("設定ファイル %1 を読めません（%2）。").arg(fileName, existing.errorString());
         bytes = existing.readAll();
         existing.close();
     }
@@ -252,10 +251,10 @@ QString WriteSetting(const QString &iniFile, const QString &key, const QString &
     QDir().mkpath(QFileInfo(iniFile).absolutePath());
     QSaveFile file(iniFile);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write the settings file %1: %2.").arg(fileName, file.errorString());
+        return QStringLiteral("設定ファイル %1 に書き込めません（%2）。").arg(fileName, file.errorString());
     file.write(joinRawLines(lines));
     if (!file.commit())
-        return QStringLiteral("Cannot write the settings file %1: %2.").arg(fileName, file.errorString());
+        return QStringLiteral("設定ファイル %1 に書き込めません（%2）。").arg(fileName, file.errorString());
     return {};
 }
 
