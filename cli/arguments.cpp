@@ -82,9 +82,15 @@ QString usage()
         "  show [--date YYYY-MM-DD] [FOLDER]   print the day's schedule as the window shows it\n"
         "  edit [FOLDER]                        print the data file as the editor shows it\n"
         "  clean [--date YYYY-MM-DD] [FOLDER]  archive expired one-off entries to KOLVEN.OLD\n"
+        "  check [--date YYYY-MM-DD] [FOLDER]  report lines that will not be read as meant;\n"
+        "                                       exit status 1 when any is reported\n"
+        "  ics [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--date YYYY-MM-DD] [FOLDER]\n"
+        "                                       print the entries as an iCalendar calendar\n"
         "\n"
         "FOLDER holds KOLVEN.DAT; without it the desktop program's data folder is used.\n"
-        "--date sets today (default: the current date).\n");
+        "--date sets today (default: the current date).\n"
+        "--from and --to bound the dates ics lists (default: one year before today to\n"
+        "two years after it, both included).\n");
 }
 
 } // namespace cli

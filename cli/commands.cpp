@@ -1,8 +1,11 @@
 #include "commands.h"
 
+#include "schedule/check.h"
 #include "schedule/cleanup.h"
 #include "schedule/datafile.h"
 #include "schedule/datafolder.h"
+#include "schedule/grammar.h"
+#include "schedule/icalendar.h"
 #include "schedule/scheduletext.h"
 
 #include <functional>
@@ -13,6 +16,21 @@ namespace cli {
 namespace {
 
 using schedule::ShowMode;
+
+Outcome printed(const QString &out)
+{
+    Outcome o;
+    o.out = out;
+    return o;
+}
+
+Outcome failure(const QString &err, int status = 1)
+{
+    Outcome o;
+    o.err = err;
+    o.status = status;
+    return o;
+}
 
 QString forTerminal(QString windowText)
 {
@@ -25,9 +43,9 @@ Outcome showText(const QString &datFile, ShowMode mode, QDate today)
 {
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
-        return {{}, loaded.error + u'\n', 1};
+        return failure(loaded.error + u'\n');
     schedule::ShowResult shown = schedule::DataShow(*loaded.file, mode, today, schedule::NoticeDays{});
-    Outcome o{forTerminal(std::move(shown.text)), {}, 0};
+    Outcome o = printed(forTerminal(std::move(shown.text)));
     if (shown.headerDamaged)
         o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
     return o;
@@ -38,31 +56,65 @@ Outcome clean(const QString &folder, QDate today)
     const QString datFile = schedule::fileInFolder(folder, schedule::DataFileName);
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
-        return {{}, loaded.error + u'\n', 1};
+        return failure(loaded.error + u'\n');
     // The notice days in force are those a start-up view would have read.
     const schedule::NoticeDays notice =
         schedule::DataShow(*loaded.file, ShowMode::View, today, schedule::NoticeDays{}).notice;
     const schedule::CleanResult result = schedule::DataClean(
         datFile, schedule::fileInFolder(folder, schedule::ArchiveFileName), today, notice.after);
     if (!result.ok)
-        return {{}, forTerminal(result.message), 1};
-    return {forTerminal(result.message), {}, 0};
+        return failure(forTerminal(result.message));
+    return printed(forTerminal(result.message));
+}
+
+Outcome checkFile(const QString &datFile, QDate today)
+{
+    const schedule::LoadResult loaded = schedule::readDataFile(datFile);
+    if (!loaded.file)
+        return failure(loaded.error + u'\n');
+    Outcome o;
+    for (const schedule::Finding &finding : schedule::checkDataFile(*loaded.file, today))
+        o.out += QStringLiteral("%1:%2: %3\n").arg(schedule::DataFileName, QString::number(finding.line), finding.message);
+    o.status = o.out.isEmpty() ? 0 : 1;
+    return o;
+}
+
+Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const QDateTime &now)
+{
+    if (from > to)
+        return failure(QStringLiteral("--from の日付 %1 が --to の日付 %2 より後です。\n")
+                           .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
+                       2);
+    const schedule::LoadResult loaded = schedule::readDataFile(datFile);
+    if (!loaded.file)
+        return failure(loaded.error + u'\n');
+    const schedule::DataFile &file = *loaded.file;
+    Outcome o;
+    o.bytes = schedule::toICalendar(file, from, to, now);
+    // As in the view: the export still runs, with the default notice days.
+    if (file.lines.isEmpty() || !schedule::readHeader(file.lines[0]))
+        o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
+    return o;
 }
 
 } // namespace
 
-Outcome runCommand(const Arguments &arguments, const QString &folder, QDate today)
+Outcome runCommand(const Arguments &arguments, const QString &folder, QDate today, const QDateTime &now)
 {
     const QString datFile = schedule::fileInFolder(folder, schedule::DataFileName);
+    const QDate from = arguments.from.value_or(today.addYears(-1));
+    const QDate to = arguments.to.value_or(today.addYears(2));
     using Command = std::function<Outcome()>;
     const std::map<QString, Command> commands{
         {QStringLiteral("show"), [&] { return showText(datFile, ShowMode::View, today); }},
         {QStringLiteral("edit"), [&] { return showText(datFile, ShowMode::Edit, today); }},
         {QStringLiteral("clean"), [&] { return clean(folder, today); }},
+        {QStringLiteral("check"), [&] { return checkFile(datFile, today); }},
+        {QStringLiteral("ics"), [&] { return exportCalendar(datFile, from, to, now); }},
     };
     const auto found = commands.find(arguments.command);
     if (found == commands.end())
-        return {{}, QStringLiteral("コマンド「%1」はありません。\n").arg(arguments.command) + usage(), 2};
+        return failure(QStringLiteral("コマンド「%1」はありません。\n").arg(arguments.command) + usage(), 2);
     return found->second();
 }
 

@@ -2,19 +2,23 @@
 
 #include "arguments.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 namespace cli {
 
 // What a command prints and its exit status: 0 success, 1 a file or data
-// problem, 2 a usage error.
+// problem (for check: a line reported), 2 a usage error.
 struct Outcome {
-    QString out; // standard output, LF line breaks
-    QString err; // standard error
+    QString out;      // standard output, LF line breaks
+    QString err;      // standard error
     int status = 0;
+    QByteArray bytes; // standard output after out, written unchanged
 };
 
-// Runs the command for the data file in folder, today being today.
-[[nodiscard]] Outcome runCommand(const Arguments &arguments, const QString &folder, QDate today);
+// Runs the command for the data file in folder, today being today; now is
+// the time a calendar export is stamped with.
+[[nodiscard]] Outcome runCommand(const Arguments &arguments, const QString &folder, QDate today, const QDateTime &now);
 
 } // namespace cli

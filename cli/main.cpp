@@ -7,12 +7,33 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
+
+void write(FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
 
 void print(FILE *stream, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    write(stream, text.toUtf8());
+}
+
+// Bytes that must reach standard output exactly, CR LF included.
+void printBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    std::fflush(stdout);
+#ifdef Q_OS_WIN
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    write(stdout, bytes);
 }
 
 } // namespace
@@ -36,9 +57,11 @@ int main(int argc, char *argv[])
         ? schedule::defaultDataFolder(QCoreApplication::applicationDirPath())
         : args.folder;
     // The one place kolven-cli reads the clock.
-    const QDate today = args.date.value_or(QDate::currentDate());
-    const cli::Outcome outcome = cli::runCommand(args, folder, today);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = args.date.value_or(now.date());
+    const cli::Outcome outcome = cli::runCommand(args, folder, today, now);
     print(stdout, outcome.out);
+    printBytes(outcome.bytes);
     print(stderr, outcome.err);
     return outcome.status;
 }

@@ -60,7 +60,6 @@ CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter)
     CleanPlan plan;
     if (file.lines.isEmpty())
         return plan;
-    const DayNumber t = dayNumber(today);
     QStringList keyed;
     QList<qsizetype> keptLines;
     for (qsizetype i = 1; i < file.lines.size(); ++i) {
@@ -72,8 +71,7 @@ CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter)
             keptLines.append(i);
             continue;
         }
-        const qsizetype space = line.indexOf(u' ');
-        if (space >= 1 && isExpired(line, space, t, noticeAfter)) {
+        if (isArchivedOn(line, today, noticeAfter)) {
             plan.archive += file.rawLine(i) + "\r\n";
             ++plan.archived;
             continue;
@@ -86,6 +84,14 @@ CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter)
     for (qsizetype k : sortedOrder(keyed))
         plan.data += file.rawLine(keptLines[k]) + "\r\n";
     return plan;
+}
+
+bool isArchivedOn(const QString &line, QDate today, int noticeAfter)
+{
+    if (line.startsWith(u';'))
+        return false;
+    const qsizetype space = line.indexOf(u' ');
+    return space >= 1 && isExpired(line, space, dayNumber(today), noticeAfter);
 }
 
 CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate today, int noticeAfter)

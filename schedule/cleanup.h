@@ -20,6 +20,10 @@ struct CleanPlan {
 // other line stays with its bytes, in key order.
 [[nodiscard]] CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter);
 
+// Whether planClean on today moves the line (a line after line 1) to the
+// archive; false for comments, empty lines and every line it keeps.
+[[nodiscard]] bool isArchivedOn(const QString &line, QDate today, int noticeAfter);
+
 struct CleanResult {
     QString message;     // what the message box says
     bool ok = false;     // false when a file could not be read or written

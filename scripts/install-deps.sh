@@ -6,7 +6,7 @@ set -euo pipefail
 what=${1:-test}
 packages=(cmake g++ make qt6-base-dev fonts-noto-cjk)
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev xvfb xauth xdotool imagemagick python3 python3-icalendar python3-dateutil)
+  packages+=(libgtest-dev xvfb xauth xdotool xclip imagemagick python3 python3-icalendar python3-dateutil)
 fi
 
 missing=()

@@ -73,6 +73,60 @@ TEST(KolvenCli, CleanArchivesAndPrintsItsMessage)
     EXPECT_EQ(again.out, u"整理できるデータはありませんでした\n"_qs);
 }
 
+TEST(KolvenCliCheck, ReportsEachKindOfProblemAndChangesNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(fixture("check/KOLVEN.DAT"), dir.filePath("KOLVEN.DAT")));
+    const QByteArray before = read(dir.filePath("KOLVEN.DAT"));
+
+    const CliRun r = cli({"check", "--date", "2001-08-10", dir.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, QString::fromUtf8(read(fixture("check/check-2001-08-10.txt"))));
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(read(dir.filePath("KOLVEN.DAT")), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KOLVEN.DAT"});
+}
+
+TEST(KolvenCliCheck, CorrectFileIsSilentWithStatusZero)
+{
+    const CliRun r = cli({"check", "--date", "2001-08-01", fixture("example")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(r.err, QString());
+}
+
+TEST(KolvenCliIcs, DefaultRangeIsAYearBackToTwoYearsAhead)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("KOLVEN.DAT"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("@0,0\r\n2000/3/1 before\r\n2000/3/2 first\r\n2003/3/2 last\r\n2003/3/3 after\r\n");
+    f.close();
+
+    const CliRun r = cli({"ics", "--date", "2001-03-02", dir.path()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, QString());
+    EXPECT_TRUE(r.out.startsWith(u"BEGIN:VCALENDAR\r\n"_qs));
+    EXPECT_TRUE(r.out.endsWith(u"END:VCALENDAR\r\n"_qs));
+    EXPECT_FALSE(r.out.contains(u"SUMMARY:before"_qs));
+    EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:20000302\r\nSUMMARY:first\r\n"_qs));
+    EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:20030302\r\nSUMMARY:last\r\n"_qs));
+    EXPECT_FALSE(r.out.contains(u"SUMMARY:after"_qs));
+
+    const CliRun narrowed = cli({"ics", "--from", "2003-03-03", "--to", "2003-03-03", dir.path()});
+    EXPECT_EQ(narrowed.status, 0);
+    EXPECT_FALSE(narrowed.out.contains(u"SUMMARY:last"_qs));
+    EXPECT_TRUE(narrowed.out.contains(u"SUMMARY:after"_qs));
+}
+
+TEST(KolvenCliIcs, DamagedHeaderIsToldAndTheCalendarStillWritten)
+{
+    const CliRun r = cli({"ics", "--date", "2001-08-01", fixture("damaged")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, u"告知日数設定が破損しています。修正してください。\n"_qs);
+    EXPECT_TRUE(r.out.contains(u"SUMMARY:会議\r\n"_qs));
+}
+
 TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
 {
     QTemporaryDir empty;
@@ -84,6 +138,10 @@ TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
     } cases[] = {
         {"missing data file", {"show", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
         {"missing data file for clean", {"clean", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
+        {"missing data file for check", {"check", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
+        {"missing data file for ics", {"ics", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
+        {"range ending before it starts", {"ics", "--from", "2001-08-02", "--to", "2001-08-01", empty.path()}, 2, "2001-08-02"},
+        {"bad range date", {"ics", "--to", "2001-13-01", empty.path()}, 2, "2001-13-01"},
         {"bad date", {"show", "--date", "2001-02-30", empty.path()}, 2, "2001-02-30"},
         {"date without value", {"show", "--date"}, 2, "--date"},
         {"unknown command", {"frobnicate", empty.path()}, 2, "frobnicate"},

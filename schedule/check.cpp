@@ -1,0 +1,328 @@
+#include "check.h"
+
+#include "calendar.h"
+#include "cleanup.h"
+#include "datafolder.h"
+#include "grammar.h"
+#include "numeric.h"
+
+#include <optional>
+
+namespace schedule {
+
+namespace {
+
+constexpr QChar WideSlash = u'／';
+constexpr QChar IdeographicSpace = u'\u3000';
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isWideDigit(QChar c)
+{
+    return c >= u'０' && c <= u'９';
+}
+
+QString number(qint64 n)
+{
+    return QString::number(n);
+}
+
+QString weekdayName(int weekday)
+{
+    return WeekdayChars[weekday - 1] + QStringLiteral("曜日");
+}
+
+// 1 to 12 for any month number, as the month carries into the year.
+int calendarMonth(int month)
+{
+    return ((month - 1) % 12 + 12) % 12 + 1;
+}
+
+// Whether a spec was most likely meant as a date: it holds a digit, a slash
+// or a weekday character, in half or full width.
+bool looksLikeDate(QStringView spec)
+{
+    for (QChar c : spec) {
+        if (isAsciiDigit(c) || isWideDigit(c) || c == u'/' || c == WideSlash || weekdayNumber(c))
+            return true;
+    }
+    return false;
+}
+
+QString halfWidth(QStringView spec)
+{
+    QString r = spec.toString();
+    for (QChar &c : r) {
+        if (isWideDigit(c))
+            c = QChar(u'0' + (c.unicode() - u'０'));
+        else if (c == WideSlash)
+            c = u'/';
+    }
+    return r;
+}
+
+// A single field that the grammar reads as a day of the month.
+bool isDayField(QStringView x)
+{
+    const double n = readNumber(x);
+    return (x.size() == 1 || isAsciiDigit(x[1])) && n > 0 && n <= 31;
+}
+
+// The fields of a split spec that the grammar reads as whole numbers: year,
+// month and day of Y/M/D; the month, and the day unless it is an nth
+// weekday, of M/x; the day of a monthly day.
+QStringList numberFields(const SplitFields &split)
+{
+    const QString &last = split.fields[split.count];
+    switch (split.count) {
+    case 1:
+        return isDayField(last) ? QStringList{last} : QStringList{};
+    case 2:
+        if (last.size() == 2 && weekdayNumber(last[1]))
+            return {split.fields[1]};
+        return {split.fields[1], last};
+    default:
+        return {split.fields[1], split.fields[2], split.fields[3]};
+    }
+}
+
+QString damagedHeader(const DataFile &file)
+{
+    QString reason;
+    if (file.lines.isEmpty()) {
+        reason = QStringLiteral("ファイルが空です");
+    } else {
+        const QString &line = file.lines[0];
+        const qsizetype comma = line.indexOf(u',');
+        if (!line.startsWith(u'@'))
+            reason = QStringLiteral("1 行目が「@」で始まっていません");
+        else if (comma < 0)
+            reason = QStringLiteral("「,」がありません");
+        else if (comma == 1)
+            reason = QStringLiteral("「@」と「,」の間に日数がありません");
+        else
+            reason = QStringLiteral("日数が -32768～32767 の範囲外です");
+    }
+    const NoticeDays defaults;
+    return QStringLiteral("告知日数設定が破損しています（%1）。各予定は既定の %2 日前から %3 日後まで表示されます。")
+        .arg(reason, number(defaults.before), number(defaults.after));
+}
+
+// Why a line that looks like an entry is shown every day, or never; nothing
+// for lines that do not look like entries.
+std::optional<QString> notReadAsEntry(const QString &line, const ViewLine &parsed, NoticeDays notice)
+{
+    const QString everyDay = QStringLiteral("この行は毎日表示されます。");
+
+    // A full-width space or a tab typed where the spec should end.
+    qsizetype gap = 0;
+    while (gap < line.size() && line[gap] != u' ' && line[gap] != IdeographicSpace && line[gap] != u'\t')
+        ++gap;
+    if (gap >= 1 && gap < line.size() && line[gap] != u' ') {
+        QString mended = line;
+        mended[gap] = u' ';
+        if (parseViewLine(mended, notice).kind == LineKind::Entry)
+            return QStringLiteral("「%1」の後の区切りが%2のため日付として読まれず、%3区切りは半角空白です。")
+                .arg(line.first(gap), line[gap] == u'\t' ? QStringLiteral("タブ") : QStringLiteral("全角空白"), everyDay);
+    }
+
+    if (parsed.kind == LineKind::Ignored)
+        return QStringLiteral("日付が「/」だけのため、この行は表示されません。");
+    if (parsed.reason == AlwaysShownReason::NoSpec) {
+        // A date with slashes run into its text, or standing alone; a digit
+        // alone ("3時に電話") starts many a note and is left alone.
+        qsizetype end = 0;
+        while (end < line.size() && (isAsciiDigit(line[end]) || line[end] == u'/'))
+            ++end;
+        const QString date = line.first(end);
+        if (date.contains(u'/') && parseViewLine(date + u' ' + line.sliced(end), notice).kind == LineKind::Entry)
+            return QStringLiteral("「%1」の後に半角空白がないため日付として読まれず、%2").arg(date, everyDay);
+        return std::nullopt;
+    }
+    if (!looksLikeDate(parsed.spec))
+        return std::nullopt;
+
+    const QString half = halfWidth(parsed.spec);
+    if (half != parsed.spec && parseViewLine(half + line.sliced(parsed.spec.size()), notice).kind == LineKind::Entry)
+        return QStringLiteral("「%1」に全角の数字か「／」があるため日付として読まれず、%2").arg(parsed.spec, everyDay);
+
+    const SplitFields split = DataSplit(parsed.spec, u'/', MaxFields);
+    if (parsed.reason == AlwaysShownReason::NotASpec) {
+        const QString &x = split.fields[1];
+        if (x.size() == 1 || isAsciiDigit(x[1]))
+            return QStringLiteral("「%1」は 1～31 の日ではないため、%2").arg(x, everyDay);
+        if (isAsciiDigit(x[0]))
+            return QStringLiteral("「%1」の 2 文字目「%2」が数字ではないため、%3").arg(x, x[1], everyDay);
+        return QStringLiteral("「%1」は日・曜日・第 n 曜日のどの形でもないため、%2").arg(x, everyDay);
+    }
+    for (const QString &field : numberFields(split)) {
+        if (!isNumberField(field))
+            return QStringLiteral("「%1」が数ではないため、%2").arg(field, everyDay);
+        if (!fieldToInteger(field))
+            return QStringLiteral("「%1」が -32768～32767 の範囲外のため、%2").arg(field, everyDay);
+    }
+    return QStringLiteral("日数指定「%1」が -32768～32767 の範囲外のため、%2").arg(parsed.token, everyDay);
+}
+
+// What an nth weekday n = 0 or 5 to 9 becomes; nothing for 1 to 4, which
+// always stay within their month. scope names the month ("毎月の").
+std::optional<QString> nthLeavesMonth(const QString &scope, int n, int weekday)
+{
+    const QString w = weekdayName(weekday);
+    if (n == 0)
+        return QStringLiteral("%1第 0 %2は、前の月の最後の%2になります。").arg(scope, w);
+    if (n == 5)
+        return QStringLiteral("%1第 5 %2は、%2が 4 回しかない月には翌月の第 1 %2になります。").arg(scope, w);
+    if (n > 5)
+        return QStringLiteral("%1第 %2 %3は月の中に収まらず、翌月以降の日付になります。").arg(scope, number(n), w);
+    return std::nullopt;
+}
+
+// Month and day that the yearly date (month, day) falls on in a year whose
+// February, after the month's carry, has 28 or, when leap, 29 days.
+QString yearlyMonthDay(int month, int day, bool leap)
+{
+    const int carry = (month - calendarMonth(month)) / 12;
+    const QDate date = *toDate(dayFromParts((leap ? 2004 : 2001) - carry, month, day));
+    return number(date.month()) + u'/' + number(date.day());
+}
+
+// The date a spec is moved to by the calendar rules, in words; nothing when
+// every date of the entry stands as written.
+std::optional<QString> movedDate(const ViewLine &parsed)
+{
+    const DateSpec &d = parsed.date;
+    switch (d.kind) {
+    case SpecKind::OneOff: {
+        const auto date = toDate(MakeDate(d.year, d.month, d.day));
+        if (!date)
+            return QStringLiteral("「%1」は 100 年～9999 年の範囲外のため、表示されません。").arg(parsed.spec);
+        const auto first = toDate(MakeDate(d.year, d.month, 1));
+        if (d.month >= 1 && d.month <= 12 && d.day >= 1 && first && d.day <= first->daysInMonth())
+            return std::nullopt;
+        return QStringLiteral("「%1」は %2 として扱われます。")
+            .arg(parsed.spec, QString::asprintf("%04d/%02d/%02d", date->year(), date->month(), date->day()));
+    }
+    case SpecKind::MonthlyDay:
+        switch (d.day) {
+        case 29:
+            return QStringLiteral("毎月 29 日は、うるう年以外の 2 月には 3/1 になります。");
+        case 30:
+            return QStringLiteral("毎月 30 日は、2 月には 3/2（うるう年は 3/1）になります。");
+        case 31:
+            return QStringLiteral("毎月 31 日は、30 日までの月には翌月 1 日、2 月には 3/3（うるう年は 3/2）になります。");
+        default:
+            return std::nullopt;
+        }
+    case SpecKind::MonthlyNthWeekday:
+        return nthLeavesMonth(QStringLiteral("毎月の"), d.nth, d.weekday);
+    case SpecKind::YearlyNthWeekday: {
+        QString message;
+        const int month = calendarMonth(d.month);
+        if (month != d.month)
+            message += QStringLiteral("%1 月は %2 月として扱われます。").arg(number(d.month), number(month));
+        const QString x = DataSplit(parsed.spec, u'/', MaxFields).fields[2];
+        if (!isAsciiDigit(x[0]))
+            message += QStringLiteral("「%1」の 1 文字目が半角の数字ではないため、第 0 %2と読まれます。")
+                           .arg(x, weekdayName(d.weekday));
+        if (const auto leaves = nthLeavesMonth(QStringLiteral("毎年 %1 月の").arg(month), d.nth, d.weekday))
+            message += *leaves;
+        if (message.isEmpty())
+            return std::nullopt;
+        return message;
+    }
+    case SpecKind::YearlyDate: {
+        const QString written = number(d.month) + u'/' + number(d.day);
+        const QString common = yearlyMonthDay(d.month, d.day, false);
+        const QString leap = yearlyMonthDay(d.month, d.day, true);
+        if (common == written && leap == written)
+            return std::nullopt;
+        if (common == leap)
+            return QStringLiteral("毎年の %1 は %2 として扱われます。").arg(written, common);
+        if (leap == written)
+            return QStringLiteral("毎年の %1 は、うるう年以外には %2 になります。").arg(written, common);
+        return QStringLiteral("毎年の %1 は %2（うるう年は %3）になります。").arg(written, common, leap);
+    }
+    case SpecKind::Weekly:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A word of signs and digits that is not a token of at most 8 characters.
+bool looksLikeToken(QStringView word)
+{
+    bool digit = false;
+    for (QChar c : word) {
+        if (isAsciiDigit(c))
+            digit = true;
+        else if (c != u'+' && c != u'-' && c != u'.')
+            return false;
+    }
+    return digit;
+}
+
+// An option-like token that the view reads as text, or that clean-up reads
+// otherwise than the view; nothing when the entry's token is read alike.
+std::optional<QString> tokenProblem(const QString &line, const ViewLine &parsed, NoticeDays notice)
+{
+    if (parsed.token.isEmpty()) {
+        const QStringView rest = QStringView(line).sliced(parsed.spec.size() + 1);
+        if (!rest.startsWith(u'+') && !rest.startsWith(u'-'))
+            return std::nullopt;
+        const qsizetype space = rest.indexOf(u' ');
+        const QStringView word = space < 0 ? rest : rest.first(space);
+        if (!looksLikeToken(word))
+            return std::nullopt;
+        if (space < 0)
+            return QStringLiteral("「%1」の後に空白と本文がないため日数指定にならず、本文として表示されます。").arg(word);
+        return QStringLiteral("「%1」は %2 文字あり 8 文字を超えるため日数指定にならず、本文として表示されます。")
+            .arg(word, number(word.size()));
+    }
+    if (parsed.token.size() > CleanTokenMax && parsed.date.kind == SpecKind::OneOff && parsed.spec.count(u'/') == 2)
+        return QStringLiteral("日数指定「%1」は %2 文字あり、整理では読まれません。整理では後の日数を既定の %3 日とします。")
+            .arg(parsed.token, number(parsed.token.size()), number(notice.after));
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<Finding> checkDataFile(const DataFile &file, QDate today)
+{
+    std::vector<Finding> findings;
+    const std::optional<NoticeDays> header = file.lines.isEmpty() ? std::nullopt : readHeader(file.lines[0]);
+    if (!header)
+        findings.push_back({1, damagedHeader(file)});
+    const NoticeDays notice = header.value_or(NoticeDays{});
+
+    for (qsizetype i = 1; i < file.lines.size(); ++i) {
+        const QString &line = file.lines[i];
+        const auto report = [&](const std::optional<QString> &message) {
+            if (message)
+                findings.push_back({static_cast<int>(i + 1), *message});
+        };
+        const ViewLine parsed = parseViewLine(line, notice);
+        switch (parsed.kind) {
+        case LineKind::Empty:
+        case LineKind::Comment:
+            continue;
+        case LineKind::AlwaysShown:
+        case LineKind::Ignored:
+            report(notReadAsEntry(line, parsed, notice));
+            break;
+        case LineKind::Entry:
+            report(movedDate(parsed));
+            report(tokenProblem(line, parsed, notice));
+            break;
+        }
+        if (isArchivedOn(line, today, notice.after))
+            report(QStringLiteral("日付と後の日数が過ぎた一度きりの予定のため、整理すると %1 に移されます。")
+                       .arg(ArchiveFileName));
+    }
+    return findings;
+}
+
+} // namespace schedule

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "datafile.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace schedule {
+
+// The entries of a data file as an iCalendar (RFC 5545) calendar: UTF-8,
+// CR LF, lines folded at 75 octets. One all-day event per entry line that
+// has a date from `from` to `to`, both inclusive, in file order; a calendar
+// without events when none has. Where an RRULE gives exactly the program's
+// dates it stands unbounded; otherwise the event lists the dates in the
+// range. Before-days above 0 become an alarm; notice days come from the
+// header, else 10 and 2. stamp (any time spec) is every event's DTSTAMP.
+[[nodiscard]] QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp);
+
+// A text value escaped for iCalendar: a backslash before "\", ";" and ",";
+// control characters other than tab, which a text value cannot hold,
+// become spaces.
+[[nodiscard]] QString escapeText(const QString &text);
+
+// One content line (without line break) cut into lines of at most 75 octets
+// joined by CR LF and a space; never inside a UTF-8 sequence. Returned whole
+// when it is 75 octets or shorter.
+[[nodiscard]] QByteArray foldLine(const QByteArray &line);
+
+} // namespace schedule

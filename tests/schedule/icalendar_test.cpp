@@ -1,0 +1,203 @@
+#include "schedule/icalendar.h"
+
+#include <QByteArrayList>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace schedule;
+
+namespace {
+
+const QDateTime Stamp(QDate(2001, 7, 31), QTime(12, 34, 56), Qt::UTC);
+
+DataFile fileOf(const QStringList &lines)
+{
+    DataFile f;
+    f.lines = lines;
+    return f;
+}
+
+QByteArray crlf(const QByteArrayList &lines)
+{
+    return lines.join("\r\n") + "\r\n";
+}
+
+// The values of every property `name` in the calendar, folds undone.
+QStringList values(const QByteArray &calendar, const QByteArray &name)
+{
+    QStringList found;
+    const QByteArray unfolded = QByteArray(calendar).replace("\r\n ", "");
+    for (const QByteArray &line : unfolded.split('\n')) {
+        if (line.startsWith(name + ':'))
+            found << QString::fromUtf8(line.sliced(name.size() + 1).chopped(1));
+    }
+    return found;
+}
+
+TEST(IcsExport, GoldenCalendar)
+{
+    const QString fireworks = u"花火大会, 夜7時から;雨天の場合は翌日に順延, 詳しくは町内会の掲示板で"_qs;
+    const DataFile file = fileOf({
+        u"@10,2"_qs,
+        u";8/15 comments are not exported"_qs,
+        u"memo"_qs,
+        u"水 週の予定"_qs,
+        u"31 +0 月末の予定"_qs,
+        u"32 always shown"_qs,
+        u"2001/8/5 +3-0 "_qs + fireworks,
+        u"2001/8/5 +3-0 "_qs + fireworks,
+        u"1999/1/1 outside the range"_qs,
+    });
+    // The same instant as Stamp, given in Japan's time.
+    const QDateTime stamp(QDate(2001, 7, 31), QTime(21, 34, 56), QTimeZone(9 * 3600));
+    const QByteArrayList fireworksEvent = {
+        "DTSTAMP:20010731T123456Z",
+        "DTSTART;VALUE=DATE:20010805",
+        "SUMMARY:花火大会\\, 夜7時から\\;雨天の場合は翌日に順延\\, ",
+        " 詳しくは町内会の掲示板で",
+        "BEGIN:VALARM",
+        "ACTION:DISPLAY",
+        "DESCRIPTION:花火大会\\, 夜7時から\\;雨天の場合は翌日に順延",
+        " \\, 詳しくは町内会の掲示板で",
+        "TRIGGER:-P3D",
+        "END:VALARM",
+        "END:VEVENT",
+    };
+    QByteArrayList expected = {
+        "BEGIN:VCALENDAR",
+        "VERSION:2.0",
+        "PRODID:-//Kolven//Kolven//JA",
+        "CALSCALE:GREGORIAN",
+        "BEGIN:VEVENT",
+        "UID:809a1fb5d79e139a4ddf04bd22ae00d150b77d4d-1@kolven",
+        "DTSTAMP:20010731T123456Z",
+        "DTSTART;VALUE=DATE:20010801",
+        "RRULE:FREQ=WEEKLY;BYDAY=WE",
+        "SUMMARY:週の予定",
+        "BEGIN:VALARM",
+        "ACTION:DISPLAY",
+        "DESCRIPTION:週の予定",
+        "TRIGGER:-P10D",
+        "END:VALARM",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:d04be1be897471f9c585f2cd0bd0f1b083d876ef-1@kolven",
+        "DTSTAMP:20010731T123456Z",
+        "DTSTART;VALUE=DATE:20010831",
+        "RDATE;VALUE=DATE:20011001,20011031",
+        "SUMMARY:月末の予定",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:ead14cc7538008f7e189f3e760bab1586c2aabeb-1@kolven",
+    };
+    expected << fireworksEvent << "BEGIN:VEVENT"
+             << "UID:ead14cc7538008f7e189f3e760bab1586c2aabeb-2@kolven" << fireworksEvent << "END:VCALENDAR";
+    EXPECT_EQ(toICalendar(file, QDate(2001, 8, 1), QDate(2001, 10, 31), stamp), crlf(expected));
+}
+
+TEST(IcsExport, RuleOnlyWhereItGivesTheProgramsDates)
+{
+    const struct {
+        const char16_t *spec;
+        const char *rule; // "" when the dates are listed instead
+    } cases[] = {
+        {u"水", "FREQ=WEEKLY;BYDAY=WE"},
+        {u"1", "FREQ=MONTHLY;BYMONTHDAY=1"},
+        {u"28", "FREQ=MONTHLY;BYMONTHDAY=28"},
+        {u"29", ""},
+        {u"31", ""},
+        {u"1日", "FREQ=MONTHLY;BYDAY=1SU"},
+        {u"4土", "FREQ=MONTHLY;BYDAY=4SA"},
+        {u"5土", ""},
+        {u"0土", ""},
+        {u"12/31", "FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=31"},
+        {u"2/28", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=28"},
+        {u"2/29", ""},
+        {u"4/30", "FREQ=YEARLY;BYMONTH=4;BYMONTHDAY=30"},
+        {u"4/31", ""},
+        {u"13/1", ""},
+        {u"1/0", ""},
+        {u"5/2日", "FREQ=YEARLY;BYMONTH=5;BYDAY=2SU"},
+        {u"11/4木", "FREQ=YEARLY;BYMONTH=11;BYDAY=4TH"},
+        {u"11/5木", ""},
+        {u"13/2日", ""},
+        {u"2001/8/5", ""},
+    };
+    for (const auto &c : cases) {
+        const QString line = QString::fromUtf16(c.spec) + u" x"_qs;
+        const QByteArray calendar = toICalendar(fileOf({u"@10,2"_qs, line}), QDate(2001, 1, 1), QDate(2003, 12, 31), Stamp);
+        const QStringList rules = values(calendar, "RRULE");
+        EXPECT_EQ(rules, c.rule[0] ? QStringList{QString::fromLatin1(c.rule)} : QStringList{}) << c.rule;
+        EXPECT_EQ(values(calendar, "SUMMARY"), QStringList{u"x"_qs}) << line.toStdString();
+        // Without a rule the dates are listed; a one-off date has none to add.
+        if (rules.isEmpty() && line.count(u'/') != 2) {
+            EXPECT_EQ(values(calendar, "RDATE;VALUE=DATE").size(), 1) << line.toStdString();
+        }
+    }
+}
+
+TEST(IcsExport, RangeBoundsTheListedDatesAndLeavesOutEntriesWithoutOne)
+{
+    const DataFile file = fileOf({u"@10,2"_qs, u"31 月末"_qs, u"2001/8/5 once"_qs, u"水 weekly"_qs});
+    const QByteArray calendar = toICalendar(file, QDate(2001, 4, 1), QDate(2001, 7, 1), Stamp);
+    // April has no 31st: its date is 1 May; 1 July is the last day in range.
+    EXPECT_EQ(values(calendar, "DTSTART;VALUE=DATE"), (QStringList{u"20010501"_qs, u"20010404"_qs}));
+    EXPECT_EQ(values(calendar, "RDATE;VALUE=DATE"), QStringList{u"20010531,20010701"_qs});
+    EXPECT_EQ(values(calendar, "SUMMARY"), (QStringList{u"月末"_qs, u"weekly"_qs}));
+
+    const QByteArray empty = toICalendar(file, QDate(2001, 7, 2), QDate(2001, 7, 2), Stamp);
+    EXPECT_EQ(empty, crlf({"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Kolven//Kolven//JA", "CALSCALE:GREGORIAN",
+                           "END:VCALENDAR"}));
+}
+
+TEST(IcsExport, UidFollowsTheLineAndItsPlaceAmongEqualLines)
+{
+    const auto uids = [](const QStringList &lines) {
+        return values(toICalendar(fileOf(lines), QDate(2001, 1, 1), QDate(2001, 12, 31), Stamp), "UID");
+    };
+    const QStringList first = uids({u"@10,2"_qs, u"水 a"_qs, u"水 a"_qs, u"15 b"_qs});
+    const QStringList reordered = uids({u"@5,0"_qs, u"15 b"_qs, u"水 a"_qs, u"8/1 new"_qs, u"水 a"_qs});
+    ASSERT_EQ(first.size(), 3);
+    ASSERT_EQ(reordered.size(), 4);
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(reordered[1], first[0]);
+    EXPECT_EQ(reordered[3], first[1]);
+    EXPECT_EQ(reordered[0], first[2]);
+    EXPECT_NE(uids({u"@10,2"_qs, u"水 a!"_qs})[0], first[0]);
+}
+
+TEST(IcsFolding, FoldsAt75OctetsBetweenWholeCharacters)
+{
+    const QByteArray a75(75, 'a');
+    EXPECT_EQ(foldLine(a75), a75);
+    EXPECT_EQ(foldLine(a75 + "b"), a75 + "\r\n b");
+    EXPECT_EQ(foldLine(QByteArray(75 + 74 + 1, 'a')), a75 + "\r\n " + QByteArray(74, 'a') + "\r\n a");
+
+    // 1 + 25 x 3 = 76 octets: the 25th character would end at octet 76.
+    const QByteArray kana = QString(25, u'あ').toUtf8();
+    EXPECT_EQ(foldLine("a" + kana), "a" + kana.first(72) + "\r\n " + kana.sliced(72));
+
+    const QByteArray text = (u"予定"_qs + QString(100, u'字') + u"😀終わり"_qs).toUtf8();
+    const QByteArray folded = foldLine(text);
+    for (const QByteArray &line : folded.split('\n')) {
+        const QByteArray physical = line.endsWith('\r') ? line.chopped(1) : line;
+        EXPECT_LE(physical.size(), 75);
+        EXPECT_TRUE(QString::fromUtf8(physical).toUtf8() == physical) << "cut inside a character";
+    }
+    EXPECT_EQ(QByteArray(folded).replace("\r\n ", ""), text);
+}
+
+TEST(IcsFolding, TextEscaping)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"会議, 10時; 場所\\未定", u"会議\\, 10時\\; 場所\\\\未定"},
+        {u"tab\tstays", u"tab\tstays"},
+        {u"a\rb\u0001c\u007Fd", u"a b c d"},
+        {u"", u""},
+    };
+    for (const auto &[text, escaped] : cases)
+        EXPECT_EQ(escapeText(QString::fromUtf16(text)), QString::fromUtf16(escaped));
+}
+
+} // namespace
