@@ -1,0 +1,87 @@
+#pragma once
+
+#include "start.h"
+
+#include "schedule/datafile.h"
+
+#include <QSize>
+#include <QWidget>
+
+#include <optional>
+
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+// The main window: the schedule (or the data file being edited) above a row
+// of four buttons.
+//
+// Sizes and positions follow the settings file in twips, converted through
+// the screen's logical DPI. A window's width and height mean its outer size
+// with the frame (frameGeometry); its top and left are those of the frame.
+class KOLVEN : public QWidget {
+    Q_OBJECT
+
+public:
+    KOLVEN(const layout::Constants &constants, Start::Environment environment, QWidget *parent = nullptr);
+
+    // Places the window, finds or creates the data file, shows the window
+    // and starts the day-change timer. False when the program cannot go on;
+    // the user has been told why.
+    [[nodiscard]] bool Form_Load();
+
+    // Shows the new day's schedule when the date has changed since the last
+    // refresh; while the data file is being edited it waits.
+    void Timer1_Timer();
+
+    [[nodiscard]] const Start::Shared &shared() const { return m_start; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Form_Resize();
+    void cmdEDIT_Click();
+    void cmdQUIT_Click();
+    void cmdCalender_Click();
+    void cmdOPTION_Click();
+
+    void placeFromSettings();
+    [[nodiscard]] std::optional<QString> dataFolder();
+    [[nodiscard]] bool openDataFile();
+    bool showView();
+    void enterEditMode();
+    [[nodiscard]] bool saveEditedText();
+    [[nodiscard]] bool changedOnDisk() const;
+    void selectCharacter(const schedule::Unencodable &problem);
+    void leaveEditMode();
+    void setEditAppearance(bool editing);
+    void focusText();
+    void tellError(const QString &text);
+    [[nodiscard]] bool textChangedSinceEditStart() const;
+
+    void setOuterSize(QSize pixels);
+    void fitWantedOuterSize();
+    [[nodiscard]] QSize frameExtra() const;
+
+    Start::Environment m_env;
+    Start::Shared m_start;
+
+    bool m_editing = false;
+    QString m_editSnapshot;
+    schedule::DataFile m_editFile; // the data file as read when editing began
+    std::optional<QSize> m_wantedOuterSize;
+
+    QPlainTextEdit *Text1;
+    QPushButton *cmdCalender;
+    QPushButton *cmdEDIT;
+    QPushButton *cmdOPTION;
+    QPushButton *cmdQUIT;
+    QListWidget *lstLIST;
+    QTimer *Timer1;
+};

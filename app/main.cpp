@@ -1,0 +1,11 @@
+#include "start.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // The per-user settings and data folders are named after the program.
+    QCoreApplication::setApplicationName(QStringLiteral("kolven"));
+    return Start::Main();
+}

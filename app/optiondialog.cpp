@@ -1,0 +1,137 @@
+#include "optiondialog.h"
+
+#include "appsettings.h"
+#include "commandbutton.h"
+#include "dialogs.h"
+#include "fonts.h"
+#include "twips.h"
+
+#include "schedule/cleanup.h"
+#include "settings/profile.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The command line that starts the chosen program; quoted when its path
+// holds blanks, since the command is split at blanks when it is started.
+QString commandFor(const QString &path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.contains(u' ') || native.contains(u'\t'))
+        return u'"' + native + u'"';
+    return native;
+}
+
+} // namespace
+
+frmOPTION::frmOPTION(const Start::Environment &environment, const Start::Shared &shared,
+                     std::function<void()> refreshView, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
+      m_env(environment),
+      m_start(shared),
+      m_refreshView(std::move(refreshView)),
+      chkSIZE(new QCheckBox(QStringLiteral("サイズ保存"), this)),
+      chkPOSITION(new QCheckBox(QStringLiteral("位置保存"), this)),
+      lblCalender(new QLabel(QStringLiteral("カレンダープログラム"), this)),
+      cmdCalender(new QPushButton(QStringLiteral("参照"), this)),
+      txtCalender(new QLineEdit(this)),
+      chkClean(new QCheckBox(QStringLiteral("古いデータを整理"), this)),
+      cmdOK(new CommandButton(QStringLiteral("決定(&O)"), this)),
+      cmdEXIT(new CommandButton(QStringLiteral("中止(&X)"), this))
+{
+    setObjectName(QStringLiteral("frmOPTION"));
+    setWindowTitle(QStringLiteral("オプション設定"));
+    setFont(fonts::proportional(9));
+    lblCalender->setFont(fonts::proportional(8.25));
+
+    chkSIZE->setObjectName(QStringLiteral("chkSIZE"));
+    chkPOSITION->setObjectName(QStringLiteral("chkPOSITION"));
+    lblCalender->setObjectName(QStringLiteral("lblCalender"));
+    cmdCalender->setObjectName(QStringLiteral("cmdCalender"));
+    txtCalender->setObjectName(QStringLiteral("txtCalender"));
+    chkClean->setObjectName(QStringLiteral("chkClean"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdEXIT->setObjectName(QStringLiteral("cmdEXIT"));
+
+    // Positions and sizes in twips. The controls reach 1755 twips down, so
+    // 2745 x 1830 is the inside of the dialog, without its frame.
+    place(chkSIZE, 240, 120, 1215, 255);
+    place(chkPOSITION, 1560, 120, 1095, 255);
+    place(lblCalender, 240, 480, 1575, 135);
+    // Sized for a font that may be missing here: grown to show its whole text.
+    lblCalender->resize(lblCalender->size().expandedTo(lblCalender->sizeHint()));
+    place(cmdCalender, 2040, 430, 555, 255);
+    place(txtCalender, 180, 720, 2415, 255);
+    place(chkClean, 240, 1080, 1815, 255);
+    place(cmdOK, 480, 1440, 795, 315);
+    place(cmdEXIT, 1500, 1440, 795, 315);
+    const double perPixel = twips::perPixel(this);
+    setFixedSize(twips::toPixels(2745, perPixel), twips::toPixels(1830, perPixel));
+
+    connect(cmdCalender, &QPushButton::clicked, this, &frmOPTION::cmdCalender_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmOPTION::cmdOK_Click);
+    connect(cmdEXIT, &QPushButton::clicked, this, &frmOPTION::cmdEXIT_Click);
+
+    Form_Load();
+}
+
+void frmOPTION::place(QWidget *control, int left, int top, int width, int height)
+{
+    control->setGeometry(twips::toPixels({double(left), double(top), double(width), double(height)}, twips::perPixel(this)));
+}
+
+void frmOPTION::Form_Load()
+{
+    cmdOK->setDefault(true);
+    chkSIZE->setChecked(appsettings::isOn(m_env.iniFile, appsettings::LastSize));
+    chkPOSITION->setChecked(appsettings::isOn(m_env.iniFile, appsettings::Position));
+    txtCalender->setText(appsettings::calendarCommand(m_env.iniFile));
+    chkClean->setChecked(false);
+}
+
+void frmOPTION::cmdCalender_Click()
+{
+    const QString chosen = m_env.dialogs->openFileName(this, m_chosenFile);
+    if (!chosen.isEmpty())
+        m_chosenFile = chosen;
+    if (!m_chosenFile.isEmpty())
+        txtCalender->setText(commandFor(m_chosenFile));
+}
+
+void frmOPTION::cmdOK_Click()
+{
+    if (txtCalender->text().trimmed().isEmpty())
+        txtCalender->setText(appsettings::DefaultCalendarCommand);
+    const std::pair<QString, QString> values[] = {
+        {appsettings::LastSize, chkSIZE->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+        {appsettings::Position, chkPOSITION->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+        {appsettings::Calender, txtCalender->text()},
+    };
+    for (const auto &[key, value] : values) {
+        const QString error = settings::WriteSetting(m_env.iniFile, key, value);
+        if (!error.isEmpty()) {
+            // The dialog stays open with the user's choices.
+            m_env.dialogs->tell(this, QMessageBox::Critical, error);
+            return;
+        }
+    }
+    if (chkClean->isChecked()) {
+        const schedule::CleanResult cleaned =
+            schedule::DataClean(m_start.DatFile, m_start.OldFile, m_env.today(), m_start.notice.after);
+        m_env.dialogs->tell(this, cleaned.ok ? QMessageBox::Information : QMessageBox::Critical, cleaned.message);
+        chkClean->setChecked(false);
+    }
+    m_refreshView();
+    accept();
+}
+
+void frmOPTION::cmdEXIT_Click()
+{
+    reject();
+}

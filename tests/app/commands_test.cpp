@@ -1,0 +1,418 @@
+// The main window's commands: editing and saving the data file, closing
+// with unsaved edits, quitting, the calendar button and the day change.
+
+#include "fixture.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString SaveCaption = u"保存(&S)"_qs;
+const QString EditCaption = u"編集(&E)"_qs;
+const QString UnsavedQuestion = u"編集内容が保存されていません。保存しますか？"_qs;
+const QString ChangedQuestion = u"データファイルが編集中に変更されています。上書きしますか？"_qs;
+
+} // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editRoundTrip_data();
+    void editRoundTrip();
+    void unchangedEditLeavesTheFileAlone();
+    void closingWithUnsavedEdits_data();
+    void closingWithUnsavedEdits();
+    void closingAfterAnUnchangedEdit();
+    void saveToReadOnlyFile();
+    void saveWhenTheDataFolderIsGone();
+    void fileChangedOnDiskDuringEditing();
+    void characterOutsideCodePage932();
+    void enterQuitsOnlyInViewMode();
+    void accessKeysActAtOnce();
+    void quit_data();
+    void quit();
+    void calendarCommandThatCannotStart();
+    void calendarCommandIsSplitWithoutAShell();
+    void dayChange();
+
+private:
+    // The window's controls, found by name.
+    struct Controls {
+        QPlainTextEdit *text;
+        QPushButton *calender;
+        QPushButton *edit;
+        QPushButton *option;
+        QPushButton *quit;
+    };
+    static Controls controlsOf(KOLVEN &window)
+    {
+        return {control<QPlainTextEdit>(window, "Text1"), control<QPushButton>(window, "cmdCalender"),
+                control<QPushButton>(window, "cmdEDIT"), control<QPushButton>(window, "cmdOPTION"),
+                control<QPushButton>(window, "cmdQUIT")};
+    }
+    static bool inEditMode(const Controls &c)
+    {
+        return c.edit->text() == SaveCaption && !c.text->isReadOnly() && !c.quit->isEnabled() && !c.quit->isDefault()
+               && !c.option->isEnabled();
+    }
+    static bool inViewMode(const Controls &c)
+    {
+        return c.edit->text() == EditCaption && c.text->isReadOnly() && c.quit->isEnabled() && c.quit->isDefault()
+               && c.option->isEnabled();
+    }
+};
+
+void CommandsTest::editRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("initial");
+    QTest::addColumn<QString>("editText");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QString>("view");
+
+    QTest::newRow("first-run file") << QByteArray("@10,2\r\n") << "@10,2\n\n" << "5 x"
+                                    << QByteArray("@10,2\r\n5 x\r\n\r\n") << u" 08/05(日)  4 x\n "_qs;
+    QTest::newRow("lines come back in key order")
+        << cp932(u"@10,2\r\n5 花火\r\n7/30 旅行\r\n;8/15 お盆\r\n"_qs) << u"@10,2\n\n;8/15 お盆\n7/30 旅行\n5 花火\n"_qs
+        << "1 y" << cp932(u"@10,2\r\n1 y\r\n;8/15 お盆\r\n7/30 旅行\r\n5 花火\r\n\r\n"_qs)
+        << u" 07/30(月) -2 旅行\n 08/01(水)  0 y\n 08/05(日)  4 花火\n "_qs;
+}
+
+void CommandsTest::editRoundTrip()
+{
+    QFETCH(QByteArray, initial);
+    QFETCH(QString, editText);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, view);
+
+    Desk desk;
+    Desk::write(desk.datFile(), initial);
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+    QVERIFY(inViewMode(c));
+
+    c.edit->click();
+    QVERIFY(inEditMode(c));
+    QCOMPARE(c.text->toPlainText(), editText);
+    QCOMPARE(c.text->textCursor().position(), 6); // the empty line after "@10,2"
+
+    QTest::keyClicks(c.text, typed);
+    c.edit->click();
+    QVERIFY(inViewMode(c));
+    QCOMPARE(Desk::read(desk.datFile()), saved);
+    QCOMPARE(c.text->toPlainText(), view);
+    QVERIFY(desk.dialogs.told.isEmpty());
+    QVERIFY(desk.dialogs.asked.isEmpty());
+}
+
+void CommandsTest::unchangedEditLeavesTheFileAlone()
+{
+    Desk desk;
+    // Out of key order, so that a rewrite would show in the bytes.
+    const QByteArray data = cp932(u"@10,2\r\n5 花火\r\n\r\n;c\r\n"_qs);
+    Desk::write(desk.datFile(), data);
+    const QDateTime past(QDate(2000, 1, 1), QTime(12, 0));
+    {
+        QFile f(desk.datFile());
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+    c.edit->click();
+    QTest::keyClicks(c.text, "x");
+    QTest::keyClick(c.text, Qt::Key_Backspace);
+    c.edit->click();
+    QVERIFY(inViewMode(c));
+    QCOMPARE(Desk::read(desk.datFile()), data);
+    QCOMPARE(QFileInfo(desk.datFile()).lastModified(), past);
+}
+
+void CommandsTest::closingWithUnsavedEdits_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("yes saves and closes") << QMessageBox::Yes << true << QByteArray("@10,2\r\n5 x\r\n\r\n");
+    QTest::newRow("no closes without saving") << QMessageBox::No << true << QByteArray("@10,2\r\n");
+    QTest::newRow("cancel stays in edit mode") << QMessageBox::Cancel << false << QByteArray("@10,2\r\n");
+}
+
+void CommandsTest::closingWithUnsavedEdits()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, closes);
+    QFETCH(QByteArray, file);
+
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+    c.edit->click();
+    QTest::keyClicks(c.text, "5 x");
+    desk.dialogs.answers = {answer};
+
+    QCOMPARE(window->close(), closes);
+    QCOMPARE(desk.dialogs.asked, QStringList{UnsavedQuestion});
+    QCOMPARE(Desk::read(desk.datFile()), file);
+    if (!closes) {
+        QVERIFY(inEditMode(c));
+        QCOMPARE(c.text->toPlainText(), "@10,2\n5 x\n");
+    }
+}
+
+void CommandsTest::closingAfterAnUnchangedEdit()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    controlsOf(*window).edit->click();
+    QVERIFY(window->close());
+    QVERIFY(desk.dialogs.asked.isEmpty());
+}
+
+void CommandsTest::saveToReadOnlyFile()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+    c.edit->click();
+    QTest::keyClicks(c.text, "5 x");
+
+    QVERIFY(QFile::setPermissions(desk.datFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    if (QFile(desk.datFile()).open(QIODevice::WriteOnly | QIODevice::Append))
+        QSKIP("file permissions do not hold for the user running the tests");
+
+    c.edit->click();
+    QCOMPARE(desk.dialogs.told.size(), 1);
+    QVERIFY(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(desk.datFile())));
+    QVERIFY(inEditMode(c));
+    QCOMPARE(c.text->toPlainText(), "@10,2\n5 x\n");
+    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n");
+}
+
+void CommandsTest::saveWhenTheDataFolderIsGone()
+{
+    Desk desk;
+    const QString folder = desk.path("data");
+    QVERIFY(QDir().mkdir(folder));
+    desk.argumentText = folder;
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+    c.edit->click();
+    QTest::keyClicks(c.text, "5 x");
+
+    QVERIFY(QDir(folder).removeRecursively());
+    desk.dialogs.answers = {QMessageBox::Yes};
+    c.edit->click();
+    QCOMPARE(desk.dialogs.asked, QStringList{ChangedQuestion});
+    QCOMPARE(desk.dialogs.told.size(), 1);
+    QVERIFY(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(folder + "/KOLVEN.DAT")));
+    QVERIFY(inEditMode(c));
+    QCOMPARE(c.text->toPlainText(), "@10,2\n5 x\n");
+}
+
+void CommandsTest::fileChangedOnDiskDuringEditing()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+    c.edit->click();
+    QTest::keyClicks(c.text, "5 x");
+    Desk::write(desk.datFile(), "@10,2\r\n9 from elsewhere\r\n");
+
+    desk.dialogs.answers = {QMessageBox::No};
+    c.edit->click();
+    QCOMPARE(desk.dialogs.asked, QStringList{ChangedQuestion});
+    QVERIFY(inEditMode(c));
+    QCOMPARE(c.text->toPlainText(), "@10,2\n5 x\n");
+    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n9 from elsewhere\r\n");
+
+    desk.dialogs.answers = {QMessageBox::Yes};
+    c.edit->click();
+    QVERIFY(inViewMode(c));
+    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n5 x\r\n\r\n");
+}
+
+void CommandsTest::characterOutsideCodePage932()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+    c.edit->click();
+    c.text->insertPlainText(u"5 花火 🎆 大会"_qs);
+
+    c.edit->click();
+    QCOMPARE(desk.dialogs.told.size(), 1);
+    const QString told = desk.dialogs.told[0].text;
+    QVERIFY2(told.contains(u"2 行目の「🎆」"_qs), qPrintable(told));
+    QVERIFY(told.contains(QDir::toNativeSeparators(desk.datFile())));
+    QVERIFY(inEditMode(c));
+    QCOMPARE(c.text->textCursor().selectedText(), u"🎆"_qs);
+    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n");
+}
+
+void CommandsTest::enterQuitsOnlyInViewMode()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+
+    c.edit->click();
+    QTest::keyClick(c.text, Qt::Key_Return);
+    QCOMPARE(desk.ended, 0);
+    QCOMPARE(c.text->toPlainText(), "@10,2\n\n\n");
+    c.text->undo();
+    c.edit->click();
+
+    // Still the default after the focus passed through the quit button.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    c.quit->setFocus();
+    c.text->setFocus();
+    QTest::keyClick(c.text, Qt::Key_Return);
+    QCOMPARE(desk.ended, 1);
+    QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\nWINDOW=NORMAL\r\n");
+}
+
+void CommandsTest::accessKeysActAtOnce()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    // Keys typed right after an access key reach the window in its new mode.
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::AltModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "5 x");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n5 x\r\n\r\n\r\n");
+    QCOMPARE(desk.ended, 0);
+}
+
+void CommandsTest::quit_data()
+{
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::addColumn<QByteArray>("lastSize");
+    QTest::addColumn<QByteArray>("position");
+    QTest::addColumn<QByteArray>("added");
+
+    // The window's frame at (150, 100), 420 x 210 pixels, in twips.
+    const QByteArray size = "WIDTH=6300\r\nHEIGHT=3150\r\n";
+    const QByteArray place = "TOP=1500\r\nLEFT=2250\r\n";
+    QTest::newRow("normal, nothing remembered") << Qt::WindowNoState << QByteArray("0") << QByteArray("0")
+                                                << QByteArray("WINDOW=NORMAL\r\n");
+    QTest::newRow("normal, size") << Qt::WindowNoState << QByteArray("1") << QByteArray("0")
+                                  << size + "WINDOW=NORMAL\r\n";
+    QTest::newRow("normal, position") << Qt::WindowNoState << QByteArray("0") << QByteArray("1")
+                                      << place + "WINDOW=NORMAL\r\n";
+    QTest::newRow("normal, size and position") << Qt::WindowNoState << QByteArray("1") << QByteArray("1")
+                                               << size + place + "WINDOW=NORMAL\r\n";
+    QTest::newRow("maximized, nothing remembered") << Qt::WindowMaximized << QByteArray("0") << QByteArray("0")
+                                                   << QByteArray("WINDOW=MAX\r\n");
+    QTest::newRow("maximized, size and position") << Qt::WindowMaximized << QByteArray("1") << QByteArray("1")
+                                                  << QByteArray("WINDOW=MAX\r\n");
+    QTest::newRow("minimized writes nothing") << Qt::WindowMinimized << QByteArray("1") << QByteArray("1")
+                                              << QByteArray();
+}
+
+void CommandsTest::quit()
+{
+    QFETCH(Qt::WindowState, state);
+    QFETCH(QByteArray, lastSize);
+    QFETCH(QByteArray, position);
+    QFETCH(QByteArray, added);
+
+    Desk desk;
+    const QByteArray settings = "[KOLVEN]\r\nLASTSIZE=" + lastSize + "\r\nPOSITION=" + position + "\r\n";
+    Desk::write(desk.iniFile(), settings);
+    const auto window = desk.start();
+    QVERIFY(window);
+    window->move(150, 100);
+    window->resize(QSize(420, 210) - (window->frameGeometry().size() - window->size()));
+    window->setWindowState(state);
+    QCoreApplication::processEvents();
+
+    controlsOf(*window).quit->click();
+    QCOMPARE(Desk::read(desk.iniFile()), settings + added);
+    QCOMPARE(desk.ended, 1);
+}
+
+void CommandsTest::calendarCommandThatCannotStart()
+{
+    Desk desk;
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=/nonexistent/kolven-calendar --today\r\n");
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+    const QString before = c.text->toPlainText();
+
+    c.calender->click();
+    QCOMPARE(desk.dialogs.told.size(), 1);
+    QVERIFY2(desk.dialogs.told[0].text.contains(u"「/nonexistent/kolven-calendar --today」を起動できませんでした"_qs),
+             qPrintable(desk.dialogs.told[0].text));
+    QCOMPARE(c.text->toPlainText(), before);
+    QVERIFY(inViewMode(c));
+}
+
+void CommandsTest::calendarCommandIsSplitWithoutAShell()
+{
+    Desk desk;
+    const QString made = desk.path("a b");
+    const QString notExpanded = desk.path("$HOME");
+    Desk::write(desk.iniFile(),
+                "[KOLVEN]\r\nCALENDER=touch \"" + made.toUtf8() + "\" \"" + notExpanded.toUtf8() + "\"\r\n");
+    const auto window = desk.start();
+    QVERIFY(window);
+
+    controlsOf(*window).calender->click();
+    QTRY_VERIFY(QFile::exists(made) && QFile::exists(notExpanded)); // no shell expanded $HOME
+    QVERIFY(!QFile::exists(desk.path("a")));
+    QVERIFY(desk.dialogs.told.isEmpty());
+}
+
+void CommandsTest::dayChange()
+{
+    Desk desk;
+    Desk::write(desk.datFile(), "@10,2\r\n5 x\r\n");
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  4 x\n "_qs);
+
+    // The same day: the view stays as it is.
+    Desk::write(desk.datFile(), "@10,2\r\n5 y\r\n");
+    window->Timer1_Timer();
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  4 x\n "_qs);
+
+    // The clock set back a day.
+    desk.today = QDate(2001, 7, 31);
+    window->Timer1_Timer();
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  5 y\n "_qs);
+
+    // While editing, the refresh waits; leaving edit mode shows the new day.
+    c.edit->click();
+    desk.today = QDate(2001, 8, 2);
+    window->Timer1_Timer();
+    QCOMPARE(c.text->toPlainText(), "@10,2\n\n5 y\n");
+    c.edit->click();
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  3 y\n "_qs);
+    QCOMPARE(window->shared().LastShownDay, QDate(2001, 8, 2));
+}
+
+QTEST_MAIN(CommandsTest)
+#include "commands_test.moc"

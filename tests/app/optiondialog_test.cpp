@@ -1,0 +1,176 @@
+// The options dialog: what it reads and writes in the settings file, the
+// file-open dialog, the clean-up, and its opening from the main window.
+
+#include "fixture.h"
+
+#include "app/optiondialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class OptionDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void okWithNothingChanged();
+    void okWithAnEmptyCommand();
+    void okWithCleanUp();
+    void cancelWritesNothing_data();
+    void cancelWritesNothing();
+    void browseForTheCalendarProgram();
+    void optionsButtonOpensTheDialog();
+};
+
+namespace {
+
+// The dialog as the main window opens it, with a count of view refreshes.
+struct Opened {
+    Desk &desk;
+    Start::Environment environment = desk.environment();
+    Start::Shared shared;
+    int refreshes = 0;
+    std::unique_ptr<frmOPTION> dialog;
+
+    explicit Opened(Desk &d) : desk(d)
+    {
+        shared.DatFile = desk.datFile();
+        shared.OldFile = desk.oldFile();
+        dialog = std::make_unique<frmOPTION>(environment, shared, [this] { ++refreshes; });
+    }
+    template <typename T>
+    T *get(const char *name)
+    {
+        return control<T>(*dialog, name);
+    }
+};
+
+} // namespace
+
+void OptionDialogTest::okWithNothingChanged()
+{
+    Desk desk;
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\n; mine\r\nLASTSIZE=1\r\nPOSITION=11\r\nCALENDER=xcal -d\r\n");
+    Opened opened(desk);
+    QVERIFY(opened.get<QCheckBox>("chkSIZE")->isChecked());
+    QVERIFY(!opened.get<QCheckBox>("chkPOSITION")->isChecked());
+    QCOMPARE(opened.get<QLineEdit>("txtCalender")->text(), "xcal -d");
+    QVERIFY(!opened.get<QCheckBox>("chkClean")->isChecked());
+    QVERIFY(opened.get<QPushButton>("cmdOK")->isDefault());
+
+    opened.get<QPushButton>("cmdOK")->click();
+    QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\n; mine\r\nLASTSIZE=1\r\nPOSITION=0\r\nCALENDER=xcal -d\r\n");
+    QCOMPARE(opened.refreshes, 1);
+    QCOMPARE(opened.dialog->result(), QDialog::Accepted);
+    QVERIFY(desk.dialogs.told.isEmpty());
+}
+
+void OptionDialogTest::okWithAnEmptyCommand()
+{
+    Desk desk;
+    Opened opened(desk);
+    opened.get<QCheckBox>("chkPOSITION")->setChecked(true);
+    opened.get<QLineEdit>("txtCalender")->clear();
+    opened.get<QPushButton>("cmdOK")->click();
+    QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\nLASTSIZE=0\r\nPOSITION=1\r\nCALENDER=CONTROL TIMEDATE.CPL\r\n");
+}
+
+void OptionDialogTest::okWithCleanUp()
+{
+    Desk desk;
+    desk.today = QDate(2001, 8, 10);
+    Desk::write(desk.oldFile(), "2000/1/1 earlier\r\n");
+    Desk::write(desk.datFile(), "@10,2\r\n5 monthly\r\n2001/8/5 gone\r\n\r\n2001/8/8 kept\r\n");
+    Opened opened(desk);
+    opened.get<QCheckBox>("chkClean")->setChecked(true);
+
+    opened.get<QPushButton>("cmdOK")->click();
+    QCOMPARE(Desk::read(desk.oldFile()), "2000/1/1 earlier\r\n2001/8/5 gone\r\n");
+    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n2001/8/8 kept\r\n5 monthly\r\n");
+    QCOMPARE(desk.dialogs.toldTexts(),
+             QStringList{u"古いデータを移動しました\r\n\r\n移動先：\r\n"_qs + QDir::toNativeSeparators(desk.oldFile())});
+    QVERIFY(!opened.get<QCheckBox>("chkClean")->isChecked());
+    QCOMPARE(opened.refreshes, 1);
+}
+
+void OptionDialogTest::cancelWritesNothing_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("cancel button") << false;
+    QTest::newRow("close box") << true;
+}
+
+void OptionDialogTest::cancelWritesNothing()
+{
+    QFETCH(bool, closeBox);
+    Desk desk;
+    const QByteArray settings = "[KOLVEN]\r\nLASTSIZE=1\r\n";
+    Desk::write(desk.iniFile(), settings);
+    Desk::write(desk.datFile(), "@10,2\r\n2001/1/1 old\r\n");
+    Opened opened(desk);
+    opened.get<QCheckBox>("chkSIZE")->setChecked(false);
+    opened.get<QLineEdit>("txtCalender")->setText("other");
+    opened.get<QCheckBox>("chkClean")->setChecked(true);
+
+    if (closeBox)
+        opened.dialog->close();
+    else
+        opened.get<QPushButton>("cmdEXIT")->click();
+    QCOMPARE(opened.dialog->result(), QDialog::Rejected);
+    QCOMPARE(Desk::read(desk.iniFile()), settings);
+    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n2001/1/1 old\r\n");
+    QCOMPARE(opened.refreshes, 0);
+}
+
+void OptionDialogTest::browseForTheCalendarProgram()
+{
+    Desk desk;
+    Opened opened(desk);
+    QLineEdit *command = opened.get<QLineEdit>("txtCalender");
+    QPushButton *browse = opened.get<QPushButton>("cmdCalender");
+
+    // Cancelled before any choice: the command stays.
+    browse->click();
+    QCOMPARE(command->text(), "CONTROL TIMEDATE.CPL");
+
+    // A path with a blank is quoted, since the command is split at blanks.
+    desk.dialogs.chosenFiles = {"/opt/my tools/calendar"};
+    browse->click();
+    QCOMPARE(command->text(), "\"/opt/my tools/calendar\"");
+
+    // Cancelled after a choice: the last choice comes back.
+    command->setText("typed");
+    browse->click();
+    QCOMPARE(command->text(), "\"/opt/my tools/calendar\"");
+    QCOMPARE(desk.dialogs.fileDialogStarts, (QStringList{"", "", "/opt/my tools/calendar"}));
+}
+
+void OptionDialogTest::optionsButtonOpensTheDialog()
+{
+    Desk desk;
+    Desk::write(desk.datFile(), "@10,2\r\n5 x\r\n");
+    const auto window = desk.start();
+    QVERIFY(window);
+    Desk::write(desk.datFile(), "@10,2\r\n5 y\r\n");
+
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        control<QPushButton>(*dialog, "cmdOK")->click();
+    });
+    control<QPushButton>(*window, "cmdOPTION")->click();
+
+    QCOMPARE(title, u"オプション設定"_qs);
+    QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(), u" 08/05(日)  4 y\n "_qs);
+    QVERIFY(control<QPushButton>(*window, "cmdQUIT")->isDefault());
+}
+
+QTEST_MAIN(OptionDialogTest)
+#include "optiondialog_test.moc"

@@ -1,0 +1,151 @@
+// The window's placement and layout arithmetic in twips, and the start-up
+// rules for the data folder, the caption and the numbers in the settings.
+
+#include "app/layout.h"
+#include "app/start.h"
+#include "app/startup.h"
+
+#include <QTest>
+
+using startup::Placement;
+using startup::PlacementInput;
+
+Q_DECLARE_METATYPE(PlacementInput)
+Q_DECLARE_METATYPE(Placement)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class PlacementTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void placeWindow_data();
+    void placeWindow();
+    void defaultWindowLayout();
+    void sizeFromSetting_data();
+    void sizeFromSetting();
+    void settingNumber_data();
+    void settingNumber();
+    void namedDataFolder_data();
+    void namedDataFolder();
+    void argumentText();
+    void caption();
+};
+
+// 1024 x 768 pixels at 15 twips per pixel.
+constexpr double ScreenWidth = 15360;
+constexpr double ScreenHeight = 11520;
+
+PlacementInput input(int width, int height, std::optional<double> top = {}, std::optional<double> left = {})
+{
+    return {width, height, top, left, ScreenWidth, ScreenHeight};
+}
+
+void PlacementTest::placeWindow_data()
+{
+    QTest::addColumn<PlacementInput>("in");
+    QTest::addColumn<Placement>("expected");
+
+    QTest::newRow("centred, 4027.5 and 3952.5 round to even")
+        << input(7455, 3465) << Placement{4028, 3952, 7455, 3465};
+    QTest::newRow("remembered left -500 opens at 2") << input(7455, 3465, 1000, -500) << Placement{1000, 2, 7455, 3465};
+    QTest::newRow("remembered top 0 opens at 2") << input(7455, 3465, 0, 1000) << Placement{2, 1000, 7455, 3465};
+    QTest::newRow("past the right edge shrinks") << input(7455, 3465, 1000, 10000) << Placement{1000, 10000, 5360, 3465};
+    QTest::newRow("far right keeps the smallest width at the edge")
+        << input(7455, 3465, 1000, 14000) << Placement{1000, 11840, 3520, 3465};
+    QTest::newRow("far down keeps the smallest height at the edge")
+        << input(7455, 3465, 10500, 1000) << Placement{9750, 1000, 7455, 1770};
+    QTest::newRow("a fractional position stays") << input(7455, 3465, 1234.5, 99.5) << Placement{1234.5, 99.5, 7455, 3465};
+    QTest::newRow("width 0 from an unreadable setting is centred as 0")
+        << input(0, 3465) << Placement{4028, 7680, 0, 3465};
+}
+
+void PlacementTest::placeWindow()
+{
+    QFETCH(PlacementInput, in);
+    QFETCH(Placement, expected);
+    const Placement p = startup::placeWindow(in, Start::layoutConstants());
+    QCOMPARE(p.top, expected.top);
+    QCOMPARE(p.left, expected.left);
+    QCOMPARE(p.width, expected.width);
+    QCOMPARE(p.height, expected.height);
+}
+
+void PlacementTest::defaultWindowLayout()
+{
+    const layout::Arrangement a = layout::arrange(7455, 3465, Start::layoutConstants());
+    QCOMPARE(a.text, (layout::Rect{100, 80, 7135, 2455}));
+    QCOMPARE(a.calender, (layout::Rect{4035, 2635, 750, 370}));
+    QCOMPARE(a.edit, (layout::Rect{4865, 2635, 750, 370}));
+    QCOMPARE(a.option, (layout::Rect{5695, 2635, 750, 370}));
+    QCOMPARE(a.quit, (layout::Rect{6525, 2635, 750, 370}));
+}
+
+void PlacementTest::sizeFromSetting_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("plain") << "7455" << 7455;
+    QTest::newRow("not a number") << "abc" << 0;
+    QTest::newRow("half rounds down to even") << "7454.5" << 7454;
+    QTest::newRow("half rounds up to even") << "7455.5" << 7456;
+    QTest::newRow("wider than 16 bits") << "40000" << 40000;
+}
+
+void PlacementTest::sizeFromSetting()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(startup::sizeFromSetting(text), expected);
+}
+
+void PlacementTest::settingNumber_data()
+{
+    QTest::addColumn<double>("twips");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("whole") << 7455.0 << "7455";
+    QTest::newRow("fraction") << 1234.5 << "1234.5";
+    QTest::newRow("negative") << -500.0 << "-500";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("single precision") << 1309.0909090909 << "1309.091";
+}
+
+void PlacementTest::settingNumber()
+{
+    QFETCH(double, twips);
+    QFETCH(QString, expected);
+    QCOMPARE(startup::settingNumber(twips), expected);
+}
+
+void PlacementTest::namedDataFolder_data()
+{
+    QTest::addColumn<QString>("argumentText");
+    QTest::addColumn<std::optional<QString>>("expected");
+    QTest::newRow("folder") << u"D:\\予定"_qs << std::optional<QString>(u"D:\\予定"_qs);
+    QTest::newRow("quoted folder with a blank") << "\"D:\\my data\"" << std::optional<QString>("D:\\my data");
+    QTest::newRow("3 characters are ignored") << "D:\\" << std::optional<QString>();
+    QTest::newRow("no argument") << "" << std::optional<QString>();
+    QTest::newRow("4 characters are a folder") << "/tmp" << std::optional<QString>("/tmp");
+}
+
+void PlacementTest::namedDataFolder()
+{
+    QFETCH(QString, argumentText);
+    QFETCH(std::optional<QString>, expected);
+    QCOMPARE(startup::namedDataFolder(argumentText), expected);
+}
+
+void PlacementTest::argumentText()
+{
+    QCOMPARE(startup::argumentText({"kolven", "/home/me/my", "data"}), "/home/me/my data");
+    QCOMPARE(startup::argumentText({"kolven"}), "");
+}
+
+void PlacementTest::caption()
+{
+    QCOMPARE(startup::caption(1, 4, 0), "Kolven 1.40");
+    QCOMPARE(startup::caption(2, 0, 5), "Kolven 2.05");
+    QCOMPARE(startup::programCaption(), "Kolven 1.40");
+}
+
+QTEST_GUILESS_MAIN(PlacementTest)
+#include "placement_test.moc"

@@ -1,0 +1,224 @@
+// Start-up of the main window: the data folder, the first run, the view of
+// an existing file, the window's size on the screen.
+
+#include "fixture.h"
+
+#include "schedule/scheduletext.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstRunCreatesTheDataFile();
+    void existingFileShowsTodaysView();
+    void damagedHeaderIsReported();
+    void dataFolder_data();
+    void dataFolder();
+    void unreadableDataFileEndsStartUp();
+    void defaultWindowIsCentredAndLaidOut();
+    void rememberedSizeAndPosition_data();
+    void rememberedSizeAndPosition();
+    void rememberedWindowState_data();
+    void rememberedWindowState();
+    void layoutFollowsTheWindowState();
+    void resizeBelowTheSmallestSnapsBack();
+};
+
+void StartupTest::firstRunCreatesTheDataFile()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n");
+    QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(),
+             QDir::toNativeSeparators(desk.datFile()) + u" を作成しました。\n編集ボタンを押してデータを作成してください。"_qs);
+    QCOMPARE(window->windowTitle(), "Kolven 1.40");
+    QVERIFY(window->isVisible());
+    const QTimer *timer = control<QTimer>(*window, "Timer1");
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 65535);
+    QVERIFY(desk.dialogs.told.isEmpty());
+}
+
+void StartupTest::existingFileShowsTodaysView()
+{
+    Desk desk;
+    const QByteArray data = cp932(u"@10,2\r\n5 花火大会\r\n水 ゴミ出し\r\n7/30 -3 旅行から帰宅\r\nメモ\r\n;8/15 お盆\r\n"_qs);
+    Desk::write(desk.datFile(), data);
+    const auto window = desk.start();
+    QVERIFY(window);
+    QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(),
+             u" メモ\n 07/30(月) -2 旅行から帰宅\n 08/01(水)  0 ゴミ出し\n 08/05(日)  4 花火大会\n 08/08(水)  7 ゴミ出し\n "_qs);
+    QCOMPARE(Desk::read(desk.datFile()), data);
+    QVERIFY(desk.dialogs.told.isEmpty());
+}
+
+void StartupTest::damagedHeaderIsReported()
+{
+    Desk desk;
+    Desk::write(desk.datFile(), "@10\r\nx\r\n");
+    const auto window = desk.start();
+    QVERIFY(window);
+    QCOMPARE(desk.dialogs.toldTexts(), QStringList{schedule::DamagedHeaderMessage.toString()});
+    QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(), " x\n ");
+}
+
+void StartupTest::dataFolder_data()
+{
+    // In arguments, %1 stands for the test's temporary folder.
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("makeFolder");
+    QTest::addColumn<QString>("expectedFolder"); // empty when start-up must give up
+    QTest::addColumn<QString>("expectedMessage");
+
+    QTest::newRow("named folder") << "%1/予定" << "予定" << "%1/予定" << "";
+    QTest::newRow("quoted folder with a blank") << "\"%1/my data\"" << "my data" << "%1/my data" << "";
+    QTest::newRow("3 characters leave the program folder") << "abc" << "" << "%1" << "";
+    QTest::newRow("named folder missing") << "%1/gone" << "" << "" << "データフォルダ %1/gone がありません。";
+    QTest::newRow("named folder is a file") << "%1/KOLVEN.INI" << "" << "" << "%1/KOLVEN.INI はフォルダではありません。";
+}
+
+void StartupTest::dataFolder()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, makeFolder);
+    QFETCH(QString, expectedFolder);
+    QFETCH(QString, expectedMessage);
+
+    Desk desk;
+    const QString root = desk.dir.path();
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\n");
+    if (!makeFolder.isEmpty())
+        QVERIFY(QDir(root).mkdir(makeFolder));
+    desk.argumentText = QString(argument).replace("%1", root);
+
+    const auto window = desk.start();
+    if (expectedFolder.isEmpty()) {
+        QVERIFY(!window);
+        QCOMPARE(desk.dialogs.told.size(), 1);
+        QVERIFY2(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(QString(expectedMessage).replace("%1", root))),
+                 qPrintable(desk.dialogs.told[0].text));
+        QVERIFY(!QFile::exists(desk.datFile()));
+        return;
+    }
+    QVERIFY(window);
+    const QString folder = QString(expectedFolder).replace("%1", root);
+    const QString datFile = folder + u"/KOLVEN.DAT"_qs;
+    QCOMPARE(window->shared().DatFile, datFile);
+    QCOMPARE(window->shared().OldFile, folder + u"/KOLVEN.OLD"_qs);
+    QCOMPARE(Desk::read(datFile), "@10,2\r\n");
+}
+
+void StartupTest::unreadableDataFileEndsStartUp()
+{
+    // A folder where the data file should be: it can be neither read nor
+    // created, whatever rights the tests run with.
+    Desk desk;
+    QVERIFY(QDir(desk.dir.path()).mkdir("KOLVEN.DAT"));
+    QVERIFY(!desk.start());
+    QCOMPARE(desk.dialogs.told.size(), 1);
+    QVERIFY(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(desk.datFile())));
+}
+
+// The offscreen screen has 96 DPI, 15 twips per pixel.
+void StartupTest::defaultWindowIsCentredAndLaidOut()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    QCOMPARE(window->screen()->geometry().size(), QSize(800, 800));
+    // 7455 x 3465 twips on 12000 x 12000: left 2272.5 rounds to 2272 twips,
+    // 151 pixels; top 4267.5 rounds to 4268 twips, 285 pixels.
+    QCOMPARE(window->frameGeometry(), QRect(151, 285, 497, 231));
+    // Text1 at (100, 80) sized 7135 x 2455; the quit button at 6525, 2635.
+    QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->geometry(), QRect(7, 5, 476, 164));
+    QCOMPARE(control<QPushButton>(*window, "cmdQUIT")->geometry(), QRect(435, 176, 50, 25));
+}
+
+void StartupTest::rememberedSizeAndPosition_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QRect>("frame");
+    QTest::newRow("size and position; left -500 opens at 2 twips")
+        << QByteArray("LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=-500\r\n")
+        << QRect(0, 100, 400, 200);
+    QTest::newRow("an unreadable width opens at the smallest width")
+        << QByteArray("LASTSIZE=1\r\nWIDTH=abc\r\n") << QRect(400, 285, 235, 231);
+    QTest::newRow("LASTSIZE=11 is off") << QByteArray("LASTSIZE=11\r\nWIDTH=6000\r\n") << QRect(151, 285, 497, 231);
+}
+
+void StartupTest::rememberedSizeAndPosition()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QRect, frame);
+    Desk desk;
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\n" + settings);
+    const auto window = desk.start();
+    QVERIFY(window);
+    QCOMPARE(window->frameGeometry(), frame);
+}
+
+void StartupTest::rememberedWindowState_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("MAX") << QByteArray("MAX") << true;
+    QTest::newRow("NORMAL") << QByteArray("NORMAL") << false;
+    QTest::newRow("lower-case max is no state") << QByteArray("max") << false;
+}
+
+void StartupTest::rememberedWindowState()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, maximized);
+    Desk desk;
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\nWINDOW=" + value + "\r\n");
+    const auto window = desk.start();
+    QVERIFY(window);
+    QCOMPARE(window->isMaximized(), maximized);
+}
+
+void StartupTest::layoutFollowsTheWindowState()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    QPlainTextEdit *text = control<QPlainTextEdit>(*window, "Text1");
+    QPushButton *quit = control<QPushButton>(*window, "cmdQUIT");
+
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    QCOMPARE(window->frameGeometry().size(), QSize(800, 800));
+    // 12000 x 12000 twips: Text1 11680 x 10990, the buttons' row at 11170.
+    QCOMPARE(text->geometry(), QRect(7, 5, 779, 733));
+    QCOMPARE(quit->pos(), QPoint(738, 745));
+
+    window->showMinimized();
+    QCoreApplication::processEvents();
+    QCOMPARE(text->geometry(), QRect(7, 5, 779, 733));
+
+    window->showNormal();
+    QCoreApplication::processEvents();
+    QCOMPARE(window->frameGeometry().size(), QSize(497, 231));
+    QCOMPARE(text->geometry(), QRect(7, 5, 476, 164));
+}
+
+void StartupTest::resizeBelowTheSmallestSnapsBack()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    window->resize(50, 40);
+    QCoreApplication::processEvents();
+    // 3520 x 1770 twips, rounded up to whole pixels.
+    QCOMPARE(window->frameGeometry().size(), QSize(235, 118));
+    QCOMPARE(control<QPushButton>(*window, "cmdCalender")->x(), 7);
+}
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
