@@ -21,19 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Polls until the command succeeds; no fixed sleeps.
-wait_for() {
-  local deadline=$((SECONDS + 20))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "timed out waiting for: $*"
-    sleep 0.05
-  done
-}
+. "$(dirname "$0")/lib.sh"
 
 # The program folder holds KOLVEN.INI, so the program runs from a copy.
 mkdir -p "$work/program" "$work/data" "$work/home" "$out"
@@ -45,8 +33,7 @@ dat=$work/data/KOLVEN.DAT
 start() {
   "$work/program/kolven" "$work/data" &
   pid=$!
-  wait_for xdotool search --onlyvisible --name '^Kolven 1\.40$'
-  win=$(xdotool search --onlyvisible --name '^Kolven 1\.40$' | head -n 1)
+  win=$(window_named '^Kolven 1\.40$')
   xdotool windowfocus --sync "$win"
 }
 
@@ -95,8 +82,7 @@ grep -q '  3 dentist$' <<<"$expected_view" || fail "the view lacks the one-off e
 # Options: tick "remember size" and confirm.
 xdotool windowsize --sync "$win" 720 420
 xdotool key --clearmodifiers alt+o
-wait_for xdotool search --onlyvisible --name '^オプション設定$'
-dialog=$(xdotool search --onlyvisible --name '^オプション設定$' | head -n 1)
+dialog=$(window_named '^オプション設定$')
 xdotool mousemove --window "$dialog" 22 16 click 1
 xdotool key --clearmodifiers Return
 wait_for bash -c "! xdotool search --onlyvisible --name '^オプション設定\$'"
