@@ -57,9 +57,11 @@ Outcome clean(const QString &folder, QDate today)
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
         return failure(loaded.error + u'\n');
-    // The notice days in force are those a start-up view would have read.
+    // The notice days in force are those start-up would have read: the
+    // header's, or the defaults when it is damaged.
     const schedule::NoticeDays notice =
-        schedule::DataShow(*loaded.file, ShowMode::View, today, schedule::NoticeDays{}).notice;
+        loaded.file->lines.isEmpty() ? schedule::NoticeDays{}
+                                     : schedule::readHeader(loaded.file->lines[0]).value_or(schedule::NoticeDays{});
     const schedule::CleanResult result = schedule::DataClean(
         datFile, schedule::fileInFolder(folder, schedule::ArchiveFileName), today, notice.after);
     if (!result.ok)

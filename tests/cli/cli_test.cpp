@@ -127,6 +127,20 @@ TEST(KolvenCliIcs, DamagedHeaderIsToldAndTheCalendarStillWritten)
     EXPECT_TRUE(r.out.contains(u"SUMMARY:会議\r\n"_qs));
 }
 
+TEST(KolvenCli, CleanKeepsEntriesTheHeaderStillShows)
+{
+    QTemporaryDir dir;
+    const QByteArray data("@10,9\r\n2001/8/5 x\r\n");
+    {
+        QFile f(dir.filePath("KOLVEN.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    const CliRun r = cli({"clean", "--date", "2001-08-10", dir.path()});
+    EXPECT_EQ(r.out, u"整理できるデータはありませんでした\n"_qs);
+    EXPECT_EQ(read(dir.filePath("KOLVEN.DAT")), data);
+}
+
 TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
 {
     QTemporaryDir empty;
