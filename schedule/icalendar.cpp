@@ -1,5 +1,6 @@
 #include "icalendar.h"
 
+#include "calendar.h"
 #include "grammar.h"
 #include "occurrences.h"
 
@@ -106,13 +107,29 @@ QByteArray foldLine(const QByteArray &line)
     return folded;
 }
 
+namespace {
+
+// The dates an event lists: a one-off entry's own date wherever it lies,
+// a recurring entry's dates from `from` to `from` + span. Empty when none.
+std::vector<QDate> exportedDates(const DateSpec &spec, int span, QDate from)
+{
+    if (spec.kind == SpecKind::OneOff) {
+        if (const auto date = toDate(MakeDate(spec.year, spec.month, spec.day)))
+            return {*date};
+        return {};
+    }
+    // occurrences() with this many days of notice on `from`, and none after,
+    // gives every date from `from` to `from` + span.
+    return occurrences(spec, span, 0, from);
+}
+
+} // namespace
+
 QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp)
 {
     const std::optional<NoticeDays> header = file.lines.isEmpty() ? std::nullopt : readHeader(file.lines[0]);
     const NoticeDays notice = header.value_or(NoticeDays{});
     const QByteArray dtstamp = stamp.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'").toLatin1();
-    // occurrences() with this many days of notice on `from`, and none after,
-    // gives every date from `from` to `to`.
     const int span = static_cast<int>(from.daysTo(to));
 
     QByteArrayList lines{"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Kolven//Kolven//JA", "CALSCALE:GREGORIAN"};
@@ -123,7 +140,7 @@ QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTi
         const ViewLine parsed = parseViewLine(line, notice);
         if (parsed.kind != LineKind::Entry)
             continue;
-        const std::vector<QDate> dates = occurrences(parsed.date, span, 0, from);
+        const std::vector<QDate> dates = exportedDates(parsed.date, span, from);
         if (dates.empty())
             continue;
 

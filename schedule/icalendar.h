@@ -10,9 +10,10 @@
 namespace schedule {
 
 // The entries of a data file as an iCalendar (RFC 5545) calendar: UTF-8,
-// CR LF, lines folded at 75 octets. One all-day event per entry line that
-// has a date from `from` to `to`, both inclusive, in file order; a calendar
-// without events when none has. Where an RRULE gives exactly the program's
+// CR LF, lines folded at 75 octets. One all-day event per entry line, in
+// file order: a one-off entry on its date wherever it lies, a recurring one
+// when it has a date from `from` to `to`, both inclusive; a calendar without
+// events when no line qualifies. Where an RRULE gives exactly the program's
 // dates it stands unbounded; otherwise the event lists the dates in the
 // range. Before-days above 0 become an alarm; notice days come from the
 // header, else 10 and 2. stamp (any time spec) is every event's DTSTAMP.

@@ -100,7 +100,9 @@ TEST(KolvenCliIcs, DefaultRangeIsAYearBackToTwoYearsAhead)
     QTemporaryDir dir;
     QFile f(dir.filePath("KOLVEN.DAT"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("@0,0\r\n2000/3/1 before\r\n2000/3/2 first\r\n2003/3/2 last\r\n2003/3/3 after\r\n");
+    // February 30 and 31 roll into March, so both list their dates: the
+    // 31st falls on 2 March in the leap year 2000, the 30th in common years.
+    f.write("@0,0\r\n2/31 b\r\n2/30 a\r\n");
     f.close();
 
     const CliRun r = cli({"ics", "--date", "2001-03-02", dir.path()});
@@ -108,15 +110,13 @@ TEST(KolvenCliIcs, DefaultRangeIsAYearBackToTwoYearsAhead)
     EXPECT_EQ(r.err, QString());
     EXPECT_TRUE(r.out.startsWith(u"BEGIN:VCALENDAR\r\n"_qs));
     EXPECT_TRUE(r.out.endsWith(u"END:VCALENDAR\r\n"_qs));
-    EXPECT_FALSE(r.out.contains(u"SUMMARY:before"_qs));
-    EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:20000302\r\nSUMMARY:first\r\n"_qs));
-    EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:20030302\r\nSUMMARY:last\r\n"_qs));
-    EXPECT_FALSE(r.out.contains(u"SUMMARY:after"_qs));
+    EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:20000302\r\nRDATE;VALUE=DATE:20010303,20020303\r\nSUMMARY:b\r\n"_qs));
+    EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:20010302\r\nRDATE;VALUE=DATE:20020302,20030302\r\nSUMMARY:a\r\n"_qs));
 
     const CliRun narrowed = cli({"ics", "--from", "2003-03-03", "--to", "2003-03-03", dir.path()});
     EXPECT_EQ(narrowed.status, 0);
-    EXPECT_FALSE(narrowed.out.contains(u"SUMMARY:last"_qs));
-    EXPECT_TRUE(narrowed.out.contains(u"SUMMARY:after"_qs));
+    EXPECT_TRUE(narrowed.out.contains(u"DTSTART;VALUE=DATE:20030303\r\nSUMMARY:b\r\n"_qs));
+    EXPECT_FALSE(narrowed.out.contains(u"SUMMARY:a"_qs));
 }
 
 TEST(KolvenCliIcs, DamagedHeaderIsToldAndTheCalendarStillWritten)

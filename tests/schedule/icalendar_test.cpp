@@ -47,7 +47,7 @@ TEST(IcsExport, GoldenCalendar)
         u"32 always shown"_qs,
         u"2001/8/5 +3-0 "_qs + fireworks,
         u"2001/8/5 +3-0 "_qs + fireworks,
-        u"1999/1/1 outside the range"_qs,
+        u"1999/1/1 before the range, exported all the same"_qs,
     });
     // The same instant as Stamp, given in Japan's time.
     const QDateTime stamp(QDate(2001, 7, 31), QTime(21, 34, 56), QTimeZone(9 * 3600));
@@ -92,7 +92,11 @@ TEST(IcsExport, GoldenCalendar)
         "UID:ead14cc7538008f7e189f3e760bab1586c2aabeb-1@kolven",
     };
     expected << fireworksEvent << "BEGIN:VEVENT"
-             << "UID:ead14cc7538008f7e189f3e760bab1586c2aabeb-2@kolven" << fireworksEvent << "END:VCALENDAR";
+             << "UID:ead14cc7538008f7e189f3e760bab1586c2aabeb-2@kolven" << fireworksEvent << "BEGIN:VEVENT"
+             << "UID:d2a2c7d3dbde6daed0ff72acbe1ea697d5a93222-1@kolven" << "DTSTAMP:20010731T123456Z" << "DTSTART;VALUE=DATE:19990101"
+             << "SUMMARY:before the range\\, exported all the same" << "BEGIN:VALARM" << "ACTION:DISPLAY"
+             << "DESCRIPTION:before the range\\, exported all the same" << "TRIGGER:-P10D" << "END:VALARM"
+             << "END:VEVENT" << "END:VCALENDAR";
     EXPECT_EQ(toICalendar(file, QDate(2001, 8, 1), QDate(2001, 10, 31), stamp), crlf(expected));
 }
 
@@ -137,18 +141,24 @@ TEST(IcsExport, RuleOnlyWhereItGivesTheProgramsDates)
     }
 }
 
-TEST(IcsExport, RangeBoundsTheListedDatesAndLeavesOutEntriesWithoutOne)
+TEST(IcsExport, RangeBoundsTheRecurringDatesOnly)
 {
     const DataFile file = fileOf({u"@10,2"_qs, u"31 月末"_qs, u"2001/8/5 once"_qs, u"水 weekly"_qs});
     const QByteArray calendar = toICalendar(file, QDate(2001, 4, 1), QDate(2001, 7, 1), Stamp);
     // April has no 31st: its date is 1 May; 1 July is the last day in range.
-    EXPECT_EQ(values(calendar, "DTSTART;VALUE=DATE"), (QStringList{u"20010501"_qs, u"20010404"_qs}));
+    // The one-off date lies after the range and is exported all the same.
+    EXPECT_EQ(values(calendar, "DTSTART;VALUE=DATE"), (QStringList{u"20010501"_qs, u"20010805"_qs, u"20010404"_qs}));
     EXPECT_EQ(values(calendar, "RDATE;VALUE=DATE"), QStringList{u"20010531,20010701"_qs});
-    EXPECT_EQ(values(calendar, "SUMMARY"), (QStringList{u"月末"_qs, u"weekly"_qs}));
+    EXPECT_EQ(values(calendar, "SUMMARY"), (QStringList{u"月末"_qs, u"once"_qs, u"weekly"_qs}));
 
-    const QByteArray empty = toICalendar(file, QDate(2001, 7, 2), QDate(2001, 7, 2), Stamp);
-    EXPECT_EQ(empty, crlf({"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Kolven//Kolven//JA", "CALSCALE:GREGORIAN",
-                           "END:VCALENDAR"}));
+    // 2 July 2001 is a Monday: neither recurring entry falls in that range.
+    const QByteArray oneDay = toICalendar(file, QDate(2001, 7, 2), QDate(2001, 7, 2), Stamp);
+    EXPECT_EQ(values(oneDay, "SUMMARY"), QStringList{u"once"_qs});
+
+    const QByteArray none = toICalendar(fileOf({u"@10,2"_qs, u"31 月末"_qs, u"3000000/1/1 never"_qs}),
+                                        QDate(2001, 7, 2), QDate(2001, 7, 2), Stamp);
+    EXPECT_EQ(none, crlf({"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Kolven//Kolven//JA", "CALSCALE:GREGORIAN",
+                          "END:VCALENDAR"}));
 }
 
 TEST(IcsExport, UidFollowsTheLineAndItsPlaceAmongEqualLines)
