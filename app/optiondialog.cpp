@@ -125,6 +125,8 @@ void frmOPTION::cmdOK_Click()
         const schedule::CleanResult cleaned =
             schedule::DataClean(m_start.DatFile, m_start.OldFile, m_env.today(), m_start.notice.after);
         m_env.dialogs->tell(this, cleaned.ok ? QMessageBox::Information : QMessageBox::Critical, cleaned.message);
+        // Clean-up ends by showing the data file as it now stands.
+        m_refreshView();
         chkClean->setChecked(false);
     }
     m_refreshView();

@@ -48,14 +48,22 @@ DataFile decodeDataFile(const QByteArray &bytes, const QString &path)
     QStringDecoder decoder(CodePage932, QStringConverter::Flag::Stateless);
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        if (end < 0)
-            end = bytes.size();
-        else if (end > start && bytes[end - 1] == '\r')
-            --end;
+        // A line ends at CR LF, LF or a lone CR, as in the text box.
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype next = end + 1;
+        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
+            ++next;
+        const QByteArrayView raw = QByteArrayView(bytes).sliced(start, end - start);
+        QString line = decoder.decode(raw);
+        // The decoder stands U+001A in for bytes that are no character; shown
+        // as U+FFFD they are visible, and an edited line that still holds one
+        // is refused on saving instead of being written as 0x1A.
+        if (line.contains(QChar(0x1A)) && !raw.contains('\x1a'))
+            line.replace(QChar(0x1A), QChar::ReplacementCharacter);
         file.spans.append({start, end - start});
-        file.lines.append(decoder.decode(QByteArrayView(bytes).sliced(start, end - start)));
+        file.lines.append(line);
         start = next;
     }
     return file;
@@ -76,18 +84,22 @@ LoadResult readDataFile(const QString &path)
 
 EncodeResult encodeLines(const QStringList &lines, const DataFile *original)
 {
-    QHash<QString, qsizetype> stored;
+    // Lines with the same text may differ in their bytes (a second code for
+    // a character, a byte that is no character): each keeps its own, in order.
+    QHash<QString, QList<qsizetype>> stored;
     if (original) {
         stored.reserve(original->lines.size());
         for (qsizetype i = 0; i < original->lines.size(); ++i)
-            stored.insert(original->lines[i], i);
+            stored[original->lines[i]].append(i);
     }
     EncodeResult r;
     QStringEncoder encoder(CodePage932, QStringConverter::Flag::Stateless);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto found = stored.constFind(lines[i]);
-        if (found != stored.constEnd()) {
-            r.bytes += original->rawLine(*found);
+        const auto found = stored.find(lines[i]);
+        if (found != stored.end()) {
+            // A copy beyond the stored ones repeats the last stored bytes.
+            const qsizetype line = found->size() > 1 ? found->takeFirst() : found->first();
+            r.bytes += original->rawLine(line);
         } else {
             r.bytes += encoder.encode(lines[i]);
             if (encoder.hasError()) {
@@ -105,6 +117,7 @@ QStringList splitLines(const QString &text)
 {
     QString unified = text;
     unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    unified.replace(u'\r', u'\n');
     return unified.split(u'\n');
 }
 

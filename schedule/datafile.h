@@ -10,8 +10,9 @@
 namespace schedule {
 
 // A data file as read: its bytes, and its lines both as stored and decoded
-// from code page 932. Lines end in CR LF or LF; a last line without a line
-// break counts, a final line break does not start another line.
+// from code page 932. Lines end in CR LF, LF or a lone CR; a last line
+// without a line break counts, a final line break does not start another
+// line. Bytes that are no character read as U+FFFD.
 struct DataFile {
     QString path;
     QByteArray bytes;
@@ -52,7 +53,7 @@ struct EncodeResult {
 // back byte for byte even where code page 932 has two codes for a character.
 [[nodiscard]] EncodeResult encodeLines(const QStringList &lines, const DataFile *original = nullptr);
 
-// A text split at every CR LF or LF: n line breaks give n + 1 lines, so
+// A text split at every CR LF, LF or lone CR: n line breaks give n + 1 lines, so
 // "a\nb\n" is "a", "b" and "".
 [[nodiscard]] QStringList splitLines(const QString &text);
 

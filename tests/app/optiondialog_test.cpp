@@ -94,7 +94,8 @@ void OptionDialogTest::okWithCleanUp()
     QCOMPARE(desk.dialogs.toldTexts(),
              QStringList{u"古いデータを移動しました\r\n\r\n移動先：\r\n"_qs + QDir::toNativeSeparators(desk.oldFile())});
     QVERIFY(!opened.get<QCheckBox>("chkClean")->isChecked());
-    QCOMPARE(opened.refreshes, 1);
+    // Once at the end of the clean-up, once as the dialog closes.
+    QCOMPARE(opened.refreshes, 2);
 }
 
 void OptionDialogTest::cancelWritesNothing_data()

@@ -149,6 +149,26 @@ TEST_F(DataCleanFiles, ArchiveThatCannotBeWrittenLeavesTheDataFile)
     EXPECT_EQ(read(dat), original);
 }
 
+TEST_F(DataCleanFiles, DataFileThatCannotBeReplacedKeepsEveryLine)
+{
+    const QByteArray original = cp932({u"@10,2"_qs, u"2001/8/1 a"_qs});
+    write(dat, original);
+    write(old, "");
+    // The archive can still be appended to; a new data file cannot be made.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (QFile probe(dir.filePath(u"probe"_qs)); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "folder permissions do not hold for the user running the tests";
+    }
+    const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(dat))) << r.message.toStdString();
+    EXPECT_EQ(read(dat), original);
+    EXPECT_EQ(read(old), "2001/8/1 a\r\n");
+}
+
 TEST_F(DataCleanFiles, MissingDataFileIsReported)
 {
     const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);

@@ -1,4 +1,5 @@
 #include "schedule/datafile.h"
+#include "schedule/datafolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,6 +42,24 @@ TEST(DataFileCodePage, CharacterOutsideTheCodePageIsReported)
     EXPECT_TRUE(encoded.bytes.isEmpty());
 }
 
+TEST(DataFileCodePage, BytesThatAreNoCharacterSurviveASave)
+{
+    // 0xA0 and 0xFD are no character in code page 932; both lines read alike.
+    const DataFile file = decodeDataFile(QByteArray("@10,2\r\nx\xA0y\r\nx\xFDy\r\n"));
+    EXPECT_EQ(file.lines[1], u"x\uFFFDy"_qs);
+    EXPECT_EQ(file.lines[2], file.lines[1]);
+
+    const EncodeResult kept = encodeLines(file.lines + QStringList{u"5 z"_qs}, &file);
+    EXPECT_FALSE(kept.problem);
+    EXPECT_EQ(kept.bytes, QByteArray("@10,2\r\nx\xA0y\r\nx\xFDy\r\n5 z\r\n"));
+
+    // An edited line that still holds such a byte is refused, not written as a substitute.
+    const EncodeResult edited = encodeLines({u"@10,2"_qs, u"x\uFFFDy edited"_qs}, &file);
+    ASSERT_TRUE(edited.problem);
+    EXPECT_EQ(edited.problem->line, 2);
+    EXPECT_EQ(edited.problem->character, QString(QChar::ReplacementCharacter));
+}
+
 TEST(DataFileLines, LineBreaksOnReading)
 {
     const struct {
@@ -54,7 +73,8 @@ TEST(DataFileLines, LineBreaksOnReading)
         {"empty lines kept", "a\r\n\r\nb\r\n", {"a", "", "b"}},
         {"final empty line", "a\r\n\r\n", {"a", ""}},
         {"empty file", "", {}},
-        {"lone CR stays in the line", "a\rb\r\n", {"a\rb"}},
+        {"lone CR ends a line, as in the text box", "a\rb\r\n", {"a", "b"}},
+        {"CR-only file", "a\rb\r", {"a", "b"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(decodeDataFile(c.bytes).lines, c.lines) << c.name;
@@ -64,6 +84,7 @@ TEST(DataFileLines, SplitTextKeepsTheEmptyLastLine)
 {
     EXPECT_EQ(splitLines(u"a\nb\n"_qs), (QStringList{"a", "b", ""}));
     EXPECT_EQ(splitLines(u"a\r\nb"_qs), (QStringList{"a", "b"}));
+    EXPECT_EQ(splitLines(u"a\rb"_qs), (QStringList{"a", "b"}));
 }
 
 TEST(DataFileIo, ReadWriteAndErrors)
@@ -85,6 +106,18 @@ TEST(DataFileIo, ReadWriteAndErrors)
 
     EXPECT_EQ(appendToFile(path, "more\r\n"), QString());
     EXPECT_EQ(readDataFile(path).file->bytes, JapaneseBytes + "more\r\n");
+}
+
+TEST(DataFolder, FileNamesGetOneSeparator)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"/"_qs, u"/KOLVEN.DAT"_qs},
+        {u"/home/u/予定"_qs, u"/home/u/予定/KOLVEN.DAT"_qs},
+        {u"/home/u/予定/"_qs, u"/home/u/予定/KOLVEN.DAT"_qs},
+        {u"C:\\"_qs, u"C:\\KOLVEN.DAT"_qs},
+    };
+    for (const auto &[folder, file] : cases)
+        EXPECT_EQ(fileInFolder(folder, DataFileName), file) << folder.toStdString();
 }
 
 } // namespace
