@@ -26,8 +26,10 @@ if [ -z "${KOLVEN_INSTALLED_INNER:-}" ]; then
   else
     chmod a-w "$prefix/bin"
   fi
+  # The user may not reach this source folder: it runs its own copy.
+  cp "$0" "$(dirname "$0")/lib.sh" "$work"
   "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" KOLVEN_INSTALLED_INNER=1 \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$prefix"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$work/$(basename "$0")" "$prefix"
   exit
 fi
 
