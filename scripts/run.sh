@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh run
 bash scripts/build.sh -DBUILD_TESTING=OFF
-exec build/app/kolven "$@"
+exec build/bin/kolven "$@"
