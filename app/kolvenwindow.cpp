@@ -9,6 +9,7 @@
 #include "twips.h"
 
 #include "schedule/datafolder.h"
+#include "schedule/filewrite.h"
 #include "schedule/numeric.h"
 #include "schedule/scheduletext.h"
 #include "settings/profile.h"

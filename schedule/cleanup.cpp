@@ -1,12 +1,11 @@
 #include "cleanup.h"
 
 #include "calendar.h"
+#include "filewrite.h"
 #include "grammar.h"
 #include "numeric.h"
 #include "sortedlist.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace schedule {
@@ -37,20 +36,9 @@ bool isExpired(const QString &line, qsizetype space, DayNumber today, int notice
     return date + days->after < today;
 }
 
-QString native(const QString &path)
+QString absolute(const QString &path)
 {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-// Whether the file has content whose last line has no line break, so that
-// appending must start a new line first.
-bool endsWithoutLineBreak(const QString &path)
-{
-    QFile f(path);
-    if (f.size() == 0 || !f.open(QIODevice::ReadOnly))
-        return false;
-    f.seek(f.size() - 1);
-    return f.read(1) != "\n";
+    return QFileInfo(path).absoluteFilePath();
 }
 
 } // namespace
@@ -100,25 +88,35 @@ CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate toda
     if (!loaded.file)
         return {loaded.error, false, 0};
     const CleanPlan plan = planClean(*loaded.file, today, noticeAfter);
+    if (plan.data == loaded.file->bytes)
+        return {NothingToCleanMessage.toString(), true, 0};
 
+    AppendResult archived;
     if (plan.archived > 0) {
-        const QByteArray archive = endsWithoutLineBreak(oldFile) ? "\r\n" + plan.archive : plan.archive;
-        const QString error = appendToFile(oldFile, archive);
-        if (!error.isEmpty())
-            return {error + QStringLiteral("データファイルは変更していません。"), false, 0};
+        archived = appendLines(oldFile, plan.archive);
+        if (!archived.error.isEmpty())
+            return {archived.error + QStringLiteral("データファイルは変更していません。"), false, 0};
     }
-    if (plan.data != loaded.file->bytes) {
-        const QString error = writeFileAtomically(datFile, plan.data);
-        if (!error.isEmpty()) {
-            if (plan.archived == 0)
-                return {error, false, 0};
-            return {error + QStringLiteral("移動した %1 行は %2 にも残っています。").arg(plan.archived).arg(native(datFile)),
+    // The data file is replaced only while it holds what was read, so that
+    // lines another program added meanwhile are neither lost nor archived twice.
+    const ReplaceResult replaced = replaceUnchangedFile(datFile, plan.data, loaded.file->bytes);
+    if (replaced.status != ReplaceResult::Status::Replaced) {
+        QString message = replaced.status == ReplaceResult::Status::ChangedOnDisk
+            ? QStringLiteral("データファイル %1 が整理の途中でほかのプログラムに変更されたため、整理をやめました。")
+                  .arg(native(absolute(datFile)))
+            : replaced.error;
+        if (plan.archived == 0)
+            return {message, false, 0};
+        const QString undone = undoAppend(oldFile, archived.oldSize);
+        if (!undone.isEmpty())
+            return {message + undone
+                        + QStringLiteral("移動した %1 行は %2 にも残っています。").arg(plan.archived).arg(native(absolute(datFile))),
                     false, plan.archived};
-        }
+        return {message + QStringLiteral("何も移動していません。"), false, 0};
     }
     if (plan.archived == 0)
         return {NothingToCleanMessage.toString(), true, 0};
-    return {QStringLiteral("古いデータを移動しました\r\n\r\n移動先：\r\n") + native(oldFile), true, plan.archived};
+    return {QStringLiteral("古いデータを移動しました\r\n\r\n移動先：\r\n") + native(absolute(oldFile)), true, plan.archived};
 }
 
 } // namespace schedule

@@ -4,13 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace schedule {
 
@@ -119,35 +114,6 @@ QStringList splitLines(const QString &text)
     unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     unified.replace(u'\r', u'\n');
     return unified.split(u'\n');
-}
-
-QString writeFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), f.errorString());
-    if (f.write(bytes) != bytes.size()) {
-        const QString reason = f.errorString();
-        f.cancelWriting();
-        return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), reason);
-    }
-    if (!f.commit())
-        return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), f.errorString());
-    return {};
-}
-
-QString appendToFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), f.errorString());
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), f.errorString());
-#ifdef Q_OS_UNIX
-    if (::fsync(f.handle()) != 0)
-        return QStringLiteral("ファイル %1 に書き込めません（ディスクへの書き出しに失敗しました）。").arg(native(path));
-#endif
-    return {};
 }
 
 } // namespace schedule

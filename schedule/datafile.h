@@ -57,12 +57,4 @@ struct EncodeResult {
 // "a\nb\n" is "a", "b" and "".
 [[nodiscard]] QStringList splitLines(const QString &text);
 
-// Replaces the file with bytes through a temporary file and a rename; the
-// empty string on success, else a sentence naming the file and the reason.
-[[nodiscard]] QString writeFileAtomically(const QString &path, const QByteArray &bytes);
-
-// Appends bytes to the end of the file, creating it, and flushes them to
-// disk; the empty string on success, else a sentence naming file and reason.
-[[nodiscard]] QString appendToFile(const QString &path, const QByteArray &bytes);
-
 } // namespace schedule

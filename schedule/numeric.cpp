@@ -2,8 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <charconv>
 #include <limits>
 #include <string>
 
@@ -51,10 +52,42 @@ qsizetype numberPrefix(QStringView s)
     return i;
 }
 
+// Roughly the power of ten of an unsigned number form: positive for a
+// value that overflows, negative or zero for one that underflows.
+long magnitudeExponent(const std::string &number)
+{
+    const std::size_t e = number.find_first_of("eE");
+    const std::string mantissa = number.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    const std::string whole = mantissa.substr(0, point);
+    const std::size_t firstNonZero = whole.find_first_not_of('0');
+    long exponent = firstNonZero == std::string::npos ? 0 : long(whole.size() - firstNonZero);
+    if (e != std::string::npos) {
+        long written = 0;
+        const char *begin = number.data() + e + 1;
+        if (*begin == '+')
+            ++begin;
+        if (std::from_chars(begin, number.data() + number.size(), written).ec == std::errc::result_out_of_range)
+            written = *begin == '-' ? -100000 : 100000;
+        exponent += std::clamp(written, -100000L, 100000L);
+    }
+    return exponent;
+}
+
+// The value of a number form (as numberPrefix measures it), read the same
+// whatever the user's locale: the decimal point is always ".". Too large a
+// magnitude reads as infinity, too small as zero, as strtod has it.
 double parsePrefix(QStringView s, qsizetype length)
 {
-    const std::string ascii = s.first(length).toString().toStdString();
-    return std::strtod(ascii.c_str(), nullptr);
+    std::string ascii = s.first(length).toString().toStdString();
+    const bool negative = ascii.front() == '-';
+    if (ascii.front() == '+' || negative)
+        ascii.erase(0, 1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (error == std::errc::result_out_of_range)
+        value = magnitudeExponent(ascii) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
 }
 
 } // namespace

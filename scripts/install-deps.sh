@@ -6,17 +6,30 @@ set -euo pipefail
 what=${1:-test}
 packages=(cmake g++ make qt6-base-dev fonts-noto-cjk)
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev xvfb xauth xdotool xclip imagemagick python3 python3-icalendar python3-dateutil)
+  packages+=(libgtest-dev xvfb xauth xdotool xclip imagemagick python3 python3-icalendar python3-dateutil locales)
 fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo=
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests run the programs under a Japanese locale and under one that
+# writes a decimal comma.
+if [ "$what" = test ]; then
+  wanted=(ja_JP.UTF-8 de_DE.UTF-8)
+  for l in "${wanted[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}"; then
+      $sudo sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+      generate=1
+    fi
+  done
+  [ -z "${generate:-}" ] || $sudo locale-gen >/dev/null
+fi

@@ -1,11 +1,12 @@
 #include "profile.h"
 
+#include "schedule/filewrite.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -249,12 +250,8 @@ QString WriteSetting(const QString &iniFile, const QString &key, const QString &
 
     // The per-user configuration folder may not exist before the first write.
     QDir().mkpath(QFileInfo(iniFile).absolutePath());
-    QSaveFile file(iniFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("設定ファイル %1 に書き込めません（%2）。").arg(fileName, file.errorString());
-    file.write(joinRawLines(lines));
-    if (!file.commit())
-        return QStringLiteral("設定ファイル %1 に書き込めません（%2）。").arg(fileName, file.errorString());
+    if (const QString error = schedule::writeFileAtomically(iniFile, joinRawLines(lines)); !error.isEmpty())
+        return QStringLiteral("設定") + error;
     return {};
 }
 

@@ -166,7 +166,8 @@ TEST_F(DataCleanFiles, DataFileThatCannotBeReplacedKeepsEveryLine)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(dat))) << r.message.toStdString();
     EXPECT_EQ(read(dat), original);
-    EXPECT_EQ(read(old), "2001/8/1 a\r\n");
+    // Taken back from the archive, so that the next clean-up cannot archive it twice.
+    EXPECT_EQ(read(old), "");
 }
 
 TEST_F(DataCleanFiles, MissingDataFileIsReported)

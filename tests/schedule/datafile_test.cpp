@@ -1,5 +1,6 @@
 #include "schedule/datafile.h"
 #include "schedule/datafolder.h"
+#include "schedule/filewrite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,7 +105,7 @@ TEST(DataFileIo, ReadWriteAndErrors)
     const QString error = writeFileAtomically(inMissingFolder, "x");
     EXPECT_TRUE(error.contains(inMissingFolder)) << error.toStdString();
 
-    EXPECT_EQ(appendToFile(path, "more\r\n"), QString());
+    EXPECT_EQ(appendLines(path, "more\r\n").error, QString());
     EXPECT_EQ(readDataFile(path).file->bytes, JapaneseBytes + "more\r\n");
 }
 

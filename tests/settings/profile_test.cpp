@@ -1,5 +1,7 @@
 #include "settings/profile.h"
 
+#include "lowspace.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -268,3 +270,24 @@ TEST_F(Profile, IniFileIsInTheProgramFolderOnlyWhenItIsWritable)
 }
 
 } // namespace
+
+// A settings file of many lines, rewritten on a full disk, keeps every line.
+TEST(ProfileOnAFullDisk, KeepsTheFileAsItWas)
+{
+    LowSpace disk(4 * 1024);
+    const QString ini = disk.filePath(u"KOLVEN.INI"_qs);
+    QByteArray original("[KOLVEN]\r\n");
+    for (int i = 0; i < 600; ++i)
+        original += "KEY" + QByteArray::number(i) + "=value number " + QByteArray::number(i) + "\r\n";
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+    QString error;
+    disk.whileFull([&] { error = settings::WriteSetting(ini, u"WIDTH"_qs, u"7455"_qs); });
+    EXPECT_TRUE(error.startsWith(u"設定ファイル "_qs + QDir::toNativeSeparators(ini))) << error.toStdString();
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), original);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace schedule {
+
+// Every function here checks each step of a write (write, flush, sync,
+// rename) and reports the first that failed, so that a full disk is never
+// taken for success. Errors are sentences naming the file and the reason.
+
+// The reason for a failed system call, in Japanese for the common causes
+// (disk full, permission, read-only file system, missing file or folder, a
+// folder where a file was expected); the system's own text for the rest.
+[[nodiscard]] QString systemReason(int errorNumber);
+
+// The path with the user's system's separators.
+[[nodiscard]] QString native(const QString &path);
+
+// Replaces the file with bytes: written to a temporary file beside it,
+// synced to disk, then renamed over it, so the file is either wholly old or
+// wholly new. The empty string on success.
+[[nodiscard]] QString writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+struct ReplaceResult {
+    enum class Status { Replaced, ChangedOnDisk, Failed };
+    Status status = Status::Failed;
+    QString error; // for Failed
+};
+
+// As writeFileAtomically, but only while the file still holds exactly
+// expected: it is compared just before the rename, and nothing changes when
+// another program changed it. Bytes another program appends to the old file
+// during the rename itself are carried over to the end of the new file.
+[[nodiscard]] ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
+                                                 const QByteArray &expected);
+
+struct AppendResult {
+    QString error;        // empty on success
+    qint64 oldSize = 0;   // the file's size before, for undoAppend
+};
+
+// Appends lines (each ending in CR LF) to the file, creating it; when the
+// file's last line lacks a line break, one comes first. Synced to disk. On
+// any failure the file is cut back to its old size. A file whose end cannot
+// be read is refused rather than guessed at.
+[[nodiscard]] AppendResult appendLines(const QString &path, const QByteArray &lines);
+
+// Cuts the file back to size, undoing an appendLines; the empty string on
+// success.
+[[nodiscard]] QString undoAppend(const QString &path, qint64 size);
+
+} // namespace schedule

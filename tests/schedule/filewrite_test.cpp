@@ -1,0 +1,207 @@
+#include "schedule/cleanup.h"
+#include "schedule/filewrite.h"
+
+#include "lowspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace schedule;
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// n lines of entries, each about 32 bytes.
+QByteArray entries(int n, const char *date = "2099/1/1")
+{
+    QByteArray bytes("@10,2\r\n");
+    for (int i = 0; i < n; ++i)
+        bytes += QByteArray(date) + " entry number " + QByteArray::number(i).rightJustified(6, '0') + "\r\n";
+    return bytes;
+}
+
+void expectDiskFullError(const LowSpace &disk, const QString &error, const QString &path)
+{
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
+    if (disk.isRealFileSystem()) {
+        EXPECT_TRUE(error.contains(u"ディスクに空きがありません"_qs)) << error.toStdString();
+    }
+}
+
+// Only the files the test made are left: no temporary file of a failed write.
+void expectOnlyFiles(const QString &folder, const QStringList &names)
+{
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), names);
+}
+
+struct FullDiskCase {
+    const char *name;
+    int newLines; // of about 32 bytes each
+};
+
+void PrintTo(const FullDiskCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WriteOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
+
+// Files under and over Qt's 16 KB write buffer fail alike.
+TEST_P(WriteOnAFullDisk, LeavesTheOldFileAndSaysTheDiskIsFull)
+{
+    LowSpace disk(8 * 1024);
+    const QString path = disk.filePath(u"KOLVEN.DAT"_qs);
+    const QByteArray original = entries(3);
+    put(path, original);
+    QString error;
+    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines)); });
+    expectDiskFullError(disk, error, path);
+    EXPECT_EQ(contentOf(path), original);
+    expectOnlyFiles(QFileInfo(path).path(), {u"KOLVEN.DAT"_qs});
+}
+
+TEST_P(WriteOnAFullDisk, NewFileIsNotCreated)
+{
+    LowSpace disk(8 * 1024);
+    const QString path = disk.filePath(u"KOLVEN.DAT"_qs);
+    QString error;
+    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines)); });
+    expectDiskFullError(disk, error, path);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WriteOnAFullDisk,
+                         testing::Values(FullDiskCase{"under_the_write_buffer", 300},
+                                         FullDiskCase{"over_the_write_buffer", 3000}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(AppendOnAFullDisk, CutsTheArchiveBackToItsOldSize)
+{
+    LowSpace disk(8 * 1024);
+    const QString path = disk.filePath(u"KOLVEN.OLD"_qs);
+    const QByteArray original("2001/7/1 earlier\r\n");
+    put(path, original);
+    AppendResult r;
+    disk.whileFull([&] { r = appendLines(path, entries(1000)); });
+    expectDiskFullError(disk, r.error, path);
+    EXPECT_EQ(contentOf(path), original);
+}
+
+TEST(CleanOnAFullDisk, KeepsBothFilesAsTheyWere)
+{
+    LowSpace disk(8 * 1024);
+    const QString dat = disk.filePath(u"KOLVEN.DAT"_qs);
+    const QString old = disk.filePath(u"KOLVEN.OLD"_qs);
+    // Expired entries enough to fill the disk when archived.
+    const QByteArray original = entries(1000, "2001/8/1");
+    put(dat, original);
+    put(old, "2001/7/1 earlier\r\n");
+    CleanResult r;
+    disk.whileFull([&] { r = DataClean(dat, old, QDate(2001, 8, 10), 2); });
+    EXPECT_FALSE(r.ok);
+    expectDiskFullError(disk, r.message, old);
+    EXPECT_EQ(contentOf(dat), original);
+    EXPECT_EQ(contentOf(old), "2001/7/1 earlier\r\n");
+}
+
+TEST(AppendToAnArchive, LastLineWithoutABreakGetsOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"KOLVEN.OLD"_qs);
+    put(path, "2001/7/1 earlier");
+    EXPECT_EQ(appendLines(path, "2001/8/1 a\r\n").error, QString());
+    EXPECT_EQ(contentOf(path), "2001/7/1 earlier\r\n2001/8/1 a\r\n");
+}
+
+// An archive that cannot be read might lack its last line break: appending
+// would glue the new line to it, so nothing is appended.
+TEST(AppendToAnArchive, UnreadableArchiveIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"KOLVEN.OLD"_qs);
+    put(path, "2001/7/1 earlier");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    if (QFile probe(path); probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "file permissions do not hold for the user running the tests";
+    const AppendResult r = appendLines(path, "2001/8/1 a\r\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(r.error.contains(QDir::toNativeSeparators(path))) << r.error.toStdString();
+    EXPECT_EQ(contentOf(path), "2001/7/1 earlier");
+}
+
+TEST(ReplaceUnchangedFile, ChangedFileIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"KOLVEN.DAT"_qs);
+    put(path, "@10,2\r\nnew line from elsewhere\r\n");
+    const ReplaceResult r = replaceUnchangedFile(path, "@10,2\r\n", "@10,2\r\n2001/8/1 a\r\n");
+    EXPECT_EQ(r.status, ReplaceResult::Status::ChangedOnDisk);
+    EXPECT_EQ(contentOf(path), "@10,2\r\nnew line from elsewhere\r\n");
+    expectOnlyFiles(dir.path(), {u"KOLVEN.DAT"_qs});
+}
+
+// Another program appends a line every millisecond or so, opening the file
+// each time, while clean-up runs over and over: every line it wrote is in
+// the data file or, once expired, in the archive, and only once.
+TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
+{
+    QTemporaryDir dir;
+    const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
+    const QString old = dir.filePath(u"KOLVEN.OLD"_qs);
+    put(dat, "@10,2\r\n");
+    std::atomic<bool> stop = false;
+    int written = 0;
+    std::thread appender([&] {
+        while (!stop) {
+            // Half the lines have expired and go to the archive.
+            const QByteArray date = written % 2 ? "2099/1/1" : "2001/8/1";
+            QFile f(dat);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                f.write(date + " appended " + QByteArray::number(written) + "\r\n");
+                f.close();
+                ++written;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int cleanups = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        (void)DataClean(dat, old, QDate(2001, 8, 10), 2);
+        ++cleanups;
+    }
+    stop = true;
+    appender.join();
+
+    const QList<QByteArray> lines = (contentOf(dat) + contentOf(old)).split('\n');
+    QMap<int, int> seen;
+    for (const QByteArray &line : lines) {
+        const qsizetype at = line.indexOf(" appended ");
+        if (at >= 0)
+            ++seen[line.sliced(at + 10).trimmed().toInt()];
+    }
+    EXPECT_GT(cleanups, 10);
+    EXPECT_EQ(seen.size(), written);
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << "line " << it.key();
+}
+
+} // namespace
