@@ -28,6 +28,9 @@ TEST(NumericText, ReadsTheNumberAtTheStart)
         {"exponent without digits stops before E", u"7E", 7},
         {"lone sign", u"-", 0},
         {"point without digits stops", u"5.x", 5},
+        {"plus sign", u"+4.5", 4.5},
+        {"magnitude too small reads as zero", u"1E-400", 0},
+        {"many digits with a small exponent", u"0.000123E-2", 0.00000123},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(readNumber(QStringView(c.text)), c.value) << c.name;
@@ -51,6 +54,8 @@ TEST(NumericText, WholeFieldMustBeANumber)
         {u"8", 8}, {u"+5", 5}, {u"15.5", 16}, {u" 7 ", 7}, {u"1E1", 10}, {u"1e1", 10},
         {u"12abc", std::nullopt}, {u"aa", std::nullopt}, {u"日", std::nullopt}, {u"", std::nullopt},
         {u"99999", std::nullopt}, {u"5.", std::nullopt}, {u"-", std::nullopt},
+        {u"1E400", std::nullopt}, {u"-1E400", std::nullopt}, {u"1E-400", 0}, {u"1E-99999999999999999999", 0},
+        {u"100000000000000000000000000000E-400", 0},
     };
     for (const auto &[text, expected] : cases) {
         const auto got = fieldToInteger(QStringView(text));
