@@ -9,7 +9,7 @@
 #include "twips.h"
 
 #include "schedule/datafolder.h"
-#include "schedule/filewrite.h"
+#include "schedule/editing.h"
 #include "schedule/numeric.h"
 #include "schedule/scheduletext.h"
 #include "settings/profile.h"
@@ -31,27 +31,6 @@ namespace {
 
 const QString EditCaption = QStringLiteral("編集(&E)");
 const QString SaveCaption = QStringLiteral("保存(&S)");
-const QByteArray FirstRunData = QByteArrayLiteral("@10,2\r\n");
-
-// The edit text with an empty line inserted after its first line, where a
-// new entry is typed, and the caret's place at the start of that line.
-struct EditText {
-    QString text;
-    int caret = 0;
-};
-
-EditText withEntryLine(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const qsizetype firstLineEnd = text.indexOf(u'\n');
-    if (firstLineEnd < 0) {
-        text += u'\n';
-        return {text, int(text.size())};
-    }
-    text.insert(firstLineEnd + 1, u'\n');
-    return {text, int(firstLineEnd + 1)};
-}
-
 } // namespace
 
 KOLVEN::KOLVEN(const layout::Constants &constants, Start::Environment environment, QWidget *parent)
@@ -146,43 +125,19 @@ void KOLVEN::placeFromSettings()
         setWindowState(Qt::WindowMaximized);
 }
 
-std::optional<QString> KOLVEN::dataFolder()
-{
-    if (const std::optional<QString> named = startup::namedDataFolder(m_env.argumentText)) {
-        const QFileInfo folder(*named);
-        if (folder.isDir())
-            return folder.absoluteFilePath();
-        const QString shown = QDir::toNativeSeparators(folder.absoluteFilePath());
-        tellError(folder.exists()
-                      ? QStringLiteral("起動時に指定された %1 はフォルダではありません。プログラムを終了します。").arg(shown)
-                      : QStringLiteral("起動時に指定されたデータフォルダ %1 がありません。プログラムを終了します。").arg(shown));
-        return std::nullopt;
-    }
-    const QString folder = schedule::defaultDataFolder(m_env.programFolder);
-    if (!QDir().mkpath(folder)) {
-        tellError(QStringLiteral("データフォルダ %1 を作成できません。プログラムを終了します。")
-                      .arg(QDir::toNativeSeparators(folder)));
-        return std::nullopt;
-    }
-    return folder;
-}
-
 bool KOLVEN::openDataFile()
 {
-    const std::optional<QString> folder = dataFolder();
-    if (!folder)
-        return false;
-    m_start.DatFile = schedule::fileInFolder(*folder, schedule::DataFileName);
-    m_start.OldFile = schedule::fileInFolder(*folder, schedule::ArchiveFileName);
-    m_start.notice = {};
-    if (QFileInfo::exists(m_start.DatFile))
-        return showView();
-
-    const QString error = schedule::writeFileAtomically(m_start.DatFile, FirstRunData);
-    if (!error.isEmpty()) {
-        tellError(error + QStringLiteral("プログラムを終了します。"));
+    const schedule::DataFiles files =
+        schedule::prepareDataFiles(startup::namedDataFolder(m_env.argumentText), m_env.programFolder);
+    if (!files.error.isEmpty()) {
+        tellError(files.error + QStringLiteral("プログラムを終了します。"));
         return false;
     }
+    m_start.DatFile = files.datFile;
+    m_start.OldFile = files.oldFile;
+    m_start.notice = {};
+    if (!files.created)
+        return showView();
     Text1->setPlainText(QDir::toNativeSeparators(m_start.DatFile) + QStringLiteral(" を作成しました。\r\n")
                         + QStringLiteral("編集ボタンを押してデータを作成してください。"));
     // The first-run message stands for today's view.
@@ -296,67 +251,56 @@ void KOLVEN::cmdEDIT_Click()
 
 void KOLVEN::enterEditMode()
 {
-    const schedule::LoadResult loaded = schedule::readDataFile(m_start.DatFile);
-    if (!loaded.file) {
-        tellError(loaded.error);
+    m_edit = schedule::DataEdit(m_start.DatFile);
+    const schedule::DataEdit::Begun begun = m_edit.begin(m_env.today(), m_start.notice);
+    if (!begun.error.isEmpty()) {
+        tellError(begun.error);
         return;
     }
-    const schedule::ShowResult shown =
-        schedule::DataShow(*loaded.file, schedule::ShowMode::Edit, m_env.today(), m_start.notice);
-    m_start.notice = shown.notice;
+    m_start.notice = begun.notice;
     lstLIST->clear();
-    lstLIST->addItems(shown.items);
-
-    const EditText edit = withEntryLine(shown.text);
-    Text1->setPlainText(edit.text);
-    m_editSnapshot = Text1->toPlainText();
-    m_editFile = *loaded.file;
+    lstLIST->addItems(begun.text.split(u'\n'));
+    Text1->setPlainText(begun.text);
+    m_edit.setShownText(Text1->toPlainText());
     QTextCursor cursor = Text1->textCursor();
-    cursor.setPosition(edit.caret);
+    cursor.setPosition(begun.caret);
     Text1->setTextCursor(cursor);
     setEditAppearance(true);
-}
-
-bool KOLVEN::textChangedSinceEditStart() const
-{
-    return Text1->toPlainText() != m_editSnapshot;
 }
 
 // Writes the edited text when it changed; false when edit mode must stay
 // because the text was not written (the user has been told why).
 bool KOLVEN::saveEditedText()
 {
-    if (!textChangedSinceEditStart())
+    using Outcome = schedule::DataEdit::Outcome;
+    const QString text = Text1->toPlainText();
+    schedule::DataEdit::Saved saved = m_edit.save(text);
+    if (saved.outcome == Outcome::ChangedOnDisk) {
+        if (m_env.dialogs->ask(this, QStringLiteral("データファイルが編集中に変更されています。上書きしますか？"),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return false;
+        saved = m_edit.save(text, true);
+    }
+    switch (saved.outcome) {
+    case Outcome::Saved:
+    case Outcome::Unchanged:
         return true;
-    const schedule::EncodeResult encoded = schedule::encodeLines(schedule::splitLines(Text1->toPlainText()), &m_editFile);
-    if (encoded.problem) {
+    case Outcome::Unencodable:
         m_env.dialogs->tell(this, QMessageBox::Warning,
                             QStringLiteral("データファイル %1 に保存できません。%2 行目の「%3」はシフト JIS（コードページ 932）"
                                            "にない文字です。別の文字に直してから保存してください。")
                                 .arg(QDir::toNativeSeparators(m_start.DatFile))
-                                .arg(encoded.problem->line)
-                                .arg(encoded.problem->character));
-        selectCharacter(*encoded.problem);
+                                .arg(saved.problem->line)
+                                .arg(saved.problem->character));
+        selectCharacter(*saved.problem);
         return false;
+    case Outcome::ChangedOnDisk:
+    case Outcome::Failed:
+        break;
     }
-    if (changedOnDisk()
-        && m_env.dialogs->ask(this, QStringLiteral("データファイルが編集中に変更されています。上書きしますか？"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               != QMessageBox::Yes)
-        return false;
-    const QString error = schedule::writeFileAtomically(m_start.DatFile, encoded.bytes);
-    if (!error.isEmpty()) {
-        tellError(error + QStringLiteral("編集中の内容はそのまま残っています。"));
-        return false;
-    }
-    return true;
-}
-
-// Whether another program changed or removed the data file since editing began.
-bool KOLVEN::changedOnDisk() const
-{
-    const schedule::LoadResult now = schedule::readDataFile(m_start.DatFile);
-    return !now.file || now.file->bytes != m_editFile.bytes;
+    tellError(saved.error + QStringLiteral("編集中の内容はそのまま残っています。"));
+    return false;
 }
 
 void KOLVEN::selectCharacter(const schedule::Unencodable &problem)
@@ -374,8 +318,7 @@ void KOLVEN::selectCharacter(const schedule::Unencodable &problem)
 void KOLVEN::leaveEditMode()
 {
     setEditAppearance(false);
-    m_editSnapshot.clear();
-    m_editFile = {};
+    m_edit = schedule::DataEdit();
     showView();
 }
 
@@ -487,7 +430,7 @@ void KOLVEN::Timer1_Timer()
 // Unsaved edits are never lost silently: closing asks whether to save them.
 void KOLVEN::closeEvent(QCloseEvent *event)
 {
-    if (!m_editing || !textChangedSinceEditStart()) {
+    if (!m_editing || !m_edit.isChanged(Text1->toPlainText())) {
         event->accept();
         return;
     }

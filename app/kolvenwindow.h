@@ -2,7 +2,7 @@
 
 #include "start.h"
 
-#include "schedule/datafile.h"
+#include "schedule/editing.h"
 
 #include <QSize>
 #include <QWidget>
@@ -52,18 +52,15 @@ private:
     void cmdOPTION_Click();
 
     void placeFromSettings();
-    [[nodiscard]] std::optional<QString> dataFolder();
     [[nodiscard]] bool openDataFile();
     bool showView();
     void enterEditMode();
     [[nodiscard]] bool saveEditedText();
-    [[nodiscard]] bool changedOnDisk() const;
     void selectCharacter(const schedule::Unencodable &problem);
     void leaveEditMode();
     void setEditAppearance(bool editing);
     void focusText();
     void tellError(const QString &text);
-    [[nodiscard]] bool textChangedSinceEditStart() const;
 
     void setOuterSize(QSize pixels);
     void fitWantedOuterSize();
@@ -73,8 +70,7 @@ private:
     Start::Shared m_start;
 
     bool m_editing = false;
-    QString m_editSnapshot;
-    schedule::DataFile m_editFile; // the data file as read when editing began
+    schedule::DataEdit m_edit;
     std::optional<QSize> m_wantedOuterSize;
 
     QPlainTextEdit *Text1;

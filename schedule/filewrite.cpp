@@ -130,6 +130,8 @@ QString writeFileAtomically(const QString &path, const QByteArray &bytes)
 ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes, const QByteArray &expected)
 {
     using Status = ReplaceResult::Status;
+    if (contentOf(path) != expected)
+        return {Status::ChangedOnDisk, {}};
     // The old file stays open, so that whatever is appended to it while it
     // is being replaced can still be found.
     const int old = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -141,6 +143,7 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
     const Staged staged = stage(file, path, bytes);
     if (!staged.error.isEmpty())
         return {Status::Failed, staged.error};
+    // Once more, as late as can be: writing may have taken a while.
     if (contentOf(path) != expected) {
         file.cancelWriting();
         return {Status::ChangedOnDisk, {}};

@@ -1,0 +1,135 @@
+#include "editing.h"
+
+#include "datafolder.h"
+#include "filewrite.h"
+#include "scheduletext.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace schedule {
+
+namespace {
+
+struct EditText {
+    QString text;
+    int caret = 0;
+};
+
+// The edit text with an empty line inserted after its first line, where a
+// new entry is typed, and the caret's place at the start of that line.
+EditText withEntryLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const qsizetype firstLineEnd = text.indexOf(u'\n');
+    if (firstLineEnd < 0) {
+        text += u'\n';
+        return {text, int(text.size())};
+    }
+    text.insert(firstLineEnd + 1, u'\n');
+    return {text, int(firstLineEnd + 1)};
+}
+
+std::optional<QString> folderError(const std::optional<QString> &namedFolder, const QString &programFolder,
+                                   QString &folder)
+{
+    if (namedFolder) {
+        const QFileInfo named(*namedFolder);
+        const QString shown = native(named.absoluteFilePath());
+        if (named.isDir()) {
+            folder = named.absoluteFilePath();
+            return std::nullopt;
+        }
+        return named.exists() ? QStringLiteral("起動時に指定された %1 はフォルダではありません。").arg(shown)
+                              : QStringLiteral("起動時に指定されたデータフォルダ %1 がありません。").arg(shown);
+    }
+    folder = defaultDataFolder(programFolder);
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("データフォルダ %1 を作成できません。").arg(native(folder));
+    return std::nullopt;
+}
+
+} // namespace
+
+QString newFileHeader()
+{
+    const NoticeDays defaults;
+    return QStringLiteral("@%1,%2").arg(defaults.before).arg(defaults.after);
+}
+
+DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QString &programFolder)
+{
+    DataFiles files;
+    QString folder;
+    if (const std::optional<QString> error = folderError(namedFolder, programFolder, folder)) {
+        files.error = *error;
+        return files;
+    }
+    files.datFile = fileInFolder(folder, DataFileName);
+    files.oldFile = fileInFolder(folder, ArchiveFileName);
+    if (QFileInfo::exists(files.datFile))
+        return files;
+    files.error = writeFileAtomically(files.datFile, newFileHeader().toLatin1() + "\r\n");
+    files.created = files.error.isEmpty();
+    return files;
+}
+
+DataEdit::DataEdit(QString datFile)
+    : m_datFile(std::move(datFile))
+{
+}
+
+DataEdit::Begun DataEdit::begin(QDate today, NoticeDays notice)
+{
+    Begun r;
+    r.notice = notice;
+    const LoadResult loaded = readDataFile(m_datFile);
+    if (!loaded.file) {
+        r.error = loaded.error;
+        return r;
+    }
+    const ShowResult shown = DataShow(*loaded.file, ShowMode::Edit, today, notice);
+    const EditText edit = withEntryLine(shown.text);
+    r.text = edit.text;
+    r.caret = edit.caret;
+    r.notice = shown.notice;
+    m_read = *loaded.file;
+    m_shown = edit.text;
+    return r;
+}
+
+DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
+{
+    Saved r;
+    if (!isChanged(text)) {
+        r.outcome = Outcome::Unchanged;
+        return r;
+    }
+    const EncodeResult encoded = encodeLines(splitLines(text), &m_read);
+    if (encoded.problem) {
+        r.outcome = Outcome::Unencodable;
+        r.problem = encoded.problem;
+        return r;
+    }
+    if (overwrite) {
+        r.error = writeFileAtomically(m_datFile, encoded.bytes);
+        r.outcome = r.error.isEmpty() ? Outcome::Saved : Outcome::Failed;
+        return r;
+    }
+    const ReplaceResult replaced = replaceUnchangedFile(m_datFile, encoded.bytes, m_read.bytes);
+    switch (replaced.status) {
+    case ReplaceResult::Status::Replaced:
+        r.outcome = Outcome::Saved;
+        break;
+    case ReplaceResult::Status::ChangedOnDisk:
+        r.outcome = Outcome::ChangedOnDisk;
+        break;
+    case ReplaceResult::Status::Failed:
+        r.outcome = Outcome::Failed;
+        r.error = replaced.error;
+        break;
+    }
+    return r;
+}
+
+} // namespace schedule

@@ -1,0 +1,156 @@
+#include "schedule/editing.h"
+
+#include "lowspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace schedule;
+using Outcome = DataEdit::Outcome;
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+const QDate Today(2001, 8, 1);
+
+// LF-only lines, a kanji stored in its second code (0xED40) and an entry
+// typed into the empty line after the header.
+TEST(DataEdit, SavingKeepsTheBytesOfEveryUnchangedLine)
+{
+    QTemporaryDir dir;
+    const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
+    put(dat, "@10,2\n\xed\x40 x\n2001/8/5 a\n");
+    DataEdit edit(dat);
+    const DataEdit::Begun begun = edit.begin(Today, {});
+    ASSERT_EQ(begun.error, QString());
+    EXPECT_EQ(begun.text, u"@10,2\n\n2001/8/5 a\n\u7e8a x\n"_qs);
+    EXPECT_EQ(begun.caret, 6);
+
+    QString text = begun.text;
+    text.insert(begun.caret, u"8/5 花火"_qs);
+    const DataEdit::Saved saved = edit.save(text);
+    EXPECT_EQ(saved.outcome, Outcome::Saved);
+    EXPECT_EQ(contentOf(dat), "@10,2\r\n8/5 \x89\xd4\x89\xce\r\n2001/8/5 a\r\n\xed\x40 x\r\n\r\n");
+}
+
+TEST(DataEdit, UnchangedTextWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
+    put(dat, "@10,2\n2001/8/5 a\n");
+    DataEdit edit(dat);
+    const DataEdit::Begun begun = edit.begin(Today, {});
+    EXPECT_FALSE(edit.isChanged(begun.text));
+    EXPECT_EQ(edit.save(begun.text).outcome, Outcome::Unchanged);
+    EXPECT_EQ(contentOf(dat), "@10,2\n2001/8/5 a\n");
+}
+
+TEST(DataEdit, FileChangedByAnotherProgramIsOnlyOverwrittenWhenAsked)
+{
+    QTemporaryDir dir;
+    const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
+    put(dat, "@10,2\r\n");
+    DataEdit edit(dat);
+    const QString text = edit.begin(Today, {}).text + u"2001/8/5 mine"_qs;
+    put(dat, "@10,2\r\n2001/8/6 theirs\r\n");
+    EXPECT_EQ(edit.save(text).outcome, Outcome::ChangedOnDisk);
+    EXPECT_EQ(contentOf(dat), "@10,2\r\n2001/8/6 theirs\r\n");
+    EXPECT_EQ(edit.save(text, true).outcome, Outcome::Saved);
+    EXPECT_EQ(contentOf(dat), "@10,2\r\n\r\n2001/8/5 mine\r\n");
+}
+
+TEST(DataEdit, CharacterOutsideCodePage932IsNamedWithItsLine)
+{
+    QTemporaryDir dir;
+    const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
+    put(dat, "@10,2\r\n");
+    DataEdit edit(dat);
+    const QString text = edit.begin(Today, {}).text + u"2001/8/5 a\U0001F600b"_qs;
+    const DataEdit::Saved saved = edit.save(text);
+    EXPECT_EQ(saved.outcome, Outcome::Unencodable);
+    ASSERT_TRUE(saved.problem);
+    EXPECT_EQ(saved.problem->line, 3);
+    EXPECT_EQ(saved.problem->character, u"\U0001F600"_qs);
+    EXPECT_EQ(contentOf(dat), "@10,2\r\n");
+}
+
+TEST(DataEdit, FailedWriteLeavesTheFileAndSaysWhy)
+{
+    LowSpace disk(4 * 1024);
+    const QString dat = disk.filePath(u"KOLVEN.DAT"_qs);
+    put(dat, "@10,2\r\n");
+    DataEdit edit(dat);
+    QString text = edit.begin(Today, {}).text;
+    for (int i = 0; i < 1000; ++i)
+        text += u"2001/8/5 a line that fills the disk\n"_qs;
+    DataEdit::Saved saved;
+    disk.whileFull([&] { saved = edit.save(text); });
+    EXPECT_EQ(saved.outcome, Outcome::Failed);
+    EXPECT_TRUE(saved.error.contains(QDir::toNativeSeparators(dat))) << saved.error.toStdString();
+    EXPECT_EQ(contentOf(dat), "@10,2\r\n");
+}
+
+TEST(DataEdit, UnreadableFileBeginsNothing)
+{
+    QTemporaryDir dir;
+    DataEdit edit(dir.filePath(u"KOLVEN.DAT"_qs));
+    EXPECT_TRUE(edit.begin(Today, {}).error.contains(u"KOLVEN.DAT"_qs));
+}
+
+TEST(PrepareDataFiles, FirstRunMakesTheFileWithTheDefaultHeader)
+{
+    QTemporaryDir dir;
+    const DataFiles first = prepareDataFiles(dir.path(), {});
+    EXPECT_EQ(first.error, QString());
+    EXPECT_TRUE(first.created);
+    EXPECT_EQ(contentOf(first.datFile), "@10,2\r\n");
+    EXPECT_EQ(first.oldFile, dir.filePath(u"KOLVEN.OLD"_qs));
+
+    const DataFiles second = prepareDataFiles(dir.path(), {});
+    EXPECT_FALSE(second.created);
+    EXPECT_EQ(second.error, QString());
+}
+
+TEST(PrepareDataFiles, NamedFolderMustBeAFolderThatExists)
+{
+    QTemporaryDir dir;
+    put(dir.filePath(u"file"_qs), "x");
+    const std::pair<QString, QString> cases[] = {
+        {dir.filePath(u"missing"_qs), u"がありません"_qs},
+        {dir.filePath(u"file"_qs), u"はフォルダではありません"_qs},
+    };
+    for (const auto &[folder, says] : cases) {
+        SCOPED_TRACE(folder.toStdString());
+        const DataFiles files = prepareDataFiles(folder, {});
+        EXPECT_TRUE(files.error.contains(QDir::toNativeSeparators(folder))) << files.error.toStdString();
+        EXPECT_TRUE(files.error.contains(says)) << files.error.toStdString();
+    }
+}
+
+TEST(PrepareDataFiles, FullDiskCreatesNoEmptyFile)
+{
+    LowSpace disk(0);
+    QString folder = QFileInfo(disk.filePath(u"x"_qs)).path();
+    DataFiles files;
+    disk.whileFull([&] { files = prepareDataFiles(folder, {}); });
+    EXPECT_FALSE(files.created);
+    EXPECT_TRUE(files.error.contains(u"KOLVEN.DAT"_qs)) << files.error.toStdString();
+    EXPECT_FALSE(QFile::exists(disk.filePath(u"KOLVEN.DAT"_qs)));
+}
+
+} // namespace
