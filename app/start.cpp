@@ -2,7 +2,6 @@
 
 #include "dialogs.h"
 #include "kolvenwindow.h"
-#include "startup.h"
 
 #include "settings/profile.h"
 
@@ -26,12 +25,36 @@ layout::Constants layoutConstants()
     return c;
 }
 
-int Main()
+std::optional<QString> answerWithoutWindow(const QString &argumentText)
+{
+    if (argumentText == u"--version")
+        return QStringLiteral("kolven %1.%2.%3\n")
+            .arg(KOLVEN_VERSION_MAJOR)
+            .arg(KOLVEN_VERSION_MINOR)
+            .arg(KOLVEN_VERSION_PATCH);
+    if (argumentText == u"--help")
+        return QStringLiteral(
+            "Usage: kolven [FOLDER]\n"
+            "\n"
+            "Shows the day's schedule from FOLDER/KOLVEN.DAT, creating the file on the first run.\n"
+            "\n"
+            "Everything after the program name is FOLDER, blanks and leading dashes included;\n"
+            "a FOLDER in double quotes loses them. A FOLDER of 3 characters or fewer is\n"
+            "ignored. Without FOLDER, the program's own folder is used when it is writable,\n"
+            "else the per-user data folder. A folder named --help or --version is given\n"
+            "as ./--help or ./--version.\n"
+            "\n"
+            "  --help     print this text\n"
+            "  --version  print the version\n");
+    return std::nullopt;
+}
+
+int Main(const QString &argumentText)
 {
     Dialogs dialogs;
     const QString programFolder = QCoreApplication::applicationDirPath();
     Environment environment;
-    environment.argumentText = startup::argumentText(QCoreApplication::arguments());
+    environment.argumentText = argumentText;
     environment.programFolder = programFolder;
     environment.iniFile = settings::iniFilePath(programFolder);
     // The one place where the program reads the clock.

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Dialogs;
 
@@ -36,7 +37,13 @@ struct Environment {
 // The layout constants, set in the order the layout rule builds on them.
 [[nodiscard]] layout::Constants layoutConstants();
 
-// Starts the program with its main window; the exit status.
-int Main();
+// The text a command line of exactly "--help" or "--version" asks for, to
+// print instead of opening the window; nothing for any other command line,
+// which names the data folder.
+[[nodiscard]] std::optional<QString> answerWithoutWindow(const QString &argumentText);
+
+// Starts the program with its main window for the command line after the
+// program name; the exit status.
+int Main(const QString &argumentText);
 
 } // namespace Start

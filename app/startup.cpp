@@ -49,6 +49,15 @@ QString argumentText(const QStringList &arguments)
     return arguments.mid(1).join(u' ');
 }
 
+QString argumentText(int argc, const char *const argv[])
+{
+    // Decoded as QCoreApplication decodes them.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return argumentText(arguments);
+}
+
 std::optional<QString> namedDataFolder(const QString &argumentText)
 {
     if (argumentText.size() <= 3)

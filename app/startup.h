@@ -42,8 +42,13 @@ struct Placement {
 // text of the single-precision value, a fraction only when it has one.
 [[nodiscard]] QString settingNumber(double twips);
 
-// The command line after the program name, as one text.
+// The command line after the program name, as one text: the arguments after
+// the first, joined by single blanks.
 [[nodiscard]] QString argumentText(const QStringList &arguments);
+
+// The same text from main's own argc and argv, every argument kept, also
+// those QApplication would take as its own (-reverse, -style, -platform).
+[[nodiscard]] QString argumentText(int argc, const char *const argv[]);
 
 // The data folder the argument text names: the text itself when it is longer
 // than 3 characters, without its first and last character when it starts

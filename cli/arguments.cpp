@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include <QCommandLineParser>
+
 namespace cli {
 
 namespace {
@@ -13,63 +15,93 @@ std::optional<QDate> parseDate(const QString &text)
     return date;
 }
 
+// The argument as the user wrote it for an option name the parser did not
+// know: "-folder" and "--colour=red" are named whole.
+QString writtenOption(const QStringList &args, const QString &name)
+{
+    for (const QString &arg : args) {
+        if (arg == u"--")
+            break;
+        if (!arg.startsWith(u'-'))
+            continue;
+        const QString bare = arg.sliced(arg.startsWith(u"--") ? 2 : 1);
+        if (bare.section(u'=', 0, 0) == name)
+            return arg;
+    }
+    return QStringLiteral("--") + name;
+}
+
+// Why the parser refused args.
+QString refusal(const QCommandLineParser &parser, const QStringList &args)
+{
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString written = writtenOption(args, parser.unknownOptionNames().constFirst());
+        QString error = QStringLiteral("オプション「%1」はありません。").arg(written);
+        if (!written.startsWith(u"--"))
+            error += QStringLiteral("「-」で始まるフォルダは、その前に「--」を置いて指定してください。");
+        return error;
+    }
+    // The parser takes any next argument as a date option's value, and a
+    // value after --help or --version is not looked at, so what is left is
+    // a date option at the very end.
+    return QStringLiteral("%1 の後に日付 (YYYY-MM-DD) がありません。").arg(args.constLast());
+}
+
 } // namespace
 
 ParseResult parseArguments(const QStringList &args)
 {
+    QCommandLineParser parser;
+    // A single dash starts a long name, so that "-folder" is refused by its
+    // whole name rather than letter by letter.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version(QStringLiteral("version"), QString());
+    const QString dateValue = QStringLiteral("YYYY-MM-DD");
+    const QCommandLineOption date(QStringLiteral("date"), QString(), dateValue);
+    const QCommandLineOption from(QStringLiteral("from"), QString(), dateValue);
+    const QCommandLineOption to(QStringLiteral("to"), QString(), dateValue);
+    parser.addOptions({help, version, date, from, to});
+    const bool parsed = parser.parse(QStringList{QStringLiteral("kolven-cli")} + args);
+
     ParseResult r;
     Arguments &a = r.arguments;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == u"--help" || arg == u"-h") {
-            a.help = true;
-            continue;
-        }
-        std::optional<QDate> *target = nullptr;
-        QString name = arg;
-        QString value;
-        bool hasValue = false;
-        if (const qsizetype eq = arg.indexOf(u'='); arg.startsWith(u"--") && eq > 0) {
-            name = arg.first(eq);
-            value = arg.sliced(eq + 1);
-            hasValue = true;
-        }
-        if (name == u"--date")
-            target = &a.date;
-        else if (name == u"--from")
-            target = &a.from;
-        else if (name == u"--to")
-            target = &a.to;
-        if (target) {
-            if (!hasValue) {
-                if (i + 1 >= args.size()) {
-                    r.error = QStringLiteral("%1 の後に日付 (YYYY-MM-DD) がありません。").arg(name);
-                    return r;
-                }
-                value = args[++i];
-            }
-            *target = parseDate(value);
-            if (!*target) {
-                r.error = QStringLiteral("%1 の日付「%2」が読めません。YYYY-MM-DD の形で指定してください。").arg(name, value);
+    a.help = parser.isSet(help);
+    a.version = parser.isSet(version);
+    if (a.help || a.version)
+        return r;
+    if (!parsed) {
+        r.error = refusal(parser, args);
+        return r;
+    }
+
+    const struct {
+        const QCommandLineOption &option;
+        std::optional<QDate> &target;
+    } dates[] = {{date, a.date}, {from, a.from}, {to, a.to}};
+    for (const auto &d : dates) {
+        // Given twice, the last one counts; each must be a date.
+        for (const QString &value : parser.values(d.option)) {
+            d.target = parseDate(value);
+            if (!d.target) {
+                r.error = QStringLiteral("--%1 の日付「%2」が読めません。YYYY-MM-DD の形で指定してください。")
+                              .arg(d.option.names().constFirst(), value);
                 return r;
             }
-            continue;
-        }
-        if (arg.startsWith(u"--")) {
-            r.error = QStringLiteral("オプション「%1」はありません。").arg(arg);
-            return r;
-        }
-        if (a.command.isEmpty()) {
-            a.command = arg;
-        } else if (a.folder.isEmpty()) {
-            a.folder = arg;
-        } else {
-            r.error = QStringLiteral("余分な引数「%1」があります。").arg(arg);
-            return r;
         }
     }
-    if (a.command.isEmpty() && !a.help)
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
         r.error = QStringLiteral("コマンドを指定してください。");
+        return r;
+    }
+    if (positional.size() > 2) {
+        r.error = QStringLiteral("余分な引数「%1」があります。").arg(positional[2]);
+        return r;
+    }
+    a.command = positional[0];
+    a.folder = positional.value(1);
     return r;
 }
 
@@ -88,9 +120,11 @@ QString usage()
         "                                       print the entries as an iCalendar calendar\n"
         "\n"
         "FOLDER holds KOLVEN.DAT; without it the desktop program's data folder is used.\n"
+        "Write -- before a FOLDER that starts with -: kolven-cli show -- -folder\n"
         "--date sets today (default: the current date).\n"
         "--from and --to bound the dates ics lists (default: one year before today to\n"
-        "two years after it, both included).\n");
+        "two years after it, both included).\n"
+        "--help prints this text, --version the version.\n");
 }
 
 } // namespace cli

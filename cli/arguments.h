@@ -17,6 +17,7 @@ struct Arguments {
     std::optional<QDate> to;   // --to
     QString folder;            // empty when none was named
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {
@@ -24,7 +25,9 @@ struct ParseResult {
     QString error; // a sentence naming the argument; empty when all is well
 };
 
-// Reads the arguments after the program name.
+// Reads the arguments after the program name. Options may stand anywhere
+// before a "--"; everything after it is a command or a folder, also when it
+// starts with '-'. With --help or --version nothing else is checked.
 [[nodiscard]] ParseResult parseArguments(const QStringList &args);
 
 [[nodiscard]] QString usage();

@@ -40,12 +40,23 @@ void printBytes(const QByteArray &bytes)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The arguments are read as given; Qt is handed none of them, so that it
+    // acts on none (it would take -qmljsdebugger as its own).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QCoreApplication app(qtArgc, qtArgv);
     QCoreApplication::setApplicationName(QStringLiteral("kolven"));
 
-    const cli::ParseResult parsed = cli::parseArguments(QCoreApplication::arguments().mid(1));
+    const cli::ParseResult parsed = cli::parseArguments(arguments);
     if (parsed.arguments.help) {
         print(stdout, cli::usage());
+        return 0;
+    }
+    if (parsed.arguments.version) {
+        print(stdout, QStringLiteral("kolven-cli " KOLVEN_VERSION "\n"));
         return 0;
     }
     if (!parsed.error.isEmpty()) {

@@ -1,11 +1,15 @@
-// Start-up of the main window: the data folder, the first run, the view of
-// an existing file, the window's size on the screen.
+// Start-up of the main window: the command line, the data folder, the first
+// run, the view of an existing file, the window's size on the screen.
 
 #include "fixture.h"
 
+#include "app/startup.h"
+
 #include "schedule/scheduletext.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +24,12 @@ private slots:
     void dataFolder_data();
     void dataFolder();
     void unreadableDataFileEndsStartUp();
+    void argumentTextFromArgv_data();
+    void argumentTextFromArgv();
+    void helpAndVersionAnsweredWithoutWindow_data();
+    void helpAndVersionAnsweredWithoutWindow();
+    void programTakesQtLookingArgumentsAsTheFolder_data();
+    void programTakesQtLookingArgumentsAsTheFolder();
     void defaultWindowIsCentredAndLaidOut();
     void rememberedSizeAndPosition_data();
     void rememberedSizeAndPosition();
@@ -123,6 +133,94 @@ void StartupTest::unreadableDataFileEndsStartUp()
     QVERIFY(!desk.start());
     QCOMPARE(desk.dialogs.told.size(), 1);
     QVERIFY(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(desk.datFile())));
+}
+
+void StartupTest::argumentTextFromArgv_data()
+{
+    QTest::addColumn<QByteArrayList>("argv");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no argument") << QByteArrayList{"kolven"} << "";
+    QTest::newRow("-reverse, a Qt option, is kept") << QByteArrayList{"kolven", "-reverse"} << "-reverse";
+    QTest::newRow("-style and its value are kept") << QByteArrayList{"kolven", "-style", "fusion"} << "-style fusion";
+    QTest::newRow("-platform and its value are kept") << QByteArrayList{"kolven", "-platform", "xcb"} << "-platform xcb";
+    QTest::newRow("a folder split at its blank is joined")
+        << QByteArrayList{"kolven", "/home/me/my", "data"} << "/home/me/my data";
+    QTest::newRow("quotes stay for the folder rule to remove")
+        << QByteArrayList{"kolven", "\"/home/me/my data\""} << "\"/home/me/my data\"";
+    QTest::newRow("Japanese folder name") << QByteArrayList{"kolven", u"/home/me/予定"_qs.toUtf8()} << u"/home/me/予定"_qs;
+}
+
+void StartupTest::argumentTextFromArgv()
+{
+    QFETCH(QByteArrayList, argv);
+    QFETCH(QString, expected);
+    QList<const char *> pointers;
+    for (const QByteArray &arg : argv)
+        pointers.append(arg.constData());
+    QCOMPARE(startup::argumentText(int(pointers.size()), pointers.constData()), expected);
+}
+
+void StartupTest::helpAndVersionAnsweredWithoutWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("startsWith");
+    QTest::newRow("--version") << QStringList{"--version"} << "kolven 1.4.0\n";
+    QTest::newRow("--help") << QStringList{"--help"} << "Usage: kolven [FOLDER]\n";
+}
+
+// Run as a process, as a user does: no window may open, or it would never
+// end.
+void StartupTest::helpAndVersionAnsweredWithoutWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, startsWith);
+    QProcess kolven;
+    kolven.start(QStringLiteral(KOLVEN_PROGRAM), arguments);
+    QVERIFY2(kolven.waitForFinished(30000), "kolven opened its window instead of answering");
+    QCOMPARE(kolven.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kolven.exitCode(), 0);
+    const QString out = QString::fromUtf8(kolven.readAllStandardOutput());
+    QVERIFY2(out.startsWith(startsWith), qPrintable(out));
+    QCOMPARE(kolven.readAllStandardError(), QByteArray());
+}
+
+void StartupTest::programTakesQtLookingArgumentsAsTheFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("-reverse") << QStringList{"-reverse"} << "-reverse";
+    QTest::newRow("-style fusion") << QStringList{"-style", "fusion"} << "-style fusion";
+    QTest::newRow("--help beside another word") << QStringList{"--help", "me"} << "--help me";
+    QTest::newRow("./--help") << QStringList{"./--help"} << "--help";
+}
+
+// Qt would take these arguments as its own and remove them; the program
+// must still find them and create its data file in that folder.
+void StartupTest::programTakesQtLookingArgumentsAsTheFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(folder));
+    const QString datFile = dir.filePath(folder + u"/KOLVEN.DAT"_qs);
+
+    QProcess kolven;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    kolven.setProcessEnvironment(environment);
+    kolven.setWorkingDirectory(dir.path());
+    kolven.start(QStringLiteral(KOLVEN_PROGRAM), arguments);
+    QVERIFY(kolven.waitForStarted());
+    // The program runs until it is closed; its first run is over once the
+    // data file exists.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(datFile) && kolven.state() == QProcess::Running && waited.elapsed() < 30000)
+        QTest::qWait(50);
+    const bool created = QFile::exists(datFile);
+    kolven.kill();
+    kolven.waitForFinished();
+    QVERIFY2(created, qPrintable(QString::fromUtf8(kolven.readAllStandardError())));
 }
 
 // The offscreen screen has 96 DPI, 15 twips per pixel.

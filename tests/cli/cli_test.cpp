@@ -13,9 +13,10 @@ struct CliRun {
     int status = -1;
 };
 
-CliRun cli(const QStringList &args)
+CliRun cli(const QStringList &args, const QString &workingDirectory = QString())
 {
     QProcess p;
+    p.setWorkingDirectory(workingDirectory);
     p.start(QStringLiteral(KOLVEN_CLI), args);
     p.waitForFinished(30000);
     return {QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()), p.exitCode()};
@@ -158,8 +159,13 @@ TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
         {"bad range date", {"ics", "--to", "2001-13-01", empty.path()}, 2, "2001-13-01"},
         {"bad date", {"show", "--date", "2001-02-30", empty.path()}, 2, "2001-02-30"},
         {"date without value", {"show", "--date"}, 2, "--date"},
+        {"range end without value", {"ics", empty.path(), "--to"}, 2, "--to"},
+        {"date given twice, the first bad", {"show", "--date", "2001-13-01", "--date", "2001-08-01", empty.path()}, 2, "2001-13-01"},
         {"unknown command", {"frobnicate", empty.path()}, 2, "frobnicate"},
         {"unknown option", {"show", "--colour", empty.path()}, 2, "--colour"},
+        {"unknown option with a value", {"show", "--colour=red", empty.path()}, 2, "--colour=red"},
+        {"folder starting with '-' without --", {"show", "-folder"}, 2, "「--」"},
+        {"third argument", {"show", empty.path(), "more"}, 2, "more"},
         {"no command", {}, 2, "Usage"},
     };
     for (const auto &c : cases) {
@@ -170,11 +176,52 @@ TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
     }
 }
 
-TEST(KolvenCli, HelpPrintsUsage)
+TEST(KolvenCli, HelpPrintsUsageWhereverItStands)
 {
-    const CliRun r = cli({"--help"});
+    const struct {
+        const char *name;
+        QStringList args;
+    } cases[] = {
+        {"alone", {"--help"}},
+        {"short", {"-h"}},
+        {"after a command", {"show", "--help"}},
+        {"beside a wrong option", {"show", "--colour", "--help"}},
+    };
+    for (const auto &c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_TRUE(r.out.startsWith(u"Usage: kolven-cli"_qs)) << c.name << ": " << r.out.toStdString();
+        EXPECT_EQ(r.err, QString()) << c.name;
+    }
+}
+
+TEST(KolvenCli, VersionIsTheProjectVersion)
+{
+    const CliRun r = cli({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.startsWith(u"Usage: kolven-cli"_qs));
+    EXPECT_EQ(r.out, u"kolven-cli 1.4.0\n"_qs);
+    EXPECT_EQ(r.err, QString());
+}
+
+// "-folder" would be read as an option; after "--" it is the folder, also
+// when options follow the command or the folder comes first.
+TEST(KolvenCli, FolderStartingWithADashAfterDoubleDash)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("-folder"));
+    ASSERT_TRUE(QFile::copy(fixture("example/KOLVEN.DAT"), dir.filePath("-folder/KOLVEN.DAT")));
+    const QString expected = QString::fromUtf8(read(fixture("example/show-2001-08-01.txt")));
+
+    const QStringList cases[] = {
+        {"show", "--date", "2001-08-01", "--", "-folder"},
+        {"show", "--date=2001-08-01", "--", "-folder"},
+        {"--date", "2001-08-01", "--", "show", "-folder"},
+    };
+    for (const QStringList &args : cases) {
+        const CliRun r = cli(args, dir.path());
+        EXPECT_EQ(r.status, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, expected) << args.join(' ').toStdString();
+    }
 }
 
 } // namespace
