@@ -59,11 +59,9 @@ Outcome clean(const QString &folder, QDate today)
         return failure(loaded.error + u'\n');
     // The notice days in force are those start-up would have read: the
     // header's, or the defaults when it is damaged.
-    const schedule::NoticeDays notice =
-        loaded.file->lines.isEmpty() ? schedule::NoticeDays{}
-                                     : schedule::readHeader(loaded.file->lines[0]).value_or(schedule::NoticeDays{});
+    const schedule::NoticeDays notice = schedule::headerOf(loaded.file->lines).notice;
     const schedule::CleanResult result = schedule::DataClean(
-        datFile, schedule::fileInFolder(folder, schedule::ArchiveFileName), today, notice.after);
+        *loaded.file, schedule::fileInFolder(folder, schedule::ArchiveFileName), today, notice.after);
     if (!result.ok)
         return failure(forTerminal(result.message));
     return printed(forTerminal(result.message));
@@ -94,7 +92,7 @@ Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const QDate
     Outcome o;
     o.bytes = schedule::toICalendar(file, from, to, now);
     // As in the view: the export still runs, with the default notice days.
-    if (file.lines.isEmpty() || !schedule::readHeader(file.lines[0]))
+    if (schedule::headerOf(file.lines).damaged)
         o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }

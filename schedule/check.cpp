@@ -64,31 +64,6 @@ QString halfWidth(QStringView spec)
     return r;
 }
 
-// A single field that the grammar reads as a day of the month.
-bool isDayField(QStringView x)
-{
-    const double n = readNumber(x);
-    return (x.size() == 1 || isAsciiDigit(x[1])) && n > 0 && n <= 31;
-}
-
-// The fields of a split spec that the grammar reads as whole numbers: year,
-// month and day of Y/M/D; the month, and the day unless it is an nth
-// weekday, of M/x; the day of a monthly day.
-QStringList numberFields(const SplitFields &split)
-{
-    const QString &last = split.fields[split.count];
-    switch (split.count) {
-    case 1:
-        return isDayField(last) ? QStringList{last} : QStringList{};
-    case 2:
-        if (last.size() == 2 && weekdayNumber(last[1]))
-            return {split.fields[1]};
-        return {split.fields[1], last};
-    default:
-        return {split.fields[1], split.fields[2], split.fields[3]};
-    }
-}
-
 QString damagedHeader(const DataFile &file)
 {
     QString reason;
@@ -149,21 +124,18 @@ std::optional<QString> notReadAsEntry(const QString &line, const ViewLine &parse
     if (half != parsed.spec && parseViewLine(half + line.sliced(parsed.spec.size()), notice).kind == LineKind::Entry)
         return QStringLiteral("「%1」に全角の数字か「／」があるため日付として読まれず、%2").arg(parsed.spec, everyDay);
 
-    const SplitFields split = DataSplit(parsed.spec, u'/', MaxFields);
     if (parsed.reason == AlwaysShownReason::NotASpec) {
-        const QString &x = split.fields[1];
+        const QString &x = parsed.field;
         if (x.size() == 1 || isAsciiDigit(x[1]))
             return QStringLiteral("「%1」は 1～31 の日ではないため、%2").arg(x, everyDay);
         if (isAsciiDigit(x[0]))
             return QStringLiteral("「%1」の 2 文字目「%2」が数字ではないため、%3").arg(x, x[1], everyDay);
         return QStringLiteral("「%1」は日・曜日・第 n 曜日のどの形でもないため、%2").arg(x, everyDay);
     }
-    for (const QString &field : numberFields(split)) {
-        if (!isNumberField(field))
-            return QStringLiteral("「%1」が数ではないため、%2").arg(field, everyDay);
-        if (!fieldToInteger(field))
-            return QStringLiteral("「%1」が -32768～32767 の範囲外のため、%2").arg(field, everyDay);
-    }
+    if (parsed.reason == AlwaysShownReason::NotANumber)
+        return QStringLiteral("「%1」が数ではないため、%2").arg(parsed.field, everyDay);
+    if (!parsed.field.isEmpty())
+        return QStringLiteral("「%1」が -32768～32767 の範囲外のため、%2").arg(parsed.field, everyDay);
     return QStringLiteral("日数指定「%1」が -32768～32767 の範囲外のため、%2").arg(parsed.token, everyDay);
 }
 
@@ -293,10 +265,10 @@ std::optional<QString> tokenProblem(const QString &line, const ViewLine &parsed,
 std::vector<Finding> checkDataFile(const DataFile &file, QDate today)
 {
     std::vector<Finding> findings;
-    const std::optional<NoticeDays> header = file.lines.isEmpty() ? std::nullopt : readHeader(file.lines[0]);
-    if (!header)
+    const HeaderReading header = headerOf(file.lines);
+    if (header.damaged)
         findings.push_back({1, damagedHeader(file)});
-    const NoticeDays notice = header.value_or(NoticeDays{});
+    const NoticeDays notice = header.notice;
 
     for (qsizetype i = 1; i < file.lines.size(); ++i) {
         const QString &line = file.lines[i];

@@ -87,8 +87,14 @@ CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate toda
     const LoadResult loaded = readDataFile(datFile);
     if (!loaded.file)
         return {loaded.error, false, 0};
-    const CleanPlan plan = planClean(*loaded.file, today, noticeAfter);
-    if (plan.data == loaded.file->bytes)
+    return DataClean(*loaded.file, oldFile, today, noticeAfter);
+}
+
+CleanResult DataClean(const DataFile &file, const QString &oldFile, QDate today, int noticeAfter)
+{
+    const QString &datFile = file.path;
+    const CleanPlan plan = planClean(file, today, noticeAfter);
+    if (plan.data == file.bytes)
         return {NothingToCleanMessage.toString(), true, 0};
 
     AppendResult archived;
@@ -99,7 +105,7 @@ CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate toda
     }
     // The data file is replaced only while it holds what was read, so that
     // lines another program added meanwhile are neither lost nor archived twice.
-    const ReplaceResult replaced = replaceUnchangedFile(datFile, plan.data, loaded.file->bytes);
+    const ReplaceResult replaced = replaceUnchangedFile(datFile, plan.data, file.bytes);
     if (replaced.status != ReplaceResult::Status::Replaced) {
         QString message = replaced.status == ReplaceResult::Status::ChangedOnDisk
             ? QStringLiteral("データファイル %1 が整理の途中でほかのプログラムに変更されたため、整理をやめました。")

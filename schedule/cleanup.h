@@ -36,4 +36,8 @@ inline constexpr QStringView NothingToCleanMessage = u"整理できるデータ�
 // only then is the data file replaced, so a failure never loses a line.
 [[nodiscard]] CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate today, int noticeAfter);
 
+// The same for the data file as already read: it is replaced only while it
+// still holds the bytes read.
+[[nodiscard]] CleanResult DataClean(const DataFile &file, const QString &oldFile, QDate today, int noticeAfter);
+
 } // namespace schedule

@@ -28,18 +28,25 @@ FieldValue readField(QStringView field)
     return {*value, AlwaysShownReason::None};
 }
 
-// The spec's kind and values, or the reason it is no date spec.
+// The spec's kind and values, or the reason it is no date spec and the
+// field at fault.
 struct SpecReading {
     DateSpec date;
     AlwaysShownReason problem = AlwaysShownReason::None;
+    QString field;
 };
+
+SpecReading fault(AlwaysShownReason problem, const QString &field)
+{
+    return {{}, problem, field};
+}
 
 SpecReading readTwoFields(const QString &monthField, const QString &x)
 {
     SpecReading r;
     const FieldValue month = readField(monthField);
     if (month.problem != AlwaysShownReason::None)
-        return {{}, month.problem};
+        return fault(month.problem, monthField);
     if (x.size() == 2) {
         if (const auto weekday = weekdayNumber(x[1])) {
             r.date.kind = SpecKind::YearlyNthWeekday;
@@ -51,7 +58,7 @@ SpecReading readTwoFields(const QString &monthField, const QString &x)
     }
     const FieldValue day = readField(x);
     if (day.problem != AlwaysShownReason::None)
-        return {{}, day.problem};
+        return fault(day.problem, x);
     r.date.kind = SpecKind::YearlyDate;
     r.date.month = month.value;
     r.date.day = day.value;
@@ -65,7 +72,7 @@ SpecReading readOneField(const QString &x)
     if ((x.size() == 1 || isDigit(x[1])) && number > 0 && number <= 31) {
         const FieldValue day = readField(x);
         if (day.problem != AlwaysShownReason::None)
-            return {{}, day.problem};
+            return fault(day.problem, x);
         r.date.kind = SpecKind::MonthlyDay;
         r.date.day = day.value;
         return r;
@@ -85,7 +92,7 @@ SpecReading readOneField(const QString &x)
             return r;
         }
     }
-    return {{}, AlwaysShownReason::NotASpec};
+    return fault(AlwaysShownReason::NotASpec, x);
 }
 
 SpecReading readThreeFields(const QStringList &fields)
@@ -96,7 +103,7 @@ SpecReading readThreeFields(const QStringList &fields)
     for (int i = 0; i < 3; ++i) {
         const FieldValue v = readField(fields[i + 1]);
         if (v.problem != AlwaysShownReason::None)
-            return {{}, v.problem};
+            return fault(v.problem, fields[i + 1]);
         *targets[i] = v.value;
     }
     return r;
@@ -172,6 +179,12 @@ std::optional<NoticeDays> tokenDays(QStringView token, NoticeDays notice)
     return NoticeDays{*before, *after};
 }
 
+HeaderReading headerOf(const QStringList &lines, NoticeDays fallback)
+{
+    const std::optional<NoticeDays> header = lines.isEmpty() ? std::nullopt : readHeader(lines.first());
+    return {header.value_or(fallback), !header};
+}
+
 ViewLine parseViewLine(const QString &line, NoticeDays notice)
 {
     ViewLine r;
@@ -211,6 +224,7 @@ ViewLine parseViewLine(const QString &line, NoticeDays notice)
     if (spec.problem != AlwaysShownReason::None) {
         r.kind = LineKind::AlwaysShown;
         r.reason = spec.problem;
+        r.field = spec.field;
         return r;
     }
     const auto days = tokenDays(r.token, notice);

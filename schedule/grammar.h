@@ -32,6 +32,14 @@ struct SplitFields {
 // when N or M does not fit a 16-bit integer.
 [[nodiscard]] std::optional<NoticeDays> readHeader(const QString &line);
 
+// What line 1 of a file sets: its notice days, or fallback when the file is
+// empty or line 1 is no valid header (damaged).
+struct HeaderReading {
+    NoticeDays notice;
+    bool damaged = false;
+};
+[[nodiscard]] HeaderReading headerOf(const QStringList &lines, NoticeDays fallback = {});
+
 enum class SpecKind {
     OneOff,            // Y/M/D
     YearlyDate,        // M/D
@@ -74,6 +82,9 @@ struct ViewLine {
     AlwaysShownReason reason = AlwaysShownReason::None;
     QString spec;  // the characters before the first space
     QString token; // the option token; empty when there is none
+    // For NotANumber and OutOfRange, the spec field the integer conversion
+    // cannot read; empty when the token's days are out of range instead.
+    QString field;
     QString text;  // what the view shows after the date
     DateSpec date;
     int before = 0;

@@ -127,8 +127,7 @@ std::vector<QDate> exportedDates(const DateSpec &spec, int span, QDate from)
 
 QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp)
 {
-    const std::optional<NoticeDays> header = file.lines.isEmpty() ? std::nullopt : readHeader(file.lines[0]);
-    const NoticeDays notice = header.value_or(NoticeDays{});
+    const NoticeDays notice = headerOf(file.lines).notice;
     const QByteArray dtstamp = stamp.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'").toLatin1();
     const int span = static_cast<int>(from.daysTo(to));
 

@@ -140,6 +140,7 @@ struct LineCase {
     int after;
     const char16_t *text;
     AlwaysShownReason reason = AlwaysShownReason::None;
+    const char16_t *field = u""; // the field at fault
 };
 
 TEST(ViewLineKinds, ParsesEachKindOfLine)
@@ -160,14 +161,14 @@ TEST(ViewLineKinds, ParsesEachKindOfLine)
         {"before only", u"8/5 +3 会議", LineKind::Entry, {K::YearlyDate, 0, 8, 5, 0, 0}, 3, 2, u"会議"},
         {"space too far for a token", u"8/5 +3-1-2-3-4 x", LineKind::Entry, {K::YearlyDate, 0, 8, 5, 0, 0}, 10, 2, u"+3-1-2-3-4 x"},
         {"empty text", u"5 ", LineKind::Entry, {K::MonthlyDay, 0, 0, 5, 0, 0}, 10, 2, u""},
-        {"day 32", u"32 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotASpec},
-        {"second character a letter", u"1x abc", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotASpec},
+        {"day 32", u"32 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotASpec, u"32"},
+        {"second character a letter", u"1x abc", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotASpec, u"1x"},
         {"leading space", u" memo", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NoSpec},
         {"no space", u"memo", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NoSpec},
-        {"fields not numbers", u"aa/bb x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber},
-        {"monthly day with letters", u"12abc x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber},
-        {"weekday as a day", u"8/日 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber},
-        {"year out of range", u"40000/1/1 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::OutOfRange},
+        {"fields not numbers", u"aa/bb x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber, u"aa"},
+        {"monthly day with letters", u"12abc x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber, u"12abc"},
+        {"weekday as a day", u"8/日 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber, u"日"},
+        {"year out of range", u"40000/1/1 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::OutOfRange, u"40000"},
         {"token out of range", u"5 +40000 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::OutOfRange},
         {"slashes only", u"/// x", LineKind::Ignored, {}, 0, 0, u""},
         {"comment", u";8/15 お盆", LineKind::Comment, {}, 0, 0, u""},
@@ -177,6 +178,7 @@ TEST(ViewLineKinds, ParsesEachKindOfLine)
         const ViewLine got = parseViewLine(QString::fromUtf16(c.line), NoticeDays{10, 2});
         EXPECT_EQ(got.kind, c.kind) << c.name;
         EXPECT_EQ(got.reason, c.reason) << c.name;
+        EXPECT_EQ(got.field, QString::fromUtf16(c.field)) << c.name;
         if (c.kind != LineKind::Entry)
             continue;
         EXPECT_EQ(got.date, c.date) << c.name;
