@@ -1,19 +1,15 @@
 #include "schedule/check.h"
 
+#include "files.h"
+
 #include <gtest/gtest.h>
 
 using namespace schedule;
+using testfiles::fileOf;
 
 namespace {
 
 const QDate Today(2001, 8, 10);
-
-DataFile fileOf(const QStringList &lines)
-{
-    DataFile f;
-    f.lines = lines;
-    return f;
-}
 
 // The messages for one line under the header, which must all be for line 2.
 QStringList messagesFor(const QString &line, const QString &header = u"@10,2"_qs)

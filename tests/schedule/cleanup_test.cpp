@@ -1,5 +1,7 @@
 #include "schedule/cleanup.h"
 
+#include "files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
@@ -8,17 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace schedule;
+using testfiles::cp932Lines;
 
 namespace {
-
-QByteArray cp932(const QStringList &lines)
-{
-    QStringEncoder encoder("windows-31j");
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += encoder.encode(line) + "\r\n";
-    return bytes;
-}
 
 const QStringList MixedFile{
     u"@10,2"_qs,
@@ -40,12 +34,12 @@ const QStringList MixedFile{
 
 TEST(CleanPlanTest, ArchivesExpiredOneOffEntriesAndSortsTheRest)
 {
-    const DataFile file = decodeDataFile(cp932(MixedFile));
+    const DataFile file = decodeDataFile(cp932Lines(MixedFile));
     const CleanPlan plan = planClean(file, QDate(2001, 8, 10), 2);
     EXPECT_EQ(plan.archived, 4);
-    EXPECT_EQ(plan.archive, cp932({u"2001/8/5 花火"_qs, u"2001/8/5 +1-3 x"_qs, u"2001/2/30 rolls into March"_qs,
+    EXPECT_EQ(plan.archive, cp932Lines({u"2001/8/5 花火"_qs, u"2001/8/5 +1-3 x"_qs, u"2001/2/30 rolls into March"_qs,
                                    u"2001/8/1 +1234567 token too long here"_qs}));
-    EXPECT_EQ(plan.data, cp932({
+    EXPECT_EQ(plan.data, cp932Lines({
                              u"@10,2"_qs,
                              u"2001/8/5 -9 x"_qs,
                              u"2001/8/5/9 x"_qs,
@@ -62,9 +56,9 @@ TEST(CleanPlanTest, ArchivesExpiredOneOffEntriesAndSortsTheRest)
 TEST(CleanPlanTest, FirstLineCarriedThroughWhole)
 {
     for (const QString &first : {u"@ 7,3"_qs, u"2001/1/1 not a header"_qs, u"@10,2"_qs}) {
-        const DataFile file = decodeDataFile(cp932({first, u"水 x"_qs, u"2001/1/1 old"_qs}));
+        const DataFile file = decodeDataFile(cp932Lines({first, u"水 x"_qs, u"2001/1/1 old"_qs}));
         const CleanPlan plan = planClean(file, QDate(2001, 8, 10), 2);
-        EXPECT_EQ(plan.data, cp932({first, u"水 x"_qs})) << first.toStdString();
+        EXPECT_EQ(plan.data, cp932Lines({first, u"水 x"_qs})) << first.toStdString();
         EXPECT_EQ(plan.archived, 1);
     }
     EXPECT_TRUE(planClean(decodeDataFile({}), QDate(2001, 8, 10), 2).data.isEmpty());
@@ -86,38 +80,29 @@ protected:
     QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
     QString old = dir.filePath(u"KOLVEN.OLD"_qs);
 
-    static void write(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray read(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static void write(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(testfiles::put(path, bytes)); }
+    static QByteArray read(const QString &path) { return testfiles::contentOf(path); }
 };
 
 TEST_F(DataCleanFiles, AppendsToTheArchiveAndReportsWhereTo)
 {
-    write(dat, cp932({u"@10,2"_qs, u"2001/8/1 a"_qs, u"水 x"_qs}));
+    write(dat, cp932Lines({u"@10,2"_qs, u"2001/8/1 a"_qs, u"水 x"_qs}));
     write(old, "earlier line without a break");
     const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.archived, 1);
     EXPECT_EQ(r.message, u"古いデータを移動しました\r\n\r\n移動先：\r\n"_qs + QDir::toNativeSeparators(old));
     EXPECT_EQ(read(old), "earlier line without a break\r\n2001/8/1 a\r\n");
-    EXPECT_EQ(read(dat), cp932({u"@10,2"_qs, u"水 x"_qs}));
+    EXPECT_EQ(read(dat), cp932Lines({u"@10,2"_qs, u"水 x"_qs}));
 
-    write(dat, read(dat) + cp932({u"2001/8/2 b"_qs}));
+    write(dat, read(dat) + cp932Lines({u"2001/8/2 b"_qs}));
     EXPECT_TRUE(DataClean(dat, old, QDate(2001, 8, 10), 2).ok);
     EXPECT_EQ(read(old), "earlier line without a break\r\n2001/8/1 a\r\n2001/8/2 b\r\n");
 }
 
 TEST_F(DataCleanFiles, SecondRunFindsNothingAndChangesNothing)
 {
-    write(dat, cp932({u"@10,2"_qs, u"水 x"_qs, QString(), u"2001/8/1 a"_qs}));
+    write(dat, cp932Lines({u"@10,2"_qs, u"水 x"_qs, QString(), u"2001/8/1 a"_qs}));
     ASSERT_TRUE(DataClean(dat, old, QDate(2001, 8, 10), 2).ok);
     const QByteArray afterFirst = read(dat);
     const QByteArray archiveAfterFirst = read(old);
@@ -140,7 +125,7 @@ TEST_F(DataCleanFiles, EmptyLinesGoEvenWhenNothingIsArchived)
 
 TEST_F(DataCleanFiles, ArchiveThatCannotBeWrittenLeavesTheDataFile)
 {
-    const QByteArray original = cp932({u"@10,2"_qs, u"2001/8/1 a"_qs});
+    const QByteArray original = cp932Lines({u"@10,2"_qs, u"2001/8/1 a"_qs});
     write(dat, original);
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"KOLVEN.OLD"_qs)); // a folder where the archive should be
     const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
@@ -151,7 +136,7 @@ TEST_F(DataCleanFiles, ArchiveThatCannotBeWrittenLeavesTheDataFile)
 
 TEST_F(DataCleanFiles, DataFileThatCannotBeReplacedKeepsEveryLine)
 {
-    const QByteArray original = cp932({u"@10,2"_qs, u"2001/8/1 a"_qs});
+    const QByteArray original = cp932Lines({u"@10,2"_qs, u"2001/8/1 a"_qs});
     write(dat, original);
     write(old, "");
     // The archive can still be appended to; a new data file cannot be made.

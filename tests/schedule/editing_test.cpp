@@ -1,5 +1,6 @@
 #include "schedule/editing.h"
 
+#include "files.h"
 #include "lowspace.h"
 
 #include <QDir>
@@ -9,21 +10,14 @@
 #include <gtest/gtest.h>
 
 using namespace schedule;
+using testfiles::contentOf;
 using Outcome = DataEdit::Outcome;
 
 namespace {
 
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void put(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
+    ASSERT_TRUE(testfiles::put(path, bytes));
 }
 
 const QDate Today(2001, 8, 1);

@@ -1,6 +1,7 @@
 #include "schedule/cleanup.h"
 #include "schedule/filewrite.h"
 
+#include "files.h"
 #include "lowspace.h"
 
 #include <QDir>
@@ -13,20 +14,13 @@
 #include <thread>
 
 using namespace schedule;
+using testfiles::contentOf;
 
 namespace {
 
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void put(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
+    ASSERT_TRUE(testfiles::put(path, bytes));
 }
 
 // n lines of entries, each about 32 bytes.

@@ -1,22 +1,18 @@
 #include "schedule/icalendar.h"
 
+#include "files.h"
+
 #include <QByteArrayList>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 using namespace schedule;
+using testfiles::fileOf;
 
 namespace {
 
 const QDateTime Stamp(QDate(2001, 7, 31), QTime(12, 34, 56), Qt::UTC);
-
-DataFile fileOf(const QStringList &lines)
-{
-    DataFile f;
-    f.lines = lines;
-    return f;
-}
 
 QByteArray crlf(const QByteArrayList &lines)
 {
