@@ -1,3 +1,4 @@
+#include "programresources.h"
 #include "start.h"
 
 #include <QApplication>
@@ -7,5 +8,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The per-user settings and data folders are named after the program.
     QCoreApplication::setApplicationName(QStringLiteral("kolven"));
+    installProgramResources(app);
     return Start::Main();
 }
