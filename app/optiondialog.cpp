@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -110,7 +111,8 @@ void frmOPTION::centreOnOwner()
     const QSize outer = size().grownBy(frame);
     const QPoint corner(ownerFrame.left() + (ownerFrame.width() - outer.width()) / 2,
                         ownerFrame.top() + (ownerFrame.height() - outer.height()) / 2);
-    move(corner + QPoint(frame.left(), frame.top()));
+    // Placed by its frame: Qt knows how this window manager reads a position.
+    windowHandle()->setFramePosition(corner);
 }
 
 void frmOPTION::Form_Load()

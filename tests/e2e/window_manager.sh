@@ -111,4 +111,83 @@ for first in 'LASTSIZE=1\r\nPOSITION=1\r\n' 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6
 done
 [ "$once" = "WIDTH=6990 HEIGHT=3000 TOP=1500 LEFT=1500 " ] || fail "$wm: the window moved or grew: $once"
 
-echo "window under $wm passed"
+window_text() {
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  xclip -selection clipboard -o
+}
+
+text_is() {
+  [ "$(window_text)" = "$1" ]
+}
+
+# Alt with a letter that no enabled button takes, and Tab, type nothing into
+# the data; the access key of an enabled button still works.
+settings ''
+data_before=$(od -c "$dat")
+start
+xdotool windowfocus --sync "$win"
+view=$(window_text)
+xdotool key --clearmodifiers alt+e
+wait_for bash -c "xdotool key --clearmodifiers ctrl+a ctrl+c; xclip -selection clipboard -o | grep -q '^@10,2'"
+edit_text=$(window_text)
+xdotool key --clearmodifiers ctrl+End alt+z alt+q alt+o alt+e alt+x
+text_is "$edit_text" || fail "$wm: Alt letters typed into the text: $(window_text)"
+xdotool key --clearmodifiers Tab shift+Tab alt+s
+wait_for text_is "$view"
+[ "$(od -c "$dat")" = "$data_before" ] || fail "$wm: the data file changed: $(od -c "$dat")"
+
+# Minimizing or maximizing and restoring leaves every control where it was.
+# The text box's inside is masked: its caret blinks.
+shot() {
+  import -window "$win" "$1"
+  mogrify -fill black -draw 'rectangle 10,8 400,150' "$1"
+}
+same_shot() {
+  shot "$work/now.png"
+  [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" = 0 ]
+}
+shot "$work/before.png"
+xdotool windowminimize --sync "$win"
+wmctrl -i -a "$win"
+wait_for same_shot
+wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
+expect_frame "$win" "$(work_area)" "maximized"
+wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
+wait_for same_shot
+
+# The options dialog: no minimize or maximize button, its frame centred on the
+# window's frame.
+xdotool windowfocus --sync "$win"
+xdotool key --clearmodifiers alt+o
+dialog=$(window_named '^オプション設定$')
+actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
+# Openbox gives every window a minimize button whatever its hints ask.
+forbidden='MINIMIZE|MAXIMIZE'
+[ "$wm" = openbox ] && forbidden=MAXIMIZE
+! grep -qE "$forbidden" <<<"$actions" || fail "$wm: the options dialog may be minimized or maximized: $actions"
+read -r wl wt ww wh <<<"$(frame_of "$win")"
+dialog_centred() {
+  local dl dt dw dh
+  read -r dl dt dw dh <<<"$(frame_of "$dialog")"
+  frames_match "$((2 * dl + dw)) $((2 * dt + dh)) 0 0" "$((2 * wl + ww)) $((2 * wt + wh)) 0 0"
+}
+wait_for dialog_centred
+import -window root "$out/options-$wm.png"
+xdotool key --clearmodifiers Escape
+wait_for bash -c "! xdotool search --onlyvisible --name '^オプション設定\$'"
+
+# Closing with an unsaved edit asks in Japanese; the picture shows the box.
+xdotool windowfocus --sync "$win"
+xdotool key --clearmodifiers alt+e
+wait_for bash -c "xdotool key --clearmodifiers ctrl+a ctrl+c; xclip -selection clipboard -o | grep -q '^@10,2'"
+xdotool type "x"
+wmctrl -i -c "$win"
+question=$(window_named '^Kolven$')
+import -window root "$out/unsaved-question-$wm.png"
+xdotool windowfocus --sync "$question"
+xdotool key --clearmodifiers alt+n
+wait_for bash -c "! kill -0 $pid"
+pid=
+[ "$(od -c "$dat")" = "$data_before" ] || fail "$wm: answering No saved: $(od -c "$dat")"
+
+echo "window under $wm passed; pictures in $out"
