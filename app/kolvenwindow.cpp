@@ -4,7 +4,9 @@
 #include "commandbutton.h"
 #include "dialogs.h"
 #include "fonts.h"
+#include "framewatch.h"
 #include "optiondialog.h"
+#include "startfailure.h"
 #include "startup.h"
 #include "twips.h"
 
@@ -42,7 +44,8 @@ KOLVEN::KOLVEN(const layout::Constants &constants, Start::Environment environmen
       cmdOPTION(new CommandButton(QStringLiteral("設定(&O)"), this)),
       cmdQUIT(new CommandButton(QStringLiteral("終了(&Q)"), this)),
       lstLIST(new QListWidget(this)),
-      Timer1(new QTimer(this))
+      Timer1(new QTimer(this)),
+      m_frame(new FrameWatch(this, [this] { frameChanged(); }))
 {
     m_start.layout = constants;
     setObjectName(QStringLiteral("KOLVEN"));
@@ -52,6 +55,8 @@ KOLVEN::KOLVEN(const layout::Constants &constants, Start::Environment environmen
     Text1->setFont(fonts::fixedPitch(9.75));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the buttons, so that no tab is typed into the data.
+    Text1->setTabChangesFocus(true);
     Text1->installEventFilter(this);
 
     const std::pair<QPushButton *, const char *> buttons[] = {
@@ -116,11 +121,13 @@ void KOLVEN::placeFromSettings()
     in.screenHeight = screen()->geometry().height() * perPixel;
     const startup::Placement p = startup::placeWindow(in, c);
 
-    // Created now so that the frame's size is known before the window is
-    // shown wherever the window system can tell it that early.
-    winId();
-    move(twips::toPixels(p.left, perPixel), twips::toPixels(p.top, perPixel));
-    setOuterSize({twips::toPixels(p.width, perPixel), twips::toPixels(p.height, perPixel)});
+    const QRect outer(twips::toPixels(p.left, perPixel), twips::toPixels(p.top, perPixel),
+                      twips::toPixels(p.width, perPixel), twips::toPixels(p.height, perPixel));
+    // An X11 window manager tells the frame only once the window is shown;
+    // until then the inside takes the outer rectangle.
+    if (m_frame->margins().isNull())
+        m_wantedFrame = outer;
+    setGeometry(m_frame->innerFor(outer));
     if (appsettings::shortValue(ini, appsettings::Window, QStringLiteral("0")) == u"MAX")
         setWindowState(Qt::WindowMaximized);
 }
@@ -170,18 +177,14 @@ bool KOLVEN::showView()
 void KOLVEN::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // A size the window did not ask for comes from the user or the window
-    // system, and wins over the size still waiting for the frame.
-    if (m_wantedOuterSize && size() != *m_wantedOuterSize)
-        m_wantedOuterSize.reset();
-    fitWantedOuterSize();
     Form_Resize();
+    settlePlacement();
 }
 
 void KOLVEN::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    fitWantedOuterSize();
+    settlePlacement();
 }
 
 void KOLVEN::changeEvent(QEvent *event)
@@ -198,14 +201,15 @@ void KOLVEN::Form_Resize()
     const layout::Constants &c = m_start.layout;
     const double perPixel = twips::perPixel(this);
     const QSize smallest(qCeil(c.FormMinWidth / perPixel), qCeil(c.FormMinHeight / perPixel));
+    const QSize extra = frameExtra();
     // The window system keeps the user from dragging the window smaller;
     // where it does not, the window snaps back.
-    setMinimumSize(smallest - frameExtra());
-    const QSize outer = frameGeometry().size();
+    setMinimumSize(smallest - extra);
+    const QSize outer = size() + extra;
     if (windowState() == Qt::WindowNoState && outer.expandedTo(smallest) != outer)
-        setOuterSize(outer.expandedTo(smallest));
+        resize(outer.expandedTo(smallest) - extra);
 
-    const QSize laidOut = frameGeometry().size();
+    const QSize laidOut = size() + extra;
     const layout::Arrangement a = layout::arrange(laidOut.width() * perPixel, laidOut.height() * perPixel, c);
     Text1->setGeometry(twips::toPixels(a.text, perPixel));
     cmdCalender->setGeometry(twips::toPixels(a.calender, perPixel));
@@ -216,28 +220,33 @@ void KOLVEN::Form_Resize()
 
 QSize KOLVEN::frameExtra() const
 {
-    return frameGeometry().size() - size();
+    const QMargins m = m_frame->margins();
+    return {m.left() + m.right(), m.top() + m.bottom()};
 }
 
-void KOLVEN::setOuterSize(QSize pixels)
+// The layout and the smallest size follow the new outer size; the smallest
+// size comes before the placement, since the window manager keeps the window
+// from shrinking below the old one.
+void KOLVEN::frameChanged()
 {
-    m_wantedOuterSize = pixels;
-    fitWantedOuterSize();
+    Form_Resize();
+    settlePlacement();
 }
 
-// Qt sizes a window without its frame. Some window systems tell the frame's
-// size only once the window is shown and framed; until then the window is
-// given the outer size as its inside, and the outer size wanted is kept to be
-// applied when the frame becomes known.
-void KOLVEN::fitWantedOuterSize()
+// Once the frame is known, the window moves and shrinks so that the frame,
+// not the inside, lies where start-up placed it. A window manager still busy
+// framing the window may place it again on its own, so this is checked at
+// each move until the frame lies there, a few times at most, lest it fight a
+// manager that keeps windows elsewhere.
+void KOLVEN::settlePlacement()
 {
-    if (!m_wantedOuterSize || windowState() != Qt::WindowNoState)
+    if (!m_wantedFrame || m_frame->margins().isNull() || windowState() != Qt::WindowNoState)
         return;
-    const QSize wanted = *m_wantedOuterSize;
-    const QSize extra = frameExtra();
-    if (!extra.isNull())
-        m_wantedOuterSize.reset();
-    resize(wanted - extra);
+    if (m_frame->outerGeometry() == *m_wantedFrame || ++m_placements > 3) {
+        m_wantedFrame.reset();
+        return;
+    }
+    setGeometry(m_frame->innerFor(*m_wantedFrame));
 }
 
 void KOLVEN::cmdEDIT_Click()
@@ -350,8 +359,15 @@ void KOLVEN::tellError(const QString &text)
 }
 
 // In view mode Enter in the read-only text box presses the default button.
+// An Alt combination that no enabled button takes (Alt+Q while quitting is
+// disabled, say) is never typed into the text as its letter.
 bool KOLVEN::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Text1 && event->type() == QEvent::KeyPress) {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (keyEvent->modifiers().testFlag(Qt::AltModifier) && !keyEvent->text().isEmpty())
+            return true;
+    }
     if (watched == Text1 && event->type() == QEvent::KeyPress && Text1->isReadOnly()) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && cmdQUIT->isDefault() && cmdQUIT->isEnabled()) {
@@ -377,7 +393,7 @@ void KOLVEN::cmdQUIT_Click()
         write(appsettings::Window, QStringLiteral("MAX"));
     } else {
         const double perPixel = twips::perPixel(this);
-        const QRect frame = frameGeometry();
+        const QRect frame = m_frame->outerGeometry();
         if (appsettings::isOn(ini, appsettings::LastSize)) {
             write(appsettings::Width, startup::settingNumber(frame.width() * perPixel));
             write(appsettings::Height, startup::settingNumber(frame.height() * perPixel));
@@ -406,7 +422,7 @@ void KOLVEN::cmdCalender_Click()
         process.setArguments(words.mid(1));
         if (process.startDetached())
             return;
-        reason = process.errorString();
+        reason = startFailureReason(words.first(), process.errorString());
     }
     m_env.dialogs->tell(this, QMessageBox::Warning,
                         QStringLiteral("カレンダーのコマンド「%1」を起動できませんでした（%2）。").arg(command, reason));

@@ -4,11 +4,12 @@
 
 #include "schedule/editing.h"
 
-#include <QSize>
+#include <QRect>
 #include <QWidget>
 
 #include <optional>
 
+class FrameWatch;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -19,7 +20,9 @@ class QTimer;
 //
 // Sizes and positions follow the settings file in twips, converted through
 // the screen's logical DPI. A window's width and height mean its outer size
-// with the frame (frameGeometry); its top and left are those of the frame.
+// with the frame the window manager draws; its top and left are those of the
+// frame. Where no window manager tells the frame, the outer size is the
+// window's own.
 class KOLVEN : public QWidget {
     Q_OBJECT
 
@@ -62,8 +65,8 @@ private:
     void focusText();
     void tellError(const QString &text);
 
-    void setOuterSize(QSize pixels);
-    void fitWantedOuterSize();
+    void frameChanged();
+    void settlePlacement();
     [[nodiscard]] QSize frameExtra() const;
 
     Start::Environment m_env;
@@ -71,7 +74,10 @@ private:
 
     bool m_editing = false;
     schedule::DataEdit m_edit;
-    std::optional<QSize> m_wantedOuterSize;
+    // The outer rectangle start-up placed the window at, kept until the
+    // window manager tells the frame that must fit around the window.
+    std::optional<QRect> m_wantedFrame;
+    int m_placements = 0;
 
     QPlainTextEdit *Text1;
     QPushButton *cmdCalender;
@@ -80,4 +86,5 @@ private:
     QPushButton *cmdQUIT;
     QListWidget *lstLIST;
     QTimer *Timer1;
+    FrameWatch *m_frame;
 };

@@ -1,3 +1,4 @@
+#include "programresources.h"
 #include "start.h"
 #include "startup.h"
 
@@ -22,5 +23,6 @@ int main(int argc, char *argv[])
     QApplication app(qtArgc, qtArgv);
     // The per-user settings and data folders are named after the program.
     QCoreApplication::setApplicationName(QStringLiteral("kolven"));
+    installProgramResources(app);
     return Start::Main(argumentText);
 }

@@ -4,6 +4,7 @@
 #include "commandbutton.h"
 #include "dialogs.h"
 #include "fonts.h"
+#include "framewatch.h"
 #include "twips.h"
 
 #include "schedule/cleanup.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -31,8 +33,10 @@ QString commandFor(const QString &path)
 
 frmOPTION::frmOPTION(const Start::Environment &environment, const Start::Shared &shared,
                      std::function<void()> refreshView, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint),
+    // A fixed dialog border with a close box and no minimize or maximize
+    // button: without CustomizeWindowHint, X11 window managers get them all.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_env(environment),
       m_start(shared),
       m_refreshView(std::move(refreshView)),
@@ -43,7 +47,8 @@ frmOPTION::frmOPTION(const Start::Environment &environment, const Start::Shared 
       txtCalender(new QLineEdit(this)),
       chkClean(new QCheckBox(QStringLiteral("古いデータを整理"), this)),
       cmdOK(new CommandButton(QStringLiteral("決定(&O)"), this)),
-      cmdEXIT(new CommandButton(QStringLiteral("中止(&X)"), this))
+      cmdEXIT(new CommandButton(QStringLiteral("中止(&X)"), this)),
+      m_frame(new FrameWatch(this, [this] { centreOnOwner(); }))
 {
     setObjectName(QStringLiteral("frmOPTION"));
     setWindowTitle(QStringLiteral("オプション設定"));
@@ -84,6 +89,30 @@ frmOPTION::frmOPTION(const Start::Environment &environment, const Start::Shared 
 void frmOPTION::place(QWidget *control, int left, int top, int width, int height)
 {
     control->setGeometry(twips::toPixels({double(left), double(top), double(width), double(height)}, twips::perPixel(this)));
+}
+
+void frmOPTION::showEvent(QShowEvent *event)
+{
+    centreOnOwner();
+    QDialog::showEvent(event);
+}
+
+// Puts the dialog's frame in the middle of its owner's frame. Until the
+// window manager tells this dialog's frame, the owner's stands for it: the
+// same manager draws both.
+void frmOPTION::centreOnOwner()
+{
+    const QWidget *owner = parentWidget();
+    if (!owner || !isVisible())
+        return;
+    const QMargins ownerMargins = FrameWatch::marginsOf(owner->window());
+    const QRect ownerFrame = owner->window()->geometry().marginsAdded(ownerMargins);
+    const QMargins frame = m_frame->margins().isNull() ? ownerMargins : m_frame->margins();
+    const QSize outer = size().grownBy(frame);
+    const QPoint corner(ownerFrame.left() + (ownerFrame.width() - outer.width()) / 2,
+                        ownerFrame.top() + (ownerFrame.height() - outer.height()) / 2);
+    // Placed by its frame: Qt knows how this window manager reads a position.
+    windowHandle()->setFramePosition(corner);
 }
 
 void frmOPTION::Form_Load()

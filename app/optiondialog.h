@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class FrameWatch;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,9 @@ public:
     frmOPTION(const Start::Environment &environment, const Start::Shared &shared, std::function<void()> refreshView,
               QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void Form_Load();
     void cmdCalender_Click();
@@ -29,6 +33,7 @@ private:
     void cmdEXIT_Click();
 
     void place(QWidget *control, int left, int top, int width, int height);
+    void centreOnOwner();
 
     const Start::Environment &m_env;
     const Start::Shared &m_start;
@@ -43,4 +48,5 @@ private:
     QCheckBox *chkClean;
     QPushButton *cmdOK;
     QPushButton *cmdEXIT;
+    FrameWatch *m_frame;
 };

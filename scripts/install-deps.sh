@@ -4,9 +4,14 @@
 set -euo pipefail
 
 what=${1:-test}
-packages=(cmake g++ make qt6-base-dev fonts-noto-cjk)
+# Qt's own Japanese texts and the svg plugin that draws the window icon are
+# needed wherever the program runs.
+packages=(cmake g++ make qt6-base-dev fonts-noto-cjk qt6-translations-l10n libqt6svg6)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev xvfb xauth xdotool xclip imagemagick python3 python3-icalendar python3-dateutil locales)
+  # Window managers for the end-to-end tests (openbox and jwm both tell the
+  # frame), and the tools that read and drive the windows they manage.
+  packages+=(openbox jwm x11-utils wmctrl)
 fi
 
 missing=()

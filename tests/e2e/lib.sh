@@ -19,3 +19,31 @@ window_named() {
   wait_for xdotool search --onlyvisible --name "$1"
   xdotool search --onlyvisible --name "$1" | head -n 1
 }
+
+# The window's outer frame as "left top width height": its inside as the X
+# server places it, grown by the frame the window manager says it drew
+# (_NET_FRAME_EXTENTS; none without a manager).
+frame_of() {
+  local info x y w h extents l=0 r=0 t=0 b=0
+  info=$(xwininfo -id "$1")
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/.*Width: *//p' <<<"$info")
+  h=$(sed -n 's/.*Height: *//p' <<<"$info")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS)
+  if [[ $extents =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+) ]]; then
+    l=${BASH_REMATCH[1]} r=${BASH_REMATCH[2]} t=${BASH_REMATCH[3]} b=${BASH_REMATCH[4]}
+  fi
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# Whether two frames ("left top width height") differ by at most 1 pixel in
+# every number.
+frames_match() {
+  local -a a=($1) e=($2)
+  local i d
+  for i in 0 1 2 3; do
+    d=$((a[i] - e[i]))
+    ((d >= -1 && d <= 1)) || return 1
+  done
+}

@@ -1,0 +1,22 @@
+#include "startfailure.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+QString startFailureReason(const QString &program, const QString &systemText)
+{
+    // A name without a folder is looked up in PATH, as the system does.
+    if (!program.contains(u'/')) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return QStringLiteral("%1 というプログラムが PATH のどのフォルダにもありません").arg(program);
+        return systemText;
+    }
+    const QFileInfo file(program);
+    if (!file.exists())
+        return QStringLiteral("そのファイルまたはフォルダがありません");
+    if (file.isDir())
+        return QStringLiteral("プログラムではなくフォルダです");
+    if (!file.isExecutable())
+        return QStringLiteral("そのファイルを実行する権限がありません");
+    return systemText;
+}

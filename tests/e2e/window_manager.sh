@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The window as a user sees it under a window manager that draws frames:
+# where it opens for each kind of settings, that quitting and starting again
+# keeps its place and size, that Alt and Tab never type into the data, that
+# minimizing or maximizing and restoring keeps the layout, and how the
+# options dialog and a question look.
+# Usage: window_manager.sh KOLVEN WM OUTPUT_FOLDER   (WM: openbox or jwm)
+set -euo pipefail
+
+kolven=$1
+wm=$2
+out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${KOLVEN_E2E_INNER:-}" ]; then
+  export KOLVEN_E2E_INNER=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$here/with_wm.sh" "$wm" bash "$here/$(basename "$0")" "$@"
+fi
+
+. "$here/lib.sh"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/program" "$work/data" "$work/home" "$work/runtime" "$out"
+chmod 700 "$work/runtime"
+cp "$kolven" "$work/program/kolven"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+  XDG_RUNTIME_DIR=$work/runtime LANG=ja_JP.UTF-8
+ini=$work/program/KOLVEN.INI
+dat=$work/data/KOLVEN.DAT
+printf '@10,2\r\n1 rent\r\nmemo\r\n' >"$dat"
+
+settings() {
+  if [ -z "$1" ]; then
+    rm -f "$ini"
+  else
+    printf '[KOLVEN]\r\n%b' "$1" >"$ini"
+  fi
+}
+
+start() {
+  "$work/program/kolven" "$work/data" &
+  pid=$!
+  win=$(window_named '^Kolven 1\.40$')
+}
+
+quit() {
+  xdotool windowfocus --sync "$win"
+  xdotool key --clearmodifiers alt+q
+  wait_for bash -c "! kill -0 $pid"
+  wait "$pid" || fail "kolven ended with status $?"
+  pid=
+}
+
+frame_is() {
+  frames_match "$(frame_of "$1")" "$2"
+}
+
+# Polls until the window's frame is the expected one, within 1 pixel.
+expect_frame() {
+  local deadline=$((SECONDS + 10))
+  until frame_is "$1" "$2"; do
+    ((SECONDS < deadline)) || fail "$wm, $3: frame $(frame_of "$1"), expected $2"
+    sleep 0.05
+  done
+}
+
+geometry() {
+  tr -d '\r' <"$ini" | grep -E '^(WIDTH|HEIGHT|TOP|LEFT)=' | tr '\n' ' '
+}
+
+work_area() {
+  xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4
+}
+
+# Where the window opens: the outer frame in pixels on a 1280 x 1024 screen
+# at 15 twips per pixel (19200 x 15360 twips).
+while IFS='|' read -r name ini_lines expected; do
+  [ -n "$name" ] || continue
+  settings "$ini_lines"
+  start
+  [ "$expected" = "work area" ] && expected=$(work_area)
+  expect_frame "$win" "$expected" "$name"
+  quit
+done <<'TABLE'
+no settings file: 7455 x 3465 centred at 5872.5 -> 5872, 5947.5 -> 5948|                                  |391 397 497 231
+size not remembered: the default size, centred|LASTSIZE=0\r\nPOSITION=0\r\nWIDTH=6000\r\n|391 397 497 231
+remembered size and place|LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n|200 100 400 200
+far right and bottom: the smallest size at the screen's edges|POSITION=1\r\nTOP=14000\r\nLEFT=18000\r\n|1045 906 235 118
+TOP below 0 opens at 2 twips, the title bar on the screen|POSITION=1\r\nTOP=-300\r\nLEFT=3000\r\n|200 0 497 231
+position remembered without numbers opens at the corner|POSITION=1\r\n|0 0 497 231
+maximized fills the work area|WINDOW=MAX\r\n|work area
+TABLE
+
+# Quit and start again: the same four numbers every time.
+for first in 'LASTSIZE=1\r\nPOSITION=1\r\n' 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6990\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=1500\r\n'; do
+  settings "$first"
+  start
+  quit
+  once=$(geometry)
+  start
+  quit
+  twice=$(geometry)
+  [ "$once" = "$twice" ] || fail "$wm: quitting twice wrote $once then $twice"
+done
+[ "$once" = "WIDTH=6990 HEIGHT=3000 TOP=1500 LEFT=1500 " ] || fail "$wm: the window moved or grew: $once"
+
+window_text() {
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  xclip -selection clipboard -o
+}
+
+text_is() {
+  [ "$(window_text)" = "$1" ]
+}
+
+# Alt with a letter that no enabled button takes, and Tab, type nothing into
+# the data; the access key of an enabled button still works.
+settings ''
+data_before=$(od -c "$dat")
+start
+xdotool windowfocus --sync "$win"
+view=$(window_text)
+xdotool key --clearmodifiers alt+e
+wait_for bash -c "xdotool key --clearmodifiers ctrl+a ctrl+c; xclip -selection clipboard -o | grep -q '^@10,2'"
+edit_text=$(window_text)
+xdotool key --clearmodifiers ctrl+End alt+z alt+q alt+o alt+e alt+x
+text_is "$edit_text" || fail "$wm: Alt letters typed into the text: $(window_text)"
+xdotool key --clearmodifiers Tab shift+Tab alt+s
+wait_for text_is "$view"
+[ "$(od -c "$dat")" = "$data_before" ] || fail "$wm: the data file changed: $(od -c "$dat")"
+
+# Minimizing or maximizing and restoring leaves every control where it was.
+# The text box's inside is masked: its caret blinks.
+shot() {
+  import -window "$win" "$1"
+  mogrify -fill black -draw 'rectangle 10,8 400,150' "$1"
+}
+same_shot() {
+  shot "$work/now.png"
+  [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" = 0 ]
+}
+shot "$work/before.png"
+xdotool windowminimize --sync "$win"
+wmctrl -i -a "$win"
+wait_for same_shot
+wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
+expect_frame "$win" "$(work_area)" "maximized"
+wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
+wait_for same_shot
+
+# The options dialog: no minimize or maximize button, its frame centred on the
+# window's frame.
+xdotool windowfocus --sync "$win"
+xdotool key --clearmodifiers alt+o
+dialog=$(window_named '^オプション設定$')
+actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
+# Openbox gives every window a minimize button whatever its hints ask.
+forbidden='MINIMIZE|MAXIMIZE'
+[ "$wm" = openbox ] && forbidden=MAXIMIZE
+! grep -qE "$forbidden" <<<"$actions" || fail "$wm: the options dialog may be minimized or maximized: $actions"
+read -r wl wt ww wh <<<"$(frame_of "$win")"
+dialog_centred() {
+  local dl dt dw dh
+  read -r dl dt dw dh <<<"$(frame_of "$dialog")"
+  frames_match "$((2 * dl + dw)) $((2 * dt + dh)) 0 0" "$((2 * wl + ww)) $((2 * wt + wh)) 0 0"
+}
+wait_for dialog_centred
+import -window root "$out/options-$wm.png"
+xdotool key --clearmodifiers Escape
+wait_for bash -c "! xdotool search --onlyvisible --name '^オプション設定\$'"
+
+# Closing with an unsaved edit asks in Japanese; the picture shows the box.
+xdotool windowfocus --sync "$win"
+xdotool key --clearmodifiers alt+e
+wait_for bash -c "xdotool key --clearmodifiers ctrl+a ctrl+c; xclip -selection clipboard -o | grep -q '^@10,2'"
+xdotool type "x"
+wmctrl -i -c "$win"
+question=$(window_named '^Kolven$')
+import -window root "$out/unsaved-question-$wm.png"
+xdotool windowfocus --sync "$question"
+xdotool key --clearmodifiers alt+n
+wait_for bash -c "! kill -0 $pid"
+pid=
+[ "$(od -c "$dat")" = "$data_before" ] || fail "$wm: answering No saved: $(od -c "$dat")"
+
+echo "window under $wm passed; pictures in $out"
