@@ -1,14 +1,13 @@
 #include "kolvenwindow.h"
 
 #include "appsettings.h"
+#include "commandline.h"
 #include "commandbutton.h"
 #include "dialogs.h"
 #include "fonts.h"
 #include "framewatch.h"
 #include "optiondialog.h"
 #include "startfailure.h"
-#include "startup.h"
-#include "twips.h"
 
 #include "schedule/datafolder.h"
 #include "schedule/editing.h"
@@ -35,7 +34,7 @@ const QString EditCaption = QStringLiteral("編集(&E)");
 const QString SaveCaption = QStringLiteral("保存(&S)");
 } // namespace
 
-KOLVEN::KOLVEN(const layout::Constants &constants, Start::Environment environment, QWidget *parent)
+KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QWidget *parent)
     : QWidget(parent),
       m_env(std::move(environment)),
       Text1(new QPlainTextEdit(this)),
@@ -91,7 +90,7 @@ KOLVEN::KOLVEN(const layout::Constants &constants, Start::Environment environmen
 bool KOLVEN::Form_Load()
 {
     placeFromSettings();
-    setWindowTitle(startup::programCaption());
+    setWindowTitle(commandline::programCaption());
     if (!openDataFile())
         return false;
     show();
@@ -102,27 +101,27 @@ bool KOLVEN::Form_Load()
 
 void KOLVEN::placeFromSettings()
 {
-    const layout::Constants &c = m_start.layout;
+    const geometry::Constants &c = m_start.layout;
     const QString &ini = m_env.iniFile;
 
-    startup::PlacementInput in;
+    geometry::PlacementInput in;
     in.width = c.DefWidth;
     in.height = c.DefHeight;
     if (appsettings::isOn(ini, appsettings::LastSize)) {
-        in.width = startup::sizeFromSetting(appsettings::shortValue(ini, appsettings::Width, QString::number(c.DefWidth)));
-        in.height = startup::sizeFromSetting(appsettings::shortValue(ini, appsettings::Height, QString::number(c.DefHeight)));
+        in.width = geometry::sizeFromSetting(appsettings::shortValue(ini, appsettings::Width, QString::number(c.DefWidth)));
+        in.height = geometry::sizeFromSetting(appsettings::shortValue(ini, appsettings::Height, QString::number(c.DefHeight)));
     }
     if (appsettings::isOn(ini, appsettings::Position)) {
         in.top = schedule::readNumber(appsettings::shortValue(ini, appsettings::Top, QStringLiteral("0")));
         in.left = schedule::readNumber(appsettings::shortValue(ini, appsettings::Left, QStringLiteral("0")));
     }
-    const double perPixel = twips::perPixel(this);
+    const double perPixel = geometry::perPixel(this);
     in.screenWidth = screen()->geometry().width() * perPixel;
     in.screenHeight = screen()->geometry().height() * perPixel;
-    const startup::Placement p = startup::placeWindow(in, c);
+    const geometry::Placement p = geometry::placeWindow(in, c);
 
-    const QRect outer(twips::toPixels(p.left, perPixel), twips::toPixels(p.top, perPixel),
-                      twips::toPixels(p.width, perPixel), twips::toPixels(p.height, perPixel));
+    const QRect outer(geometry::toPixels(p.left, perPixel), geometry::toPixels(p.top, perPixel),
+                      geometry::toPixels(p.width, perPixel), geometry::toPixels(p.height, perPixel));
     // An X11 window manager tells the frame only once the window is shown;
     // until then the inside takes the outer rectangle.
     if (m_frame->margins().isNull())
@@ -135,7 +134,7 @@ void KOLVEN::placeFromSettings()
 bool KOLVEN::openDataFile()
 {
     const schedule::DataFiles files =
-        schedule::prepareDataFiles(startup::namedDataFolder(m_env.argumentText), m_env.programFolder);
+        schedule::prepareDataFiles(commandline::namedDataFolder(m_env.argumentText), m_env.programFolder);
     if (!files.error.isEmpty()) {
         tellError(files.error + QStringLiteral("プログラムを終了します。"));
         return false;
@@ -198,8 +197,8 @@ void KOLVEN::Form_Resize()
 {
     if (isMinimized())
         return;
-    const layout::Constants &c = m_start.layout;
-    const double perPixel = twips::perPixel(this);
+    const geometry::Constants &c = m_start.layout;
+    const double perPixel = geometry::perPixel(this);
     const QSize smallest(qCeil(c.FormMinWidth / perPixel), qCeil(c.FormMinHeight / perPixel));
     const QSize extra = frameExtra();
     // The window system keeps the user from dragging the window smaller;
@@ -210,12 +209,12 @@ void KOLVEN::Form_Resize()
         resize(outer.expandedTo(smallest) - extra);
 
     const QSize laidOut = size() + extra;
-    const layout::Arrangement a = layout::arrange(laidOut.width() * perPixel, laidOut.height() * perPixel, c);
-    Text1->setGeometry(twips::toPixels(a.text, perPixel));
-    cmdCalender->setGeometry(twips::toPixels(a.calender, perPixel));
-    cmdEDIT->setGeometry(twips::toPixels(a.edit, perPixel));
-    cmdOPTION->setGeometry(twips::toPixels(a.option, perPixel));
-    cmdQUIT->setGeometry(twips::toPixels(a.quit, perPixel));
+    const geometry::Arrangement a = geometry::arrange(laidOut.width() * perPixel, laidOut.height() * perPixel, c);
+    Text1->setGeometry(geometry::toPixels(a.text, perPixel));
+    cmdCalender->setGeometry(geometry::toPixels(a.calender, perPixel));
+    cmdEDIT->setGeometry(geometry::toPixels(a.edit, perPixel));
+    cmdOPTION->setGeometry(geometry::toPixels(a.option, perPixel));
+    cmdQUIT->setGeometry(geometry::toPixels(a.quit, perPixel));
 }
 
 QSize KOLVEN::frameExtra() const
@@ -392,15 +391,15 @@ void KOLVEN::cmdQUIT_Click()
     } else if (isMaximized()) {
         write(appsettings::Window, QStringLiteral("MAX"));
     } else {
-        const double perPixel = twips::perPixel(this);
+        const double perPixel = geometry::perPixel(this);
         const QRect frame = m_frame->outerGeometry();
         if (appsettings::isOn(ini, appsettings::LastSize)) {
-            write(appsettings::Width, startup::settingNumber(frame.width() * perPixel));
-            write(appsettings::Height, startup::settingNumber(frame.height() * perPixel));
+            write(appsettings::Width, geometry::settingNumber(frame.width() * perPixel));
+            write(appsettings::Height, geometry::settingNumber(frame.height() * perPixel));
         }
         if (appsettings::isOn(ini, appsettings::Position)) {
-            write(appsettings::Top, startup::settingNumber(frame.top() * perPixel));
-            write(appsettings::Left, startup::settingNumber(frame.left() * perPixel));
+            write(appsettings::Top, geometry::settingNumber(frame.top() * perPixel));
+            write(appsettings::Left, geometry::settingNumber(frame.left() * perPixel));
         }
         write(appsettings::Window, QStringLiteral("NORMAL"));
     }
@@ -430,8 +429,13 @@ void KOLVEN::cmdCalender_Click()
 
 void KOLVEN::cmdOPTION_Click()
 {
-    frmOPTION options(m_env, m_start, [this] { showView(); }, this);
-    options.exec();
+    frmOPTION options(m_env, {m_start.DatFile, m_start.OldFile, m_start.notice.after}, this);
+    const bool accepted = options.exec() == QDialog::Accepted;
+    // A clean-up ends by showing the data file as it now stands, and so does OK.
+    if (options.cleaned())
+        showView();
+    if (accepted)
+        showView();
     // Not every window system hands the keyboard back once the dialog is gone.
     activateWindow();
     focusText();

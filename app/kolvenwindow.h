@@ -1,6 +1,7 @@
 #pragma once
 
-#include "start.h"
+#include "environment.h"
+#include "geometry.h"
 
 #include "schedule/editing.h"
 
@@ -18,6 +19,9 @@ class QTimer;
 // The main window: the schedule (or the data file being edited) above a row
 // of four buttons.
 //
+// The names of the controls and handlers are fixed: the settings keys and the
+// tests find the controls by their objectName.
+//
 // Sizes and positions follow the settings file in twips, converted through
 // the screen's logical DPI. A window's width and height mean its outer size
 // with the frame the window manager draws; its top and left are those of the
@@ -27,7 +31,16 @@ class KOLVEN : public QWidget {
     Q_OBJECT
 
 public:
-    KOLVEN(const layout::Constants &constants, Start::Environment environment, QWidget *parent = nullptr);
+    // What the window keeps for as long as it runs.
+    struct State {
+        geometry::Constants layout;
+        QString DatFile;
+        QString OldFile;
+        schedule::NoticeDays notice; // NoticeBefore and NoticeAfter
+        QDate LastShownDay;
+    };
+
+    KOLVEN(const geometry::Constants &constants, Environment environment, QWidget *parent = nullptr);
 
     // Places the window, finds or creates the data file, shows the window
     // and starts the day-change timer. False when the program cannot go on;
@@ -38,7 +51,7 @@ public:
     // refresh; while the data file is being edited it waits.
     void Timer1_Timer();
 
-    [[nodiscard]] const Start::Shared &shared() const { return m_start; }
+    [[nodiscard]] const State &state() const { return m_start; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -69,8 +82,8 @@ private:
     void settlePlacement();
     [[nodiscard]] QSize frameExtra() const;
 
-    Start::Environment m_env;
-    Start::Shared m_start;
+    Environment m_env;
+    State m_start;
 
     bool m_editing = false;
     schedule::DataEdit m_edit;

@@ -1,6 +1,11 @@
+#include "commandline.h"
+#include "dialogs.h"
+#include "environment.h"
+#include "geometry.h"
+#include "kolvenwindow.h"
 #include "programresources.h"
-#include "start.h"
-#include "startup.h"
+
+#include "settings/profile.h"
 
 #include <QApplication>
 
@@ -12,8 +17,8 @@ int main(int argc, char *argv[])
     // them: it would take -reverse, -style, -platform and the like as its own
     // and remove them from the data folder's name. The platform still comes
     // from QT_QPA_PLATFORM.
-    const QString argumentText = startup::argumentText(argc, argv);
-    if (const std::optional<QString> answer = Start::answerWithoutWindow(argumentText)) {
+    const QString argumentText = commandline::argumentText(argc, argv);
+    if (const std::optional<QString> answer = commandline::answerWithoutWindow(argumentText)) {
         const QByteArray bytes = answer->toUtf8();
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
         return 0;
@@ -24,5 +29,20 @@ int main(int argc, char *argv[])
     // The per-user settings and data folders are named after the program.
     QCoreApplication::setApplicationName(QStringLiteral("kolven"));
     installProgramResources(app);
-    return Start::Main(argumentText);
+
+    Dialogs dialogs;
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    Environment environment;
+    environment.argumentText = argumentText;
+    environment.programFolder = programFolder;
+    environment.iniFile = settings::iniFilePath(programFolder);
+    // The one place where the program reads the clock.
+    environment.today = [] { return QDate::currentDate(); };
+    environment.dialogs = &dialogs;
+    environment.endProgram = [] { QCoreApplication::exit(0); };
+
+    KOLVEN window(geometry::layoutConstants(), environment);
+    if (!window.Form_Load())
+        return 1;
+    return QApplication::exec();
 }

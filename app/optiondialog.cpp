@@ -5,7 +5,7 @@
 #include "dialogs.h"
 #include "fonts.h"
 #include "framewatch.h"
-#include "twips.h"
+#include "geometry.h"
 
 #include "schedule/cleanup.h"
 #include "settings/profile.h"
@@ -31,15 +31,13 @@ QString commandFor(const QString &path)
 
 } // namespace
 
-frmOPTION::frmOPTION(const Start::Environment &environment, const Start::Shared &shared,
-                     std::function<void()> refreshView, QWidget *parent)
+frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *parent)
     // A fixed dialog border with a close box and no minimize or maximize
     // button: without CustomizeWindowHint, X11 window managers get them all.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_env(environment),
-      m_start(shared),
-      m_refreshView(std::move(refreshView)),
+      m_files(std::move(files)),
       chkSIZE(new QCheckBox(QStringLiteral("サイズ保存"), this)),
       chkPOSITION(new QCheckBox(QStringLiteral("位置保存"), this)),
       lblCalender(new QLabel(QStringLiteral("カレンダープログラム"), this)),
@@ -76,8 +74,8 @@ frmOPTION::frmOPTION(const Start::Environment &environment, const Start::Shared 
     place(chkClean, 240, 1080, 1815, 255);
     place(cmdOK, 480, 1440, 795, 315);
     place(cmdEXIT, 1500, 1440, 795, 315);
-    const double perPixel = twips::perPixel(this);
-    setFixedSize(twips::toPixels(2745, perPixel), twips::toPixels(1830, perPixel));
+    const double perPixel = geometry::perPixel(this);
+    setFixedSize(geometry::toPixels(2745, perPixel), geometry::toPixels(1830, perPixel));
 
     connect(cmdCalender, &QPushButton::clicked, this, &frmOPTION::cmdCalender_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmOPTION::cmdOK_Click);
@@ -88,7 +86,7 @@ frmOPTION::frmOPTION(const Start::Environment &environment, const Start::Shared 
 
 void frmOPTION::place(QWidget *control, int left, int top, int width, int height)
 {
-    control->setGeometry(twips::toPixels({double(left), double(top), double(width), double(height)}, twips::perPixel(this)));
+    control->setGeometry(geometry::toPixels({double(left), double(top), double(width), double(height)}, geometry::perPixel(this)));
 }
 
 void frmOPTION::showEvent(QShowEvent *event)
@@ -152,13 +150,11 @@ void frmOPTION::cmdOK_Click()
     }
     if (chkClean->isChecked()) {
         const schedule::CleanResult cleaned =
-            schedule::DataClean(m_start.DatFile, m_start.OldFile, m_env.today(), m_start.notice.after);
+            schedule::DataClean(m_files.datFile, m_files.oldFile, m_env.today(), m_files.noticeAfter);
         m_env.dialogs->tell(this, cleaned.ok ? QMessageBox::Information : QMessageBox::Critical, cleaned.message);
-        // Clean-up ends by showing the data file as it now stands.
-        m_refreshView();
+        m_cleaned = true;
         chkClean->setChecked(false);
     }
-    m_refreshView();
     accept();
 }
 

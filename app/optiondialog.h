@@ -1,10 +1,10 @@
 #pragma once
 
-#include "start.h"
+#include "environment.h"
 
 #include <QDialog>
 
-#include <functional>
+#include <QString>
 
 class FrameWatch;
 class QCheckBox;
@@ -14,14 +14,26 @@ class QPushButton;
 
 // The options dialog: remember the window's size and position, the calendar
 // command, and a one-time clean-up of old entries. Each opening reads the
-// settings afresh; OK writes them, cancel writes nothing.
+// settings afresh; OK writes them, cancel writes nothing. The window shows
+// the schedule again after OK, and after a clean-up.
+//
+// The names of the controls and handlers are fixed: the settings keys and the
+// tests find the controls by their objectName.
 class frmOPTION : public QDialog {
     Q_OBJECT
 
 public:
-    // refreshView shows today's schedule in the main window again.
-    frmOPTION(const Start::Environment &environment, const Start::Shared &shared, std::function<void()> refreshView,
-              QWidget *parent = nullptr);
+    // The files a clean-up works on, and the after-days it counts with.
+    struct CleanFiles {
+        QString datFile;
+        QString oldFile;
+        int noticeAfter = 0;
+    };
+
+    frmOPTION(const Environment &environment, CleanFiles files, QWidget *parent = nullptr);
+
+    // Whether OK ran a clean-up, whatever its result.
+    [[nodiscard]] bool cleaned() const { return m_cleaned; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -35,9 +47,9 @@ private:
     void place(QWidget *control, int left, int top, int width, int height);
     void centreOnOwner();
 
-    const Start::Environment &m_env;
-    const Start::Shared &m_start;
-    std::function<void()> m_refreshView;
+    const Environment &m_env;
+    CleanFiles m_files;
+    bool m_cleaned = false;
     QString m_chosenFile; // empty at each opening, then the last file chosen
 
     QCheckBox *chkSIZE;

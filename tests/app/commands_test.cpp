@@ -411,7 +411,7 @@ void CommandsTest::dayChange()
     QCOMPARE(c.text->toPlainText(), "@10,2\n\n5 y\n");
     c.edit->click();
     QCOMPARE(c.text->toPlainText(), u" 08/05(日)  3 y\n "_qs);
-    QCOMPARE(window->shared().LastShownDay, QDate(2001, 8, 2));
+    QCOMPARE(window->state().LastShownDay, QDate(2001, 8, 2));
 }
 
 QTEST_MAIN(CommandsTest)

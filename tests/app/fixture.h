@@ -2,7 +2,8 @@
 
 #include "app/dialogs.h"
 #include "app/kolvenwindow.h"
-#include "app/start.h"
+#include "app/environment.h"
+#include "app/geometry.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,9 +66,9 @@ public:
     [[nodiscard]] QString oldFile() const { return path(QStringLiteral("KOLVEN.OLD")); }
     [[nodiscard]] QString iniFile() const { return path(QStringLiteral("KOLVEN.INI")); }
 
-    [[nodiscard]] Start::Environment environment()
+    [[nodiscard]] Environment environment()
     {
-        Start::Environment e;
+        Environment e;
         e.argumentText = argumentText;
         e.programFolder = dir.path();
         e.iniFile = iniFile();
@@ -80,7 +81,7 @@ public:
     // The main window after Form_Load; nothing when start-up gave up.
     [[nodiscard]] std::unique_ptr<KOLVEN> start()
     {
-        auto window = std::make_unique<KOLVEN>(Start::layoutConstants(), environment());
+        auto window = std::make_unique<KOLVEN>(geometry::layoutConstants(), environment());
         if (!window->Form_Load())
             return nullptr;
         return window;

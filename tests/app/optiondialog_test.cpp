@@ -28,19 +28,20 @@ private slots:
 
 namespace {
 
-// The dialog as the main window opens it, with a count of view refreshes.
+// The dialog as the main window opens it, with a count of the view
+// refreshes the window makes when it closes: one for OK, one for a clean-up.
 struct Opened {
     Desk &desk;
-    Start::Environment environment = desk.environment();
-    Start::Shared shared;
-    int refreshes = 0;
+    Environment environment = desk.environment();
     std::unique_ptr<frmOPTION> dialog;
 
     explicit Opened(Desk &d) : desk(d)
     {
-        shared.DatFile = desk.datFile();
-        shared.OldFile = desk.oldFile();
-        dialog = std::make_unique<frmOPTION>(environment, shared, [this] { ++refreshes; });
+        dialog = std::make_unique<frmOPTION>(environment, frmOPTION::CleanFiles{desk.datFile(), desk.oldFile(), 2});
+    }
+    [[nodiscard]] int refreshes() const
+    {
+        return (dialog->result() == QDialog::Accepted ? 1 : 0) + (dialog->cleaned() ? 1 : 0);
     }
     template <typename T>
     T *get(const char *name)
@@ -64,7 +65,7 @@ void OptionDialogTest::okWithNothingChanged()
 
     opened.get<QPushButton>("cmdOK")->click();
     QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\n; mine\r\nLASTSIZE=1\r\nPOSITION=0\r\nCALENDER=xcal -d\r\n");
-    QCOMPARE(opened.refreshes, 1);
+    QCOMPARE(opened.refreshes(), 1);
     QCOMPARE(opened.dialog->result(), QDialog::Accepted);
     QVERIFY(desk.dialogs.told.isEmpty());
 }
@@ -95,7 +96,7 @@ void OptionDialogTest::okWithCleanUp()
              QStringList{u"古いデータを移動しました\r\n\r\n移動先：\r\n"_qs + QDir::toNativeSeparators(desk.oldFile())});
     QVERIFY(!opened.get<QCheckBox>("chkClean")->isChecked());
     // Once at the end of the clean-up, once as the dialog closes.
-    QCOMPARE(opened.refreshes, 2);
+    QCOMPARE(opened.refreshes(), 2);
 }
 
 void OptionDialogTest::cancelWritesNothing_data()
@@ -124,7 +125,7 @@ void OptionDialogTest::cancelWritesNothing()
     QCOMPARE(opened.dialog->result(), QDialog::Rejected);
     QCOMPARE(Desk::read(desk.iniFile()), settings);
     QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n2001/1/1 old\r\n");
-    QCOMPARE(opened.refreshes, 0);
+    QCOMPARE(opened.refreshes(), 0);
 }
 
 void OptionDialogTest::browseForTheCalendarProgram()

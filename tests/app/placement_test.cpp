@@ -1,14 +1,14 @@
 // The window's placement and layout arithmetic in twips, and the start-up
 // rules for the data folder, the caption and the numbers in the settings.
 
-#include "app/layout.h"
-#include "app/start.h"
-#include "app/startup.h"
+
+#include "app/commandline.h"
+#include "app/geometry.h"
 
 #include <QTest>
 
-using startup::Placement;
-using startup::PlacementInput;
+using geometry::Placement;
+using geometry::PlacementInput;
 
 Q_DECLARE_METATYPE(PlacementInput)
 Q_DECLARE_METATYPE(Placement)
@@ -63,7 +63,7 @@ void PlacementTest::placeWindow()
 {
     QFETCH(PlacementInput, in);
     QFETCH(Placement, expected);
-    const Placement p = startup::placeWindow(in, Start::layoutConstants());
+    const Placement p = geometry::placeWindow(in, geometry::layoutConstants());
     QCOMPARE(p.top, expected.top);
     QCOMPARE(p.left, expected.left);
     QCOMPARE(p.width, expected.width);
@@ -72,12 +72,12 @@ void PlacementTest::placeWindow()
 
 void PlacementTest::defaultWindowLayout()
 {
-    const layout::Arrangement a = layout::arrange(7455, 3465, Start::layoutConstants());
-    QCOMPARE(a.text, (layout::Rect{100, 80, 7135, 2455}));
-    QCOMPARE(a.calender, (layout::Rect{4035, 2635, 750, 370}));
-    QCOMPARE(a.edit, (layout::Rect{4865, 2635, 750, 370}));
-    QCOMPARE(a.option, (layout::Rect{5695, 2635, 750, 370}));
-    QCOMPARE(a.quit, (layout::Rect{6525, 2635, 750, 370}));
+    const geometry::Arrangement a = geometry::arrange(7455, 3465, geometry::layoutConstants());
+    QCOMPARE(a.text, (geometry::Rect{100, 80, 7135, 2455}));
+    QCOMPARE(a.calender, (geometry::Rect{4035, 2635, 750, 370}));
+    QCOMPARE(a.edit, (geometry::Rect{4865, 2635, 750, 370}));
+    QCOMPARE(a.option, (geometry::Rect{5695, 2635, 750, 370}));
+    QCOMPARE(a.quit, (geometry::Rect{6525, 2635, 750, 370}));
 }
 
 void PlacementTest::sizeFromSetting_data()
@@ -95,7 +95,7 @@ void PlacementTest::sizeFromSetting()
 {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    QCOMPARE(startup::sizeFromSetting(text), expected);
+    QCOMPARE(geometry::sizeFromSetting(text), expected);
 }
 
 void PlacementTest::settingNumber_data()
@@ -113,7 +113,7 @@ void PlacementTest::settingNumber()
 {
     QFETCH(double, twips);
     QFETCH(QString, expected);
-    QCOMPARE(startup::settingNumber(twips), expected);
+    QCOMPARE(geometry::settingNumber(twips), expected);
 }
 
 void PlacementTest::namedDataFolder_data()
@@ -131,20 +131,20 @@ void PlacementTest::namedDataFolder()
 {
     QFETCH(QString, argumentText);
     QFETCH(std::optional<QString>, expected);
-    QCOMPARE(startup::namedDataFolder(argumentText), expected);
+    QCOMPARE(commandline::namedDataFolder(argumentText), expected);
 }
 
 void PlacementTest::argumentText()
 {
-    QCOMPARE(startup::argumentText({"kolven", "/home/me/my", "data"}), "/home/me/my data");
-    QCOMPARE(startup::argumentText({"kolven"}), "");
+    QCOMPARE(commandline::argumentText({"kolven", "/home/me/my", "data"}), "/home/me/my data");
+    QCOMPARE(commandline::argumentText({"kolven"}), "");
 }
 
 void PlacementTest::caption()
 {
-    QCOMPARE(startup::caption(1, 4, 0), "Kolven 1.40");
-    QCOMPARE(startup::caption(2, 0, 5), "Kolven 2.05");
-    QCOMPARE(startup::programCaption(), "Kolven 1.40");
+    QCOMPARE(commandline::caption(1, 4, 0), "Kolven 1.40");
+    QCOMPARE(commandline::caption(2, 0, 5), "Kolven 2.05");
+    QCOMPARE(commandline::programCaption(), "Kolven 1.40");
 }
 
 QTEST_GUILESS_MAIN(PlacementTest)

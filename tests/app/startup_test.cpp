@@ -3,7 +3,8 @@
 
 #include "fixture.h"
 
-#include "app/startup.h"
+#include "app/commandline.h"
+#include "app/geometry.h"
 
 #include "schedule/scheduletext.h"
 
@@ -119,8 +120,8 @@ void StartupTest::dataFolder()
     QVERIFY(window);
     const QString folder = QString(expectedFolder).replace("%1", root);
     const QString datFile = folder + u"/KOLVEN.DAT"_qs;
-    QCOMPARE(window->shared().DatFile, datFile);
-    QCOMPARE(window->shared().OldFile, folder + u"/KOLVEN.OLD"_qs);
+    QCOMPARE(window->state().DatFile, datFile);
+    QCOMPARE(window->state().OldFile, folder + u"/KOLVEN.OLD"_qs);
     QCOMPARE(Desk::read(datFile), "@10,2\r\n");
 }
 
@@ -157,7 +158,7 @@ void StartupTest::argumentTextFromArgv()
     QList<const char *> pointers;
     for (const QByteArray &arg : argv)
         pointers.append(arg.constData());
-    QCOMPARE(startup::argumentText(int(pointers.size()), pointers.constData()), expected);
+    QCOMPARE(commandline::argumentText(int(pointers.size()), pointers.constData()), expected);
 }
 
 void StartupTest::helpAndVersionAnsweredWithoutWindow_data()
