@@ -1,0 +1,41 @@
+#include "filewatch.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// How long a burst of changes may last before they count as one.
+constexpr int SettleMilliseconds = 250;
+
+} // namespace
+
+FileWatch::FileWatch(QObject *parent, std::function<void()> changed)
+    : QObject(parent),
+      m_changed(std::move(changed))
+{
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(SettleMilliseconds);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatch::noticed);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileWatch::noticed);
+    connect(&m_settle, &QTimer::timeout, this, [this] { m_changed(); });
+}
+
+void FileWatch::watch(const QString &path)
+{
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+    m_path = path;
+    m_watcher.addPath(QFileInfo(path).absolutePath());
+    if (QFileInfo::exists(path))
+        m_watcher.addPath(path);
+}
+
+void FileWatch::noticed()
+{
+    // A file replaced by a rename is no longer watched: watch the new one.
+    if (!m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
+        m_watcher.addPath(m_path);
+    m_settle.start();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+// Tells when a file may have changed on disk, once for a burst of changes.
+// The file's folder is watched too: a program that saves through a new file
+// and a rename replaces the file, which a watch on the file alone loses.
+class FileWatch : public QObject {
+    Q_OBJECT
+
+public:
+    FileWatch(QObject *parent, std::function<void()> changed);
+
+    // Watches path from now on, in place of any file watched before.
+    void watch(const QString &path);
+
+private:
+    void noticed();
+
+    QFileSystemWatcher m_watcher;
+    QTimer m_settle;
+    QString m_path;
+    std::function<void()> m_changed;
+};
