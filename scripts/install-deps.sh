@@ -7,6 +7,8 @@ what=${1:-test}
 packages=(cmake g++ make qt6-base-dev fonts-noto-cjk)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev xvfb xauth xdotool xclip imagemagick python3 python3-icalendar python3-dateutil locales)
+  # The package test: cpack's dependency reading, lintian and the validators.
+  packages+=(dpkg-dev lintian desktop-file-utils appstream man-db groff-base)
 fi
 
 missing=()
