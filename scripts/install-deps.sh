@@ -12,6 +12,8 @@ if [ "$what" = test ]; then
   # Window managers for the end-to-end tests (openbox and jwm both tell the
   # frame), and the tools that read and drive the windows they manage.
   packages+=(openbox jwm x11-utils wmctrl)
+  # The package test: cpack's dependency reading, lintian and the validators.
+  packages+=(dpkg-dev lintian desktop-file-utils appstream man-db groff-base)
 fi
 
 missing=()

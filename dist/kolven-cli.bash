@@ -1,0 +1,54 @@
+# Bash completion for kolven-cli: its commands, its options, a date after the
+# date options and data folders.
+
+_kolven_cli()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=${COMP_WORDS[COMP_CWORD-1]}
+    local date_options='--date --from --to'
+
+    # Bash splits "--date=" at the "=", so the option is one word further back.
+    if [[ $prev == = && COMP_CWORD -ge 2 ]]; then
+        prev=${COMP_WORDS[COMP_CWORD-2]}
+    elif [[ $cur == = ]]; then
+        cur=
+    fi
+    if [[ " $date_options " == *" $prev "* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$(date +%Y-%m-%d)" -- "$cur")
+        return
+    fi
+
+    # The words before the cursor that are not options or their dates: the
+    # command, then the folder.
+    local i word after_dashes= skip=0 positional=0
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if ((skip > 0)); then
+            skip=$((skip - 1))
+        elif [[ -n $after_dashes ]]; then
+            positional=$((positional + 1))
+        elif [[ $word == -- ]]; then
+            after_dashes=1
+        elif [[ " $date_options " == *" $word "* ]]; then
+            # "--date X" or "--date = X"
+            [[ ${COMP_WORDS[i+1]} == = ]] && skip=2 || skip=1
+        elif [[ $word != -* ]]; then
+            positional=$((positional + 1))
+        fi
+    done
+
+    COMPREPLY=()
+    if [[ -z $after_dashes && $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$date_options --help --version --" -- "$cur")
+        return
+    fi
+    case $positional in
+        0) mapfile -t COMPREPLY < <(compgen -W 'show edit clean check ics notify' -- "$cur") ;;
+        1)
+            # Folder names may hold blanks: one name a line, quoted by bash.
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            ;;
+    esac
+}
+complete -F _kolven_cli kolven-cli

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Completes kolven-cli command lines with the bash completion the package
+# ships and compares the offers with what each place on the line calls for.
+# Usage: completion.sh COMPLETION_FILE
+set -uo pipefail
+
+. "$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir data 'dark room' -- -dash
+touch notes.txt
+today=$(date +%Y-%m-%d)
+
+# Splits a line as bash does for completion ("=" ends a word) and prints the
+# offers for its last word, sorted, separated by "|".
+offers() {
+  local line=$1 word words
+  read -ra words <<<"$line"
+  COMP_WORDS=()
+  for word in "${words[@]}"; do
+    if [[ $word == *=* ]]; then
+      COMP_WORDS+=("${word%%=*}" = )
+      [ -z "${word#*=}" ] || COMP_WORDS+=("${word#*=}")
+    else
+      COMP_WORDS+=("$word")
+    fi
+  done
+  [[ $line == *' ' || $line == *= ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _kolven_cli
+  printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd '|'
+}
+
+failed=0
+check() {
+  local name=$1 line=$2 expected=$3 got
+  got=$(offers "$line")
+  if [ "$got" != "$expected" ]; then
+    echo "FAIL: $name: '$line' offers '$got', expected '$expected'"
+    failed=1
+  fi
+}
+
+check "commands first"                       "kolven-cli "                "check|clean|edit|ics|notify|show"
+check "a command from its first letter"      "kolven-cli no"              "notify"
+check "every option after a dash"            "kolven-cli -"               "--|--date|--from|--help|--to|--version"
+check "an option from its start"             "kolven-cli show --f"        "--from"
+check "today after --date"                   "kolven-cli show --date "    "$today"
+check "today after --date="                  "kolven-cli show --date="    "$today"
+check "today after --to"                     "kolven-cli ics --to "       "$today"
+check "a date before the command is no command" "kolven-cli --date 2001-08-01 " "check|clean|edit|ics|notify|show"
+check "a date after = is no command"         "kolven-cli --date=2001-08-01 " "check|clean|edit|ics|notify|show"
+check "folders after the command"            "kolven-cli show "           "-dash|dark room|data"
+check "folders from their start"             "kolven-cli check da"        "dark room|data"
+check "folders after dated options"          "kolven-cli ics --from 2001-01-01 --to=2001-12-31 d" "dark room|data"
+check "a dashed folder after --"             "kolven-cli show -- -"       "-dash"
+check "nothing after the folder"             "kolven-cli show data "      ""
+exit $failed
