@@ -7,6 +7,8 @@ what=${1:-test}
 packages=(cmake g++ make qt6-base-dev fonts-noto-cjk)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev xvfb xauth xdotool xclip imagemagick python3 python3-icalendar python3-dateutil locales)
+  # The notification test: a private session bus and a notification service in Python.
+  packages+=(dbus python3-dbus python3-gi)
 fi
 
 missing=()

@@ -14,6 +14,12 @@ struct ReminderCase {
     QStringList expected; // empty: no reminder
 };
 
+// The row's name, not its bytes, in the test's name.
+void PrintTo(const ReminderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 // The reminder of a data file as kolven-cli notify builds it.
 std::optional<cli::Reminder> reminderOf(const QStringList &lines, QDate today)
 {
@@ -85,6 +91,11 @@ struct BodyCase {
     bool readsMarkup;
     QString expected;
 };
+
+void PrintTo(const BodyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class NotificationBody : public testing::TestWithParam<BodyCase> {};
 

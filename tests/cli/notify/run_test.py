@@ -151,6 +151,10 @@ def main():
         check(result.returncode == 1, f"notify without a session bus exited with {result.returncode}")
         check("セッションバスに接続できない" in result.stderr, f"notify without a session bus said {result.stderr!r}")
 
+    result = run(cli, "notify", "--date", "2001-08-32", due)
+    check(result.returncode == 2 and "--date" in result.stderr,
+          f"notify with a wrong date exited with {result.returncode}: {result.stderr!r}")
+
     if failures:
         sys.exit(f"{len(failures)} check(s) failed")
     print("all notify checks passed")
