@@ -118,6 +118,8 @@ QString usage()
         "                                       exit status 1 when any is reported\n"
         "  ics [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--date YYYY-MM-DD] [FOLDER]\n"
         "                                       print the entries as an iCalendar calendar\n"
+        "  notify [--date YYYY-MM-DD] [FOLDER] send today's and tomorrow's entries as one\n"
+        "                                       desktop notification; nothing when none\n"
         "\n"
         "FOLDER holds KOLVEN.DAT; without it the desktop program's data folder is used.\n"
         "Write -- before a FOLDER that starts with -: kolven-cli show -- -folder\n"

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "notify.h"
 
 #include "schedule/check.h"
 #include "schedule/cleanup.h"
@@ -111,6 +112,7 @@ Outcome runCommand(const Arguments &arguments, const QString &folder, QDate toda
         {QStringLiteral("clean"), [&] { return clean(folder, today); }},
         {QStringLiteral("check"), [&] { return checkFile(datFile, today); }},
         {QStringLiteral("ics"), [&] { return exportCalendar(datFile, from, to, now); }},
+        {QStringLiteral("notify"), [&] { return notify(datFile, today); }},
     };
     const auto found = commands.find(arguments.command);
     if (found == commands.end())

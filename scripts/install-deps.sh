@@ -14,6 +14,8 @@ if [ "$what" = test ]; then
   packages+=(openbox jwm x11-utils wmctrl)
   # The package test: cpack's dependency reading, lintian and the validators.
   packages+=(dpkg-dev lintian desktop-file-utils appstream man-db groff-base)
+  # The notification test: a private session bus and a notification service in Python.
+  packages+=(dbus python3-dbus python3-gi)
 fi
 
 missing=()

@@ -1,0 +1,128 @@
+#include "notify.h"
+
+#include "schedule/datafile.h"
+#include "schedule/scheduletext.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QVariantMap>
+
+namespace cli {
+
+namespace {
+
+const QString Service = QStringLiteral("org.freedesktop.Notifications");
+const QString Path = QStringLiteral("/org/freedesktop/Notifications");
+const QString Interface = Service;
+
+// A service is started on demand by the bus when it is not yet running, so
+// the call may wait for it; a timer job must still end.
+constexpr int CallTimeoutMs = 10000;
+
+// How a dated item of the view begins on day: "YYYY/MM/DD(".
+QString itemDatePrefix(QDate day)
+{
+    return QStringLiteral("%1/%2/%3(")
+        .arg(day.year(), 4, 10, QChar(u'0'))
+        .arg(day.month(), 2, 10, QChar(u'0'))
+        .arg(day.day(), 2, 10, QChar(u'0'));
+}
+
+// Why a call to the notification service failed, for the user.
+QString callFailure(const QDBusError &error)
+{
+    if (error.type() == QDBusError::ServiceUnknown)
+        return QStringLiteral("通知サービス %1 がセッションバスにないため、通知を送れませんでした。").arg(Service);
+    return QStringLiteral("通知サービス %1 が応答しないため、通知を送れませんでした（%2）。")
+        .arg(Service, error.message());
+}
+
+QDBusMessage call(const QDBusConnection &bus, const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Interface, method);
+    message.setArguments(arguments);
+    return bus.call(message, QDBus::Block, CallTimeoutMs);
+}
+
+// Sends the reminder; the sentence that says why it was not sent, empty
+// when it was.
+QString send(const Reminder &reminder)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return QStringLiteral("セッションバスに接続できないため、通知を送れませんでした（%1）。")
+            .arg(bus.lastError().message());
+    const QDBusMessage capabilities = call(bus, QStringLiteral("GetCapabilities"));
+    if (capabilities.type() == QDBusMessage::ErrorMessage)
+        return callFailure(QDBusError(capabilities));
+    const bool readsMarkup = capabilities.arguments().value(0).toStringList().contains(u"body-markup");
+
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("kolven")}};
+    const QDBusMessage sent = call(bus, QStringLiteral("Notify"),
+                                   {QStringLiteral("Kolven"), 0u, QStringLiteral("kolven"), reminder.summary,
+                                    notificationBody(reminder.lines, readsMarkup), QStringList(), hints,
+                                    -1}); // the service's own display time
+    if (sent.type() == QDBusMessage::ErrorMessage)
+        return callFailure(QDBusError(sent));
+    return {};
+}
+
+} // namespace
+
+std::optional<Reminder> reminderFor(const QStringList &viewItems, QDate today)
+{
+    const QString todayPrefix = itemDatePrefix(today);
+    const QString tomorrowPrefix = itemDatePrefix(today.addDays(1));
+    QStringList todays;
+    QStringList tomorrows;
+    for (const QString &item : viewItems) {
+        // The view drops "YYYY/" from a dated item.
+        if (item.startsWith(todayPrefix))
+            todays.append(item.sliced(5));
+        else if (item.startsWith(tomorrowPrefix))
+            tomorrows.append(item.sliced(5));
+    }
+    const QStringList lines = todays + tomorrows;
+    if (lines.isEmpty())
+        return std::nullopt;
+    return Reminder{QStringLiteral("今日の予定（%1 件）").arg(lines.size()), lines};
+}
+
+QString notificationBody(const QStringList &lines, bool serviceReadsMarkup)
+{
+    QString body = lines.join(u'\n');
+    if (serviceReadsMarkup) {
+        body.replace(u'&', QStringLiteral("&amp;"));
+        body.replace(u'<', QStringLiteral("&lt;"));
+        body.replace(u'>', QStringLiteral("&gt;"));
+    }
+    return body;
+}
+
+Outcome notify(const QString &datFile, QDate today)
+{
+    Outcome o;
+    const schedule::LoadResult loaded = schedule::readDataFile(datFile);
+    if (!loaded.file) {
+        o.err = loaded.error + u'\n';
+        o.status = 1;
+        return o;
+    }
+    const schedule::ShowResult shown =
+        schedule::DataShow(*loaded.file, schedule::ShowMode::View, today, schedule::NoticeDays{});
+    // As in the view, the reminder still goes out with the default notice days.
+    if (shown.headerDamaged)
+        o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
+    const std::optional<Reminder> reminder = reminderFor(shown.items, today);
+    if (!reminder)
+        return o;
+    const QString failure = send(*reminder);
+    if (!failure.isEmpty()) {
+        o.err += failure + u'\n';
+        o.status = 1;
+    }
+    return o;
+}
+
+} // namespace cli
