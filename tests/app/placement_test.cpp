@@ -144,7 +144,7 @@ void PlacementTest::caption()
 {
     QCOMPARE(commandline::caption(1, 4, 0), "Kolven 1.40");
     QCOMPARE(commandline::caption(2, 0, 5), "Kolven 2.05");
-    QCOMPARE(commandline::programCaption(), "Kolven 1.40");
+    QCOMPARE(commandline::programCaption(), KOLVEN_TEST_CAPTION);
 }
 
 QTEST_GUILESS_MAIN(PlacementTest)

@@ -48,7 +48,7 @@ void StartupTest::firstRunCreatesTheDataFile()
     QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n");
     QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(),
              QDir::toNativeSeparators(desk.datFile()) + u" を作成しました。\n編集ボタンを押してデータを作成してください。"_qs);
-    QCOMPARE(window->windowTitle(), "Kolven 1.40");
+    QCOMPARE(window->windowTitle(), KOLVEN_TEST_CAPTION);
     QVERIFY(window->isVisible());
     const QTimer *timer = control<QTimer>(*window, "Timer1");
     QVERIFY(timer->isActive());
@@ -165,7 +165,7 @@ void StartupTest::helpAndVersionAnsweredWithoutWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("startsWith");
-    QTest::newRow("--version") << QStringList{"--version"} << "kolven 1.4.0\n";
+    QTest::newRow("--version") << QStringList{"--version"} << "kolven " KOLVEN_TEST_VERSION "\n";
     QTest::newRow("--help") << QStringList{"--help"} << "Usage: kolven [FOLDER]\n";
 }
 

@@ -199,7 +199,7 @@ TEST(KolvenCli, VersionIsTheProjectVersion)
 {
     const CliRun r = cli({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, u"kolven-cli 1.4.0\n"_qs);
+    EXPECT_EQ(r.out, QStringLiteral("kolven-cli " KOLVEN_TEST_VERSION "\n"));
     EXPECT_EQ(r.err, QString());
 }
 

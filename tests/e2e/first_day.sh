@@ -33,7 +33,7 @@ dat=$work/data/KOLVEN.DAT
 start() {
   "$work/program/kolven" "$work/data" &
   pid=$!
-  win=$(window_named '^Kolven 1\.40$')
+  win=$(window_named "^${KOLVEN_CAPTION//./\\.}\$")
   xdotool windowfocus --sync "$win"
 }
 

@@ -28,7 +28,7 @@ if [ -z "${KOLVEN_INSTALLED_INNER:-}" ]; then
   fi
   # The user may not reach this source folder: it runs its own copy.
   cp "$0" "$(dirname "$0")/lib.sh" "$work"
-  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" KOLVEN_INSTALLED_INNER=1 \
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" KOLVEN_INSTALLED_INNER=1 KOLVEN_CAPTION="$KOLVEN_CAPTION" \
     xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$work/$(basename "$0")" "$prefix"
   exit
 fi
@@ -40,7 +40,7 @@ config=$HOME/.config/kolven
 "$prefix/bin/kolven" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
-win=$(window_named '^Kolven 1\.40$')
+win=$(window_named "^${KOLVEN_CAPTION//./\\.}\$")
 xdotool windowfocus --sync "$win"
 wait_for test -f "$data/KOLVEN.DAT"
 cmp -s "$data/KOLVEN.DAT" <(printf '@10,2\r\n') || fail "the new data file holds $(od -c "$data/KOLVEN.DAT")"

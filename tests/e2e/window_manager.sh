@@ -47,7 +47,7 @@ settings() {
 start() {
   "$work/program/kolven" "$work/data" &
   pid=$!
-  win=$(window_named '^Kolven 1\.40$')
+  win=$(window_named "^${KOLVEN_CAPTION//./\\.}\$")
 }
 
 quit() {
