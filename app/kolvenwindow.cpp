@@ -163,8 +163,8 @@ bool KOLVEN::showView()
         tellError(loaded.error);
         return false;
     }
-    const schedule::ShowResult shown =
-        schedule::DataShow(*loaded.file, schedule::ShowMode::View, m_start.LastShownDay, m_start.notice);
+    // A view can run to millions of lines; the window shows the first of them.
+    const schedule::ShowResult shown = schedule::cappedView(*loaded.file, m_start.LastShownDay, m_start.notice);
     m_start.notice = shown.notice;
     lstLIST->addItems(shown.items);
     Text1->setPlainText(shown.text);

@@ -40,6 +40,25 @@ QString forTerminal(QString windowText)
     return windowText;
 }
 
+// The view goes out as UTF-8 made line by line: a view can run to millions
+// of lines, which as one QString would take twice the memory and a copy.
+Outcome showView(const QString &datFile, QDate today)
+{
+    schedule::LoadResult loaded = schedule::readDataFile(datFile);
+    if (!loaded.file)
+        return failure(loaded.error + u'\n');
+    // Only the decoded lines make the view; the stored bytes go first.
+    schedule::DataFile file = std::move(*loaded.file);
+    file.bytes = {};
+    file.starts = {};
+    schedule::ViewBytes view = schedule::viewTextUtf8(file, today, schedule::NoticeDays{});
+    Outcome o;
+    o.bytes = std::move(view.utf8);
+    if (view.headerDamaged)
+        o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
+    return o;
+}
+
 Outcome showText(const QString &datFile, ShowMode mode, QDate today)
 {
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
@@ -107,7 +126,7 @@ Outcome runCommand(const Arguments &arguments, const QString &folder, QDate toda
     const QDate to = arguments.to.value_or(today.addYears(2));
     using Command = std::function<Outcome()>;
     const std::map<QString, Command> commands{
-        {QStringLiteral("show"), [&] { return showText(datFile, ShowMode::View, today); }},
+        {QStringLiteral("show"), [&] { return showView(datFile, today); }},
         {QStringLiteral("edit"), [&] { return showText(datFile, ShowMode::Edit, today); }},
         {QStringLiteral("clean"), [&] { return clean(folder, today); }},
         {QStringLiteral("check"), [&] { return checkFile(datFile, today); }},

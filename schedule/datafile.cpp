@@ -1,22 +1,24 @@
 #include "datafile.h"
 
+#include "filewrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 
 namespace schedule {
 
 namespace {
 
 constexpr const char *CodePage932 = "windows-31j";
-
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // The first character of line that code page 932 cannot hold.
 QString firstUnencodable(const QString &line)
@@ -33,34 +35,89 @@ QString firstUnencodable(const QString &line)
     return line;
 }
 
+// Where the line that starts at start ends: at its CR or LF, or at the end.
+qsizetype lineEnd(const QByteArray &bytes, qsizetype start)
+{
+    qsizetype end = start;
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+        ++end;
+    return end;
+}
+
+// Calls f(start, end) for each line of bytes. A line ends at CR LF, LF or
+// a lone CR, as in the text box.
+template <typename F>
+void forEachLine(const QByteArray &bytes, F f)
+{
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype end = lineEnd(bytes, start);
+        f(start, end);
+        start = end + (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
+    }
+}
+
+// Decoded lines share large blocks of characters instead of taking an
+// allocation each, which for short lines costs more than the characters.
+// A line is a QString over its part of a block that holds a reference to
+// the block, as Qt's own strings hold their storage: it stays valid on its
+// own and copies itself before a change while the block is shared. A null
+// follows each line in the block, as QString::utf16() expects.
+class LineBlocks {
+public:
+    QString decode(QStringDecoder &decoder, QByteArrayView raw)
+    {
+        const qsizetype room = decoder.requiredSpace(raw.size()) + 1;
+        if (m_end - m_free < room) {
+            m_block = QString(std::max(BlockCharacters, room), Qt::Uninitialized);
+            m_free = m_block.data();
+            m_end = m_free + m_block.size();
+        }
+        QChar *const line = m_free;
+        m_free = decoder.appendToBuffer(line, raw);
+        // The decoder stands U+001A in for bytes that are no character; shown
+        // as U+FFFD they are visible, and an edited line that still holds one
+        // is refused on saving instead of being written as 0x1A.
+        if (!raw.contains('\x1a'))
+            std::replace(line, m_free, QChar(0x1A), QChar(QChar::ReplacementCharacter));
+        const qsizetype length = m_free - line;
+        *m_free++ = QChar(u'\0');
+
+        QString::DataPointer &block = m_block.data_ptr();
+        block.d_ptr()->ref();
+        return QString(QString::DataPointer(block.d_ptr(), reinterpret_cast<char16_t *>(line), length));
+    }
+
+private:
+    static constexpr qsizetype BlockCharacters = 1 << 20;
+    QString m_block;
+    QChar *m_free = nullptr;
+    QChar *m_end = nullptr;
+};
+
 } // namespace
+
+QByteArray DataFile::rawLine(qsizetype i) const
+{
+    return bytes.sliced(starts[i], lineEnd(bytes, starts[i]) - starts[i]);
+}
 
 DataFile decodeDataFile(const QByteArray &bytes, const QString &path)
 {
     DataFile file;
     file.path = path;
     file.bytes = bytes;
+    qsizetype count = 0;
+    forEachLine(bytes, [&count](qsizetype, qsizetype) { ++count; });
+    file.lines.reserve(count);
+    file.starts.reserve(count);
+
     QStringDecoder decoder(CodePage932, QStringConverter::Flag::Stateless);
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        // A line ends at CR LF, LF or a lone CR, as in the text box.
-        qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        qsizetype next = end + 1;
-        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
-            ++next;
-        const QByteArrayView raw = QByteArrayView(bytes).sliced(start, end - start);
-        QString line = decoder.decode(raw);
-        // The decoder stands U+001A in for bytes that are no character; shown
-        // as U+FFFD they are visible, and an edited line that still holds one
-        // is refused on saving instead of being written as 0x1A.
-        if (line.contains(QChar(0x1A)) && !raw.contains('\x1a'))
-            line.replace(QChar(0x1A), QChar::ReplacementCharacter);
-        file.spans.append({start, end - start});
-        file.lines.append(line);
-        start = next;
-    }
+    LineBlocks blocks;
+    forEachLine(bytes, [&](qsizetype start, qsizetype end) {
+        file.lines.append(blocks.decode(decoder, QByteArrayView(bytes).sliced(start, end - start)));
+        file.starts.append(start);
+    });
     return file;
 }
 
@@ -69,12 +126,33 @@ LoadResult readDataFile(const QString &path)
     QFile f(path);
     if (!f.exists())
         return {std::nullopt, QStringLiteral("ファイル %1 がありません。").arg(native(path))};
-    if (!f.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("ファイル %1 を読めません（%2）。").arg(native(path), f.errorString())};
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        const QString reason = QFileInfo(path).isDir() ? systemReason(EISDIR)
+            : errno != 0                               ? systemReason(errno)
+                                                       : f.errorString();
+        return {std::nullopt, QStringLiteral("ファイル %1 を読めません（%2）。").arg(native(path), reason)};
+    }
+    if (QString refusal = sizeRefusal(path, f.size()); !refusal.isEmpty())
+        return {std::nullopt, refusal};
+    errno = 0;
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("ファイル %1 を読めません（%2）。").arg(native(path), f.errorString())};
+        return {std::nullopt, QStringLiteral("ファイル %1 を読めません（%2）。")
+                                  .arg(native(path), errno != 0 ? systemReason(errno) : f.errorString())};
     return {decodeDataFile(bytes, path), {}};
+}
+
+QString sizeRefusal(const QString &path, qint64 size)
+{
+    if (size <= MaxDataFileBytes)
+        return {};
+    // Rounded up, so that a file over the limit never reads as 64.0 MB.
+    constexpr double Megabyte = 1024 * 1024;
+    const double megabytes = std::ceil(double(size) * 10 / Megabyte) / 10;
+    return QStringLiteral("データファイル %1 は %2 MB あり、扱える大きさ（%3 MB）を超えています。ファイルは変更していません。")
+        .arg(native(path), QLocale(QLocale::Japanese, QLocale::Japan).toString(megabytes, 'f', 1),
+             QString::number(MaxDataFileBytes / (1024 * 1024)));
 }
 
 EncodeResult encodeLines(const QStringList &lines, const DataFile *original)

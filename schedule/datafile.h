@@ -9,6 +9,10 @@
 
 namespace schedule {
 
+// The largest data file read: beyond it the lines would take several times
+// this in memory.
+inline constexpr qint64 MaxDataFileBytes = 64 * 1024 * 1024;
+
 // A data file as read: its bytes, and its lines both as stored and decoded
 // from code page 932. Lines end in CR LF, LF or a lone CR; a last line
 // without a line break counts, a final line break does not start another
@@ -17,15 +21,11 @@ struct DataFile {
     QString path;
     QByteArray bytes;
     QStringList lines;
-    // Where each line's bytes stand in bytes, line break excluded.
-    struct Span {
-        qsizetype start = 0;
-        qsizetype length = 0;
-    };
-    QList<Span> spans;
+    // Where each line's bytes start in bytes; a line runs to its line break.
+    QList<qsizetype> starts;
 
     // Line i (from 0) exactly as stored, without its line break.
-    [[nodiscard]] QByteArray rawLine(qsizetype i) const { return bytes.sliced(spans[i].start, spans[i].length); }
+    [[nodiscard]] QByteArray rawLine(qsizetype i) const;
 };
 
 // A file read whole, or the sentence that says why it could not be.
@@ -35,7 +35,14 @@ struct LoadResult {
 };
 
 [[nodiscard]] DataFile decodeDataFile(const QByteArray &bytes, const QString &path = {});
+
+// The data file at path; refused, unread, when it is missing, cannot be
+// read or holds more than MaxDataFileBytes.
 [[nodiscard]] LoadResult readDataFile(const QString &path);
+
+// The sentence that refuses the data file at path for its size; empty when
+// size is MaxDataFileBytes or less.
+[[nodiscard]] QString sizeRefusal(const QString &path, qint64 size);
 
 // The first character that code page 932 cannot hold, with its line (from 1).
 struct Unencodable {

@@ -1,86 +1,108 @@
 #include "occurrences.h"
 
-#include "calendar.h"
-
-#include <functional>
+#include <algorithm>
 
 namespace schedule {
 
-namespace {
-
-// Walks the periods of a recurring entry. occurrenceIn(i) rebuilds the
-// occurrence of period i from the period alone and is strictly ascending
-// in i, so both loops end whatever before and after are.
-std::vector<QDate> walkPeriods(const std::function<DayNumber(std::int64_t)> &occurrenceIn,
-                               std::int64_t currentPeriod, int before, int after, DayNumber today)
+DayNumber firstListedDay()
 {
-    // Back search: the latest earlier period whose occurrence is past.
-    std::int64_t period = currentPeriod - 1;
-    while (occurrenceIn(period) + after >= today)
-        --period;
+    static const DayNumber day = dayNumber(QDate(100, 1, 1));
+    return day;
+}
 
-    std::vector<QDate> dates;
-    for (++period;; ++period) {
-        const DayNumber day = occurrenceIn(period);
-        if (day - before > today)
-            break;
-        if (today - day <= after) {
-            if (const auto date = toDate(day))
-                dates.push_back(*date);
-        }
+DayNumber lastListedDay()
+{
+    static const DayNumber day = dayNumber(QDate(9999, 12, 31));
+    return day;
+}
+
+OccurrenceRun::OccurrenceRun(const DateSpec &spec, int before, int after, QDate today)
+    : m_spec(spec)
+{
+    const DayNumber t = dayNumber(today);
+    const DayNumber from = std::max(t - after, firstListedDay());
+    const DayNumber to = std::min(t + before, lastListedDay());
+    if (from > to)
+        return;
+
+    // Each kind's period of today: the search for the run starts there.
+    qint64 near = 0;
+    switch (spec.kind) {
+    case SpecKind::OneOff:
+        m_base = MakeDate(spec.year, spec.month, spec.day);
+        m_count = m_base >= from && m_base <= to ? 1 : 0;
+        return;
+    case SpecKind::Weekly:
+        m_base = t - WeekdayOf(t) + spec.weekday;
+        break;
+    case SpecKind::MonthlyDay:
+    case SpecKind::MonthlyNthWeekday:
+        near = qint64(today.year()) * 12 + (today.month() - 1);
+        break;
+    case SpecKind::YearlyDate:
+    case SpecKind::YearlyNthWeekday:
+        near = today.year();
+        break;
     }
-    return dates;
+    m_first = firstPeriodFrom(from, near);
+    m_count = firstPeriodFrom(to + 1, m_first) - m_first;
 }
 
-std::int64_t monthIndex(std::int64_t year, int month)
+DayNumber OccurrenceRun::dayOfPeriod(qint64 p) const
 {
-    return year * 12 + (month - 1);
+    // Months are counted from January of year 0; the month carries into the year.
+    switch (m_spec.kind) {
+    case SpecKind::OneOff:
+        return m_base;
+    case SpecKind::Weekly:
+        return m_base + 7 * p;
+    case SpecKind::MonthlyDay:
+        return dayFromParts(0, p + 1, m_spec.day);
+    case SpecKind::MonthlyNthWeekday:
+        return NthWeekday(0, p + 1, m_spec.nth, m_spec.weekday);
+    case SpecKind::YearlyDate:
+        return dayFromParts(p, m_spec.month, m_spec.day);
+    case SpecKind::YearlyNthWeekday:
+        return NthWeekday(p, m_spec.month, m_spec.nth, m_spec.weekday);
+    }
+    return m_base;
 }
 
-std::int64_t yearOfIndex(std::int64_t index)
+qint64 OccurrenceRun::firstPeriodFrom(DayNumber day, qint64 near) const
 {
-    return index >= 0 ? index / 12 : -((-index + 11) / 12);
+    // Dates rise by at least a day a period, so steps doubling away from
+    // near soon give low and high with dayOfPeriod(low) < day <= dayOfPeriod(high).
+    qint64 low = near;
+    qint64 high = near;
+    qint64 step = 1;
+    if (dayOfPeriod(near) >= day) {
+        do {
+            high = low;
+            low = near - step;
+            step *= 2;
+        } while (dayOfPeriod(low) >= day);
+    } else {
+        do {
+            low = high;
+            high = near + step;
+            step *= 2;
+        } while (dayOfPeriod(high) < day);
+    }
+    while (high - low > 1) {
+        const qint64 middle = low + (high - low) / 2;
+        (dayOfPeriod(middle) >= day ? high : low) = middle;
+    }
+    return high;
 }
-
-int monthOfIndex(std::int64_t index)
-{
-    return static_cast<int>(index - yearOfIndex(index) * 12) + 1;
-}
-
-} // namespace
 
 std::vector<QDate> occurrences(const DateSpec &spec, int before, int after, QDate today)
 {
-    const DayNumber t = dayNumber(today);
-    switch (spec.kind) {
-    case SpecKind::OneOff: {
-        const DayNumber day = MakeDate(spec.year, spec.month, spec.day);
-        if (day - t > before || t - day > after)
-            return {};
-        if (const auto date = toDate(day))
-            return {*date};
-        return {};
-    }
-    case SpecKind::MonthlyDay:
-        return walkPeriods(
-            [&](std::int64_t i) { return dayFromParts(yearOfIndex(i), monthOfIndex(i), spec.day); },
-            monthIndex(today.year(), today.month()), before, after, t);
-    case SpecKind::MonthlyNthWeekday:
-        return walkPeriods(
-            [&](std::int64_t i) { return NthWeekday(yearOfIndex(i), monthOfIndex(i), spec.nth, spec.weekday); },
-            monthIndex(today.year(), today.month()), before, after, t);
-    case SpecKind::YearlyDate:
-        return walkPeriods([&](std::int64_t y) { return dayFromParts(y, spec.month, spec.day); },
-                           today.year(), before, after, t);
-    case SpecKind::YearlyNthWeekday:
-        return walkPeriods([&](std::int64_t y) { return NthWeekday(y, spec.month, spec.nth, spec.weekday); },
-                           today.year(), before, after, t);
-    case SpecKind::Weekly: {
-        const DayNumber sameWeek = t - WeekdayOf(t) + spec.weekday;
-        return walkPeriods([&](std::int64_t i) { return sameWeek + 7 * i; }, 0, before, after, t);
-    }
-    }
-    return {};
+    const OccurrenceRun run(spec, before, after, today);
+    std::vector<QDate> dates;
+    dates.reserve(static_cast<size_t>(run.size()));
+    for (qint64 n = 0; n < run.size(); ++n)
+        dates.push_back(*toDate(run.at(n)));
+    return dates;
 }
 
 } // namespace schedule

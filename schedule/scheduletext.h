@@ -3,6 +3,7 @@
 #include "datafile.h"
 #include "grammar.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -11,6 +12,9 @@ namespace schedule {
 enum class ShowMode { View = 0, Edit = 1 };
 
 inline constexpr QStringView DamagedHeaderMessage = u"告知日数設定が破損しています。修正してください。";
+
+// The most lines of the view the window shows.
+inline constexpr qsizetype WindowViewLines = 100000;
 
 struct ShowResult {
     QString text;               // the window's text, lines joined by CR LF
@@ -23,6 +27,27 @@ struct ShowResult {
 // of a data file. notice is what is in force before the header is read.
 // In edit mode line 1 always comes first and whole.
 [[nodiscard]] ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays notice);
+
+// The view of DataShow cut to its first maxLines items. When items are left
+// out, one more item says how many and that kolven-cli show lists them all.
+// Takes time for the items kept, not for those left out.
+[[nodiscard]] ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice,
+                                    qsizetype maxLines = WindowViewLines);
+
+// The text of the always-shown item that ends a capped view, standing for
+// the count items it leaves out.
+[[nodiscard]] QString itemsLeftOut(qint64 count);
+
+struct ViewBytes {
+    QByteArray utf8;            // the lines of the view text, each ended by LF
+    NoticeDays notice;          // in force after the header was read
+    bool headerDamaged = false; // the user must be told
+};
+
+// The view text of DataShow in UTF-8 with LF after every line, the last
+// one included: what kolven-cli show prints. Made without a QString of the
+// whole text, since a view can run to millions of lines.
+[[nodiscard]] ViewBytes viewTextUtf8(const DataFile &file, QDate today, NoticeDays notice);
 
 // The view item's day count: D - T right-aligned in three characters and a
 // space, keeping the last four characters (4 -> "  4 ", 1234 -> "234 ").

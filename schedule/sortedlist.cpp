@@ -1,6 +1,5 @@
 #include "sortedlist.h"
 
-#include <QCollator>
 #include <QLocale>
 
 #include <algorithm>
@@ -9,12 +8,21 @@
 
 namespace schedule {
 
+namespace {
+
+QCollator japaneseCollator(Qt::CaseSensitivity caseSensitivity)
+{
+    QCollator collator(QLocale(QLocale::Japanese, QLocale::Japan));
+    collator.setCaseSensitivity(caseSensitivity);
+    return collator;
+}
+
+} // namespace
+
 QList<qsizetype> sortedOrder(const QStringList &items)
 {
-    QCollator caseless(QLocale(QLocale::Japanese, QLocale::Japan));
-    caseless.setCaseSensitivity(Qt::CaseInsensitive);
-    QCollator full(QLocale(QLocale::Japanese, QLocale::Japan));
-    full.setCaseSensitivity(Qt::CaseSensitive);
+    const QCollator caseless = japaneseCollator(Qt::CaseInsensitive);
+    const QCollator full = japaneseCollator(Qt::CaseSensitive);
 
     std::vector<QCollatorSortKey> keys;
     keys.reserve(items.size());
@@ -30,6 +38,17 @@ QList<qsizetype> sortedOrder(const QStringList &items)
         return full.compare(items[a], items[b]) < 0;
     });
     return order;
+}
+
+ListOrder::ListOrder()
+    : m_caseless(japaneseCollator(Qt::CaseInsensitive)), m_full(japaneseCollator(Qt::CaseSensitive))
+{
+}
+
+int ListOrder::compare(QStringView a, QStringView b) const
+{
+    const int c = m_caseless.compare(a, b);
+    return c != 0 ? c : m_full.compare(a, b);
 }
 
 } // namespace schedule

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCollator>
 #include <QList>
 #include <QStringList>
+#include <QStringView>
 
 namespace schedule {
 
@@ -11,5 +13,18 @@ namespace schedule {
 // items equal in that too keep the order they were added in.
 // Returns the indices of items in list order.
 [[nodiscard]] QList<qsizetype> sortedOrder(const QStringList &items);
+
+// The same order as a comparison, for texts that are never made into list
+// items: negative when a comes first, 0 when the list keeps the order they
+// were added in.
+class ListOrder {
+public:
+    ListOrder();
+    [[nodiscard]] int compare(QStringView a, QStringView b) const;
+
+private:
+    QCollator m_caseless;
+    QCollator m_full;
+};
 
 } // namespace schedule

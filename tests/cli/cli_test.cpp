@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -174,6 +176,50 @@ TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
         EXPECT_TRUE(r.err.contains(c.mentions)) << c.name << ": " << r.err.toStdString();
         EXPECT_EQ(r.out, QString()) << c.name;
     }
+}
+
+TEST(KolvenCli, ShowListsEveryLineOfAFarReachingHeader)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("KOLVEN.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QStringEncoder cp932("windows-31j");
+        f.write(cp932.encode(u"@32767,32767\r\n日 a\r\n月 b\r\n火 c\r\n水 d\r\n木 e\r\n金 f\r\n土 g\r\n"_qs));
+    }
+    // One line for each of the 65,535 days from 32,767 days back to 32,767
+    // ahead, then the closing line of one space.
+    const CliRun r = cli({"show", "--date", "2026-12-13", dir.path()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, QString());
+    const QStringList lines = r.out.split(u'\n');
+    ASSERT_EQ(lines.size(), 65535 + 2);
+    EXPECT_EQ(lines.first(), u" 03/28(日)767 a"_qs);
+    EXPECT_EQ(lines[32767], u" 12/13(日)  0 a"_qs);
+    EXPECT_EQ(lines[65534], u" 08/30(日)767 a"_qs);
+    EXPECT_EQ(lines[65535], u" "_qs);
+    EXPECT_EQ(lines.last(), QString());
+}
+
+TEST(KolvenCli, FileOverTheSizeLimitIsRefusedByEveryCommand)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("KOLVEN.DAT");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(64 * 1024 * 1024 + 1));
+    }
+    const QString refusal = u"データファイル "_qs + QDir::toNativeSeparators(path)
+        + u" は 64.1 MB あり、扱える大きさ（64 MB）を超えています。ファイルは変更していません。\n"_qs;
+    for (const char *command : {"show", "edit", "check", "ics", "clean"}) {
+        const CliRun r = cli({command, "--date", "2001-08-10", dir.path()});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, refusal) << command;
+        EXPECT_EQ(r.out, QString()) << command;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KOLVEN.DAT"});
+    EXPECT_EQ(QFileInfo(path).size(), 64 * 1024 * 1024 + 1);
 }
 
 TEST(KolvenCli, HelpPrintsUsageWhereverItStands)

@@ -2,7 +2,9 @@
 #include "schedule/datafolder.h"
 #include "schedule/filewrite.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,85 @@ TEST(DataFileIo, ReadWriteAndErrors)
 
     EXPECT_EQ(appendLines(path, "more\r\n").error, QString());
     EXPECT_EQ(readDataFile(path).file->bytes, JapaneseBytes + "more\r\n");
+}
+
+TEST(DataFileLines, StoredBytesOfEachLine)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QList<QByteArray> raw;
+    } cases[] = {
+        {"CR LF", "a\r\nbc\r\n", {"a", "bc"}},
+        {"LF and lone CR", "a\nbc\rd", {"a", "bc", "d"}},
+        {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+        {"second code of a kanji", "\xed\x40 x\r\n\x92\x42 x", {"\xed\x40 x", "\x92\x42 x"}},
+    };
+    for (const auto &c : cases) {
+        const DataFile file = decodeDataFile(c.bytes);
+        QList<QByteArray> raw;
+        for (qsizetype i = 0; i < file.lines.size(); ++i)
+            raw.append(file.rawLine(i));
+        EXPECT_EQ(raw, c.raw) << c.name;
+    }
+}
+
+TEST(DataFileLines, DecodedLinesStandOnTheirOwn)
+{
+    // Lines share their storage; each must still behave as a string of its own.
+    QString kept;
+    QString changed;
+    {
+        const DataFile file = decodeDataFile(QByteArray("@10,2\r\n5 \x82\xa0\r\n5 b\r\n"));
+        kept = file.lines[1];
+        changed = file.lines[1];
+        changed.append(u"xyz"_qs);
+        EXPECT_EQ(file.lines[1], u"5 あ"_qs);
+        EXPECT_EQ(file.lines[2], u"5 b"_qs);
+        // Read as a null-terminated string, a line ends where it should.
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(file.lines[1].utf16())), u"5 あ"_qs);
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(file.lines[0].utf16())), u"@10,2"_qs);
+    }
+    EXPECT_EQ(kept, u"5 あ"_qs);
+    EXPECT_EQ(changed, u"5 あxyz"_qs);
+    kept.append(u'!');
+    EXPECT_EQ(kept, u"5 あ!"_qs);
+}
+
+TEST(DataFileIo, SizeLimit)
+{
+    const QString path = u"/data/KOLVEN.DAT"_qs;
+    const QString refused = u"データファイル "_qs + QDir::toNativeSeparators(path)
+        + u" は %1 あり、扱える大きさ（64 MB）を超えています。ファイルは変更していません。"_qs;
+    const struct {
+        const char *name;
+        qint64 size;
+        QString refusal;
+    } cases[] = {
+        {"empty", 0, QString()},
+        {"at the limit", MaxDataFileBytes, QString()},
+        {"one byte over, rounded up", MaxDataFileBytes + 1, refused.arg(u"64.1 MB"_qs)},
+        {"a hundred megabytes", 100 * 1024 * 1024, refused.arg(u"100.0 MB"_qs)},
+        {"over a thousand megabytes", qint64(1536) * 1024 * 1024, refused.arg(u"1,536.0 MB"_qs)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sizeRefusal(path, c.size), c.refusal) << c.name;
+}
+
+TEST(DataFileIo, FileOverTheSizeLimitIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"KOLVEN.DAT"_qs);
+    {
+        // A sparse file: no time or disk space for its size.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(MaxDataFileBytes + 1));
+    }
+    const LoadResult loaded = readDataFile(path);
+    EXPECT_FALSE(loaded.file);
+    EXPECT_EQ(loaded.error, sizeRefusal(path, MaxDataFileBytes + 1));
+    EXPECT_EQ(QFileInfo(path).size(), MaxDataFileBytes + 1);
 }
 
 TEST(DataFolder, FileNamesGetOneSeparator)

@@ -1,4 +1,7 @@
+#include "schedule/calendar.h"
+#include "schedule/occurrences.h"
 #include "schedule/scheduletext.h"
+#include "schedule/sortedlist.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,182 @@ TEST(DataShowText, EditTextKeepsHeaderFirstWhateverTheKeys)
     const DataFile file = fileOf({u"@10,2"_qs, u"水 x"_qs, longSpec, u"2001/8/5 x"_qs, u"8/5 x"_qs});
     EXPECT_EQ(DataShow(file, ShowMode::Edit, QDate(2001, 8, 1), {}).text,
               joined({u"@10,2"_qs, longSpec, u"2001/8/5 x"_qs, u"8/5 x"_qs, u"水 x"_qs, QString()}));
+}
+
+// The view's items made the plain way: every item in full, all of them
+// sorted together by the list's collation.
+QStringList itemsByFullSort(const QStringList &lines, QDate today, NoticeDays notice)
+{
+    const NoticeDays inForce = readHeader(lines[0]).value_or(notice);
+    QStringList items;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const ViewLine parsed = parseViewLine(lines[i], inForce);
+        if (parsed.kind == LineKind::AlwaysShown)
+            items.append(u"     "_qs + lines[i]);
+        if (parsed.kind != LineKind::Entry)
+            continue;
+        for (const QDate &date : occurrences(parsed.date, parsed.before, parsed.after, today)) {
+            const QChar weekday = WeekdayChars[date.dayOfWeek() % 7];
+            items.append(date.toString(u"yyyy/MM/dd("_qs) + weekday + u')' + dayCount(today.daysTo(date)) + parsed.text);
+        }
+    }
+    QStringList sorted;
+    for (qsizetype i : sortedOrder(items))
+        sorted.append(items[i]);
+    return sorted;
+}
+
+// The window text of a list: one line per item, a space and the item
+// without its first five characters, then a line of one space.
+QString textOf(const QStringList &items)
+{
+    QStringList lines;
+    for (const QString &item : items)
+        lines.append(u' ' + item.mid(5));
+    lines.append(u" "_qs);
+    return joined(lines);
+}
+
+// Many items on the same days, with texts that differ in case, width, kana,
+// marks and symbols, and always-shown lines that differ the same ways.
+const QStringList CollationFile{
+    u"@40,40"_qs,
+    u"水 ゴミ出し"_qs, u"水 ごみ出し"_qs, u"水 ゴミ出し"_qs, u"水 a"_qs, u"水 A"_qs, u"水 b"_qs, u"水 B"_qs,
+    u"水 ア"_qs, u"水 あ"_qs, u"水 ｱ"_qs, u"水 ー"_qs, u"水 ーあ"_qs, u"水 "_qs, u"水 +1-1 x"_qs, u"水  two spaces"_qs,
+    u"5 x"_qs, u"5 X"_qs, u"5 Ｘ"_qs, u"5 ｘ"_qs, u"5 か\u3099"_qs, u"5 が"_qs, u"5 \u3099x"_qs, u"5 @"_qs,
+    u"5 !"_qs, u"5 #1"_qs, u"5 1"_qs, u"5 10"_qs, u"5 9"_qs, u"5 x"_qs,
+    u"8/5 x"_qs, u"8/2日 母の日"_qs, u"3水 会議"_qs, u"2001/8/5 x"_qs, u"2001/8/5 x y"_qs, u"2001/8/5 +1 ｘ"_qs,
+    u"金 ゴミ出し"_qs, u"金 Meeting"_qs, u"金 meeting"_qs, u"月 x"_qs,
+    u"Zeta"_qs, u"alpha"_qs, u"Alpha"_qs, u" spaced"_qs, u"@note"_qs, u"メモ"_qs, u"めも"_qs, u"ｍｅｍｏ"_qs,
+    u"ーx"_qs, u"1x abc"_qs, u"32 x"_qs, u"ａ"_qs, u"A"_qs, u"alpha"_qs,
+    u";5 comment"_qs, QString(), u"/// x"_qs,
+};
+
+// Weekly lines under a header that reaches 32767 days both ways: 14 lines
+// give about 131,000 items.
+QStringList farReachingFile()
+{
+    QStringList lines{u"@32767,32767"_qs};
+    for (const QChar weekday : WeekdayChars) {
+        lines.append(QString(weekday) + u" 予定"_qs);
+        lines.append(QString(weekday) + u" memo"_qs);
+    }
+    return lines;
+}
+
+TEST(DataShowOrder, SameOrderAsSortingEveryItemByTheCollation)
+{
+    const struct {
+        const char *name;
+        QStringList lines;
+        QDate today;
+    } cases[] = {
+        {"mixed texts, summer", CollationFile, QDate(2001, 8, 1)},
+        {"mixed texts, across the year end", CollationFile, QDate(2001, 12, 30)},
+        {"header that reaches far", farReachingFile(), QDate(2026, 12, 13)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList expected = itemsByFullSort(c.lines, c.today, {});
+        const ShowResult view = DataShow(fileOf(c.lines), ShowMode::View, c.today, {});
+        EXPECT_EQ(view.items, expected);
+        EXPECT_EQ(view.text, textOf(expected));
+    }
+}
+
+TEST(CappedView, FirstLinesOfTheWholeViewAndACountOfTheRest)
+{
+    const struct {
+        const char *name;
+        QStringList lines;
+        QDate today;
+    } files[] = {
+        {"mixed texts", CollationFile, QDate(2001, 8, 1)},
+        {"header that reaches far", farReachingFile(), QDate(2026, 12, 13)},
+    };
+    for (const auto &f : files) {
+        const DataFile file = fileOf(f.lines);
+        const ShowResult whole = DataShow(file, ShowMode::View, f.today, {});
+        const qsizetype total = whole.items.size();
+        const qsizetype alwaysShown = std::count_if(whole.items.begin(), whole.items.end(),
+                                                    [](const QString &item) { return item.startsWith(u"     "_qs); });
+        const std::pair<const char *, qsizetype> limits[] = {
+            {"nothing", 0},
+            {"one line", 1},
+            {"within the always-shown lines", std::max<qsizetype>(alwaysShown - 1, 0)},
+            {"the always-shown lines exactly", alwaysShown},
+            {"one dated line", alwaysShown + 1},
+            {"all but one", total - 1},
+            {"all", total},
+            {"more than all", total + 1},
+        };
+        for (const auto &[name, limit] : limits) {
+            SCOPED_TRACE(std::string(f.name) + ", " + name);
+            const ShowResult capped = cappedView(file, f.today, {}, limit);
+            QStringList expected = whole.items.first(std::min(limit, total));
+            if (limit < total)
+                expected.append(u"     "_qs + itemsLeftOut(total - limit));
+            EXPECT_EQ(capped.items, expected);
+            EXPECT_EQ(capped.text, textOf(expected));
+            EXPECT_EQ(capped.notice, whole.notice);
+            EXPECT_EQ(capped.headerDamaged, whole.headerDamaged);
+        }
+    }
+}
+
+TEST(CappedView, WindowShowsAHundredThousandLinesOfAHugeView)
+{
+    // 1,000 weekly lines: over nine million items in the whole view.
+    QStringList lines{u"@32767,32767"_qs};
+    for (int i = 0; i < 1000; ++i)
+        lines.append(QString(WeekdayChars[i % 7]) + u" 予定 "_qs + QString::number(i));
+    const QDate today(2026, 12, 13);
+    const QDate first = today.addDays(-32767);
+    const QDate last = today.addDays(32767);
+    qint64 total = 0;
+    for (int k = 0; k < 7; ++k) {
+        const qint64 linesOnWeekday = (1000 - k + 6) / 7;
+        QDate day = first;
+        while (WeekdayChars[day.dayOfWeek() % 7] != WeekdayChars[k])
+            day = day.addDays(1);
+        total += linesOnWeekday * (day.daysTo(last) / 7 + 1);
+    }
+
+    const ShowResult capped = cappedView(fileOf(lines), today, {});
+    ASSERT_EQ(capped.items.size(), WindowViewLines + 1);
+    EXPECT_EQ(capped.items.last(), u"     "_qs + itemsLeftOut(total - WindowViewLines));
+    EXPECT_EQ(capped.items.first(), u"1937/03/28(日)767 予定 0"_qs);
+    EXPECT_TRUE(capped.text.endsWith(u"\r\n "_qs + itemsLeftOut(total - WindowViewLines) + u"\r\n "_qs));
+}
+
+TEST(CappedView, LeftOutLineCountsWithSeparators)
+{
+    EXPECT_EQ(itemsLeftOut(12345), u"ほかに 12,345 行あります。すべては kolven-cli show で表示できます。"_qs);
+    EXPECT_EQ(itemsLeftOut(1), u"ほかに 1 行あります。すべては kolven-cli show で表示できます。"_qs);
+}
+
+TEST(ViewTextUtf8, SameLinesAsTheWindowTextEachEndedByLineFeed)
+{
+    const struct {
+        const char *name;
+        QStringList lines;
+    } cases[] = {
+        {"mixed texts", CollationFile},
+        {"header only", {u"@10,2"_qs}},
+        {"empty file", {}},
+        {"damaged header", {u"@,2"_qs, u"2001/8/15 x"_qs}},
+    };
+    const QDate today(2001, 8, 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShowResult view = DataShow(fileOf(c.lines), ShowMode::View, today, {20, 0});
+        const ViewBytes bytes = viewTextUtf8(fileOf(c.lines), today, {20, 0});
+        QString expected = view.text;
+        expected.replace(u"\r\n"_qs, u"\n"_qs);
+        EXPECT_EQ(QString::fromUtf8(bytes.utf8), expected + u'\n');
+        EXPECT_EQ(bytes.notice, view.notice);
+        EXPECT_EQ(bytes.headerDamaged, view.headerDamaged);
+    }
 }
 
 } // namespace
