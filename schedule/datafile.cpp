@@ -57,6 +57,24 @@ void forEachLine(const QByteArray &bytes, F f)
     }
 }
 
+bool isLeadByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Whether raw ends in the first byte of a two-byte character whose second
+// byte is missing, which the decoder drops without a trace.
+bool endsInLoneLeadByte(QByteArrayView raw)
+{
+    if (raw.isEmpty() || !isLeadByte(raw.back()))
+        return false;
+    qsizetype i = 0;
+    while (i < raw.size() - 1)
+        i += isLeadByte(raw[i]) ? 2 : 1;
+    return i == raw.size() - 1;
+}
+
 // Decoded lines share large blocks of characters instead of taking an
 // allocation each, which for short lines costs more than the characters.
 // A line is a QString over its part of a block that holds a reference to
@@ -67,7 +85,7 @@ class LineBlocks {
 public:
     QString decode(QStringDecoder &decoder, QByteArrayView raw)
     {
-        const qsizetype room = decoder.requiredSpace(raw.size()) + 1;
+        const qsizetype room = decoder.requiredSpace(raw.size()) + 2;
         if (m_end - m_free < room) {
             m_block = QString(std::max(BlockCharacters, room), Qt::Uninitialized);
             m_free = m_block.data();
@@ -80,6 +98,8 @@ public:
         // is refused on saving instead of being written as 0x1A.
         if (!raw.contains('\x1a'))
             std::replace(line, m_free, QChar(0x1A), QChar(QChar::ReplacementCharacter));
+        if (endsInLoneLeadByte(raw))
+            *m_free++ = QChar(QChar::ReplacementCharacter);
         const qsizetype length = m_free - line;
         *m_free++ = QChar(u'\0');
 

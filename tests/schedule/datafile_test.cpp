@@ -63,6 +63,18 @@ TEST(DataFileCodePage, BytesThatAreNoCharacterSurviveASave)
     EXPECT_EQ(edited.problem->character, QString(QChar::ReplacementCharacter));
 }
 
+// The first byte of a two-byte character with nothing after it on its line
+// shows too, and so cannot vanish from an edited line unnoticed.
+TEST(DataFileCodePage, LoneFirstByteAtTheEndOfALineShows)
+{
+    const DataFile file = decodeDataFile(QByteArray("@10,2\r\n5 x\x82\r\n5 \x82\xa0\r\n5 \x82\xa0\x82"));
+    EXPECT_EQ(file.lines[1], u"5 x\uFFFD"_qs);
+    EXPECT_EQ(file.lines[2], u"5 あ"_qs);
+    EXPECT_EQ(file.lines[3], u"5 あ\uFFFD"_qs);
+    EXPECT_EQ(encodeLines(file.lines, &file).bytes, QByteArray("@10,2\r\n5 x\x82\r\n5 \x82\xa0\r\n5 \x82\xa0\x82\r\n"));
+    EXPECT_TRUE(encodeLines({u"@10,2"_qs, u"5 x\uFFFD edited"_qs}, &file).problem);
+}
+
 TEST(DataFileLines, LineBreaksOnReading)
 {
     const struct {
