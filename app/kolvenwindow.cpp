@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "commandbutton.h"
 #include "dialogs.h"
+#include "filewatch.h"
 #include "fonts.h"
 #include "framewatch.h"
 #include "optiondialog.h"
@@ -44,6 +45,7 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
       cmdQUIT(new CommandButton(QStringLiteral("終了(&Q)"), this)),
       lstLIST(new QListWidget(this)),
       Timer1(new QTimer(this)),
+      m_watch(new FileWatch(this, [this] { DataFile_Changed(); })),
       m_frame(new FrameWatch(this, [this] { frameChanged(); }))
 {
     m_start.layout = constants;
@@ -93,6 +95,7 @@ bool KOLVEN::Form_Load()
     setWindowTitle(commandline::programCaption());
     if (!openDataFile())
         return false;
+    m_watch->watch(m_start.DatFile);
     show();
     Text1->setFocus();
     Timer1->start();
@@ -146,8 +149,10 @@ bool KOLVEN::openDataFile()
         return showView();
     Text1->setPlainText(QDir::toNativeSeparators(m_start.DatFile) + QStringLiteral(" を作成しました。\r\n")
                         + QStringLiteral("編集ボタンを押してデータを作成してください。"));
-    // The first-run message stands for today's view.
+    // The first-run message stands for today's view of the new file.
     m_start.LastShownDay = m_env.today();
+    if (const schedule::LoadResult created = schedule::readDataFile(m_start.DatFile); created.file)
+        m_shownBytes = created.file->bytes;
     return true;
 }
 
@@ -159,10 +164,14 @@ bool KOLVEN::showView()
     const schedule::LoadResult loaded = schedule::readDataFile(m_start.DatFile);
     lstLIST->clear();
     if (!loaded.file) {
+        m_shownBytes.reset();
+        m_shownError = loaded.error;
         Text1->setPlainText(loaded.error);
         tellError(loaded.error);
         return false;
     }
+    m_shownBytes = loaded.file->bytes;
+    m_shownError.clear();
     // A view can run to millions of lines; the window shows the first of them.
     const schedule::ShowResult shown = schedule::cappedView(*loaded.file, m_start.LastShownDay, m_start.notice);
     m_start.notice = shown.notice;
@@ -445,6 +454,18 @@ void KOLVEN::Timer1_Timer()
 {
     if (!m_editing && m_env.today() != m_start.LastShownDay)
         showView();
+}
+
+void KOLVEN::DataFile_Changed()
+{
+    if (m_editing)
+        return;
+    // The folder changes for other files too; only a change of the data
+    // file itself shows the view again, and tells of a damaged header again.
+    const schedule::LoadResult loaded = schedule::readDataFile(m_start.DatFile);
+    if (loaded.file ? loaded.file->bytes == m_shownBytes : loaded.error == m_shownError)
+        return;
+    showView();
 }
 
 // Unsaved edits are never lost silently: closing asks whether to save them.

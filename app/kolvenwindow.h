@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class FileWatch;
 class FrameWatch;
 class QListWidget;
 class QPlainTextEdit;
@@ -51,6 +52,10 @@ public:
     // refresh; while the data file is being edited it waits.
     void Timer1_Timer();
 
+    // Shows the view again when another program changed the data file; the
+    // text being edited is never replaced.
+    void DataFile_Changed();
+
     [[nodiscard]] const State &state() const { return m_start; }
 
 protected:
@@ -87,6 +92,9 @@ private:
 
     bool m_editing = false;
     schedule::DataEdit m_edit;
+    // What the view last showed: the file's bytes, or why it could not be read.
+    std::optional<QByteArray> m_shownBytes;
+    QString m_shownError;
     // The outer rectangle start-up placed the window at, kept until the
     // window manager tells the frame that must fit around the window.
     std::optional<QRect> m_wantedFrame;
@@ -99,5 +107,6 @@ private:
     QPushButton *cmdQUIT;
     QListWidget *lstLIST;
     QTimer *Timer1;
+    FileWatch *m_watch;
     FrameWatch *m_frame;
 };
