@@ -7,6 +7,8 @@ what=${1:-test}
 packages=(cmake g++ make qt6-base-dev fonts-noto-cjk)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev xvfb xauth xdotool xclip imagemagick python3 python3-icalendar python3-dateutil)
+  # The fuzzer: clang and its runtime libraries, libFuzzer among them.
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()
