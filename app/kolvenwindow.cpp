@@ -176,7 +176,7 @@ bool KOLVEN::showView()
     const schedule::ShowResult shown = schedule::cappedView(*loaded.file, m_start.LastShownDay, m_start.notice);
     m_start.notice = shown.notice;
     lstLIST->addItems(shown.items);
-    Text1->setPlainText(shown.text);
+    Text1->setPlainText(shown.lines.join(u'\n'));
     if (shown.headerDamaged)
         m_env.dialogs->tell(this, QMessageBox::Warning, schedule::DamagedHeaderMessage.toString());
     return true;

@@ -151,7 +151,8 @@ void frmOPTION::cmdOK_Click()
     if (chkClean->isChecked()) {
         const schedule::CleanResult cleaned =
             schedule::DataClean(m_files.datFile, m_files.oldFile, m_env.today(), m_files.noticeAfter);
-        m_env.dialogs->tell(this, cleaned.ok ? QMessageBox::Information : QMessageBox::Critical, cleaned.message);
+        m_env.dialogs->tell(this, cleaned.ok() ? QMessageBox::Information : QMessageBox::Critical,
+                            schedule::cleanReport(cleaned).join(QStringLiteral("\r\n")));
         m_cleaned = true;
         chkClean->setChecked(false);
     }

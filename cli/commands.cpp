@@ -33,11 +33,9 @@ Outcome failure(const QString &err, int status = 1)
     return o;
 }
 
-QString forTerminal(QString windowText)
+QString forTerminal(const QStringList &lines)
 {
-    windowText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    windowText += u'\n';
-    return windowText;
+    return lines.join(u'\n') + u'\n';
 }
 
 // The view goes out as UTF-8 made line by line: a view can run to millions
@@ -65,7 +63,7 @@ Outcome showText(const QString &datFile, ShowMode mode, QDate today)
     if (!loaded.file)
         return failure(loaded.error + u'\n');
     schedule::ShowResult shown = schedule::DataShow(*loaded.file, mode, today, schedule::NoticeDays{});
-    Outcome o = printed(forTerminal(std::move(shown.text)));
+    Outcome o = printed(forTerminal(shown.lines));
     if (shown.headerDamaged)
         o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
     return o;
@@ -82,9 +80,9 @@ Outcome clean(const QString &folder, QDate today)
     const schedule::NoticeDays notice = schedule::headerOf(loaded.file->lines).notice;
     const schedule::CleanResult result = schedule::DataClean(
         *loaded.file, schedule::fileInFolder(folder, schedule::ArchiveFileName), today, notice.after);
-    if (!result.ok)
-        return failure(forTerminal(result.message));
-    return printed(forTerminal(result.message));
+    if (!result.ok())
+        return failure(forTerminal(schedule::cleanReport(result)));
+    return printed(forTerminal(schedule::cleanReport(result)));
 }
 
 Outcome checkFile(const QString &datFile, QDate today)

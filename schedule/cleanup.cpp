@@ -41,6 +41,16 @@ QString absolute(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+CleanResult failed(const QString &error)
+{
+    return {CleanResult::Outcome::Failed, 0, {}, error};
+}
+
+CleanResult nothingToClean()
+{
+    return {CleanResult::Outcome::NothingToClean, 0, {}, {}};
+}
+
 } // namespace
 
 CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter)
@@ -82,11 +92,25 @@ bool isArchivedOn(const QString &line, QDate today, int noticeAfter)
     return space >= 1 && isExpired(line, space, dayNumber(today), noticeAfter);
 }
 
+QStringList cleanReport(const CleanResult &result)
+{
+    switch (result.outcome) {
+    case CleanResult::Outcome::Moved:
+        return {QStringLiteral("古いデータを移動しました"), QString(), QStringLiteral("移動先："),
+                native(absolute(result.archivePath))};
+    case CleanResult::Outcome::NothingToClean:
+        return {NothingToCleanMessage.toString()};
+    case CleanResult::Outcome::Failed:
+        break;
+    }
+    return {result.error};
+}
+
 CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate today, int noticeAfter)
 {
     const LoadResult loaded = readDataFile(datFile);
     if (!loaded.file)
-        return {loaded.error, false, 0};
+        return failed(loaded.error);
     return DataClean(*loaded.file, oldFile, today, noticeAfter);
 }
 
@@ -95,13 +119,13 @@ CleanResult DataClean(const DataFile &file, const QString &oldFile, QDate today,
     const QString &datFile = file.path;
     const CleanPlan plan = planClean(file, today, noticeAfter);
     if (plan.data == file.bytes)
-        return {NothingToCleanMessage.toString(), true, 0};
+        return nothingToClean();
 
     AppendResult archived;
     if (plan.archived > 0) {
         archived = appendLines(oldFile, plan.archive);
         if (!archived.error.isEmpty())
-            return {archived.error + QStringLiteral("データファイルは変更していません。"), false, 0};
+            return failed(archived.error + QStringLiteral("データファイルは変更していません。"));
     }
     // The data file is replaced only while it holds what was read, so that
     // lines another program added meanwhile are neither lost nor archived twice.
@@ -112,17 +136,21 @@ CleanResult DataClean(const DataFile &file, const QString &oldFile, QDate today,
                   .arg(native(absolute(datFile)))
             : replaced.error;
         if (plan.archived == 0)
-            return {message, false, 0};
+            return failed(message);
         const QString undone = undoAppend(oldFile, archived.oldSize);
-        if (!undone.isEmpty())
-            return {message + undone
-                        + QStringLiteral("移動した %1 行は %2 にも残っています。").arg(plan.archived).arg(native(absolute(datFile))),
-                    false, plan.archived};
-        return {message + QStringLiteral("何も移動していません。"), false, 0};
+        if (!undone.isEmpty()) {
+            CleanResult r = failed(message + undone
+                                   + QStringLiteral("移動した %1 行は %2 にも残っています。")
+                                         .arg(plan.archived)
+                                         .arg(native(absolute(datFile))));
+            r.archived = plan.archived;
+            return r;
+        }
+        return failed(message + QStringLiteral("何も移動していません。"));
     }
     if (plan.archived == 0)
-        return {NothingToCleanMessage.toString(), true, 0};
-    return {QStringLiteral("古いデータを移動しました\r\n\r\n移動先：\r\n") + native(absolute(oldFile)), true, plan.archived};
+        return nothingToClean();
+    return {CleanResult::Outcome::Moved, plan.archived, oldFile, {}};
 }
 
 } // namespace schedule

@@ -25,12 +25,20 @@ struct CleanPlan {
 [[nodiscard]] bool isArchivedOn(const QString &line, QDate today, int noticeAfter);
 
 struct CleanResult {
-    QString message;     // what the message box says
-    bool ok = false;     // false when a file could not be read or written
-    int archived = 0;
+    enum class Outcome { Moved, NothingToClean, Failed };
+    Outcome outcome = Outcome::Failed;
+    int archived = 0;    // lines moved; after a failure, those left in both files
+    QString archivePath; // where the lines went
+    QString error;       // for Failed: names the file and the reason
+
+    // False when a file could not be read or written.
+    [[nodiscard]] bool ok() const { return outcome != Outcome::Failed; }
 };
 
 inline constexpr QStringView NothingToCleanMessage = u"整理できるデータはありませんでした";
+
+// What the user is told of a clean-up, line by line.
+[[nodiscard]] QStringList cleanReport(const CleanResult &result);
 
 // Runs the clean-up on the files: the archive is appended and flushed first,
 // only then is the data file replaced, so a failure never loses a line.

@@ -18,9 +18,9 @@ struct EditText {
 
 // The edit text with an empty line inserted after its first line, where a
 // new entry is typed, and the caret's place at the start of that line.
-EditText withEntryLine(QString text)
+EditText withEntryLine(const QStringList &lines)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString text = lines.join(u'\n');
     const qsizetype firstLineEnd = text.indexOf(u'\n');
     if (firstLineEnd < 0) {
         text += u'\n';
@@ -89,7 +89,7 @@ DataEdit::Begun DataEdit::begin(QDate today, NoticeDays notice)
         return r;
     }
     const ShowResult shown = DataShow(*loaded.file, ShowMode::Edit, today, notice);
-    const EditText edit = withEntryLine(shown.text);
+    const EditText edit = withEntryLine(shown.lines);
     r.text = edit.text;
     r.caret = edit.caret;
     r.notice = shown.notice;

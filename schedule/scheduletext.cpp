@@ -223,7 +223,7 @@ ViewSummary firstItems(const QStringList &lines, QDate today, NoticeDays notice,
     return summary;
 }
 
-// The window's text and list, made item by item: each item becomes a line
+// The window's lines and list, made item by item: each item becomes a line
 // of one space and the item without its first five characters, and a last
 // line of a single space ends the text.
 class WindowText {
@@ -236,13 +236,10 @@ public:
         item.reserve(prefix.size() + text.size());
         item.append(prefix).append(text);
         m_r.items.append(item);
-        m_r.text += u' ';
-        m_r.text += prefix.sliced(AlwaysShownPrefix.size());
-        m_r.text += text;
-        m_r.text += QStringLiteral("\r\n");
+        m_r.lines.append(u' ' + item.sliced(AlwaysShownPrefix.size()));
     }
 
-    void finish() { m_r.text += u' '; }
+    void finish() { m_r.lines.append(QStringLiteral(" ")); }
 
 private:
     ShowResult &m_r;
@@ -279,13 +276,7 @@ ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays
         if (const std::optional<NoticeDays> header = readHeader(file.lines[0]))
             r.notice = *header;
     }
-    // Each list item becomes one line; one more line follows the last item.
-    QString &text = r.text;
-    auto startLine = [&text, first = true]() mutable {
-        if (!first)
-            text += QStringLiteral("\r\n");
-        first = false;
-    };
+    // Each list item becomes one line; an empty line follows the last item.
     QStringList keyed;
     keyed.reserve(file.lines.size());
     for (qsizetype i = 1; i < file.lines.size(); ++i) {
@@ -296,16 +287,14 @@ ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays
     // text can never drop or cut it.
     if (!file.lines.isEmpty()) {
         r.items.append(file.lines[0]);
-        startLine();
-        text += file.lines[0];
+        r.lines.append(file.lines[0]);
     }
     r.items.reserve(keyed.size() + 1);
     for (qsizetype i : sortedOrder(keyed)) {
         r.items.append(keyed[i]);
-        startLine();
-        text += QStringView(keyed[i]).sliced(keyed[i].indexOf(u' ') + 1);
+        r.lines.append(keyed[i].sliced(keyed[i].indexOf(u' ') + 1));
     }
-    startLine();
+    r.lines.append(QString());
     return r;
 }
 

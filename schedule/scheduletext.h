@@ -17,8 +17,9 @@ inline constexpr QStringView DamagedHeaderMessage = u"告知日数設定が破�
 inline constexpr qsizetype WindowViewLines = 100000;
 
 struct ShowResult {
-    QString text;               // the window's text, lines joined by CR LF
-    QStringList items;          // the sorted list's items, in list order
+    QStringList lines;          // the window's text, line by line
+    QStringList items;          // the sorted list's items, in list order; a
+                                // view item holds its date with the year
     NoticeDays notice;          // in force after the header was read
     bool headerDamaged = false; // view mode only: the window must say so
 };

@@ -61,7 +61,7 @@ void expectSameLines(const QList<QByteArray> &before, const QList<QByteArray> &a
 void checkUnchangedEdit(const DataFile &file, QDate today)
 {
     const ShowResult edit = DataShow(file, ShowMode::Edit, today, NoticeDays{});
-    const EncodeResult saved = encodeLines(splitLines(edit.text), &file);
+    const EncodeResult saved = encodeLines(edit.lines, &file);
     if (saved.problem)
         fail("the unchanged edit text cannot be saved", today);
     const DataFile written = decodeDataFile(saved.bytes);
@@ -95,8 +95,8 @@ void checkCleanUp(const QByteArray &bytes, const DataFile &file, const QDir &fol
     dat.close();
 
     const CleanResult result = DataClean(datFile, oldFile, today, noticeAfter);
-    if (!result.ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(result.message));
+    if (!result.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.error));
         fail("clean-up failed in a folder it may write", today);
     }
     const DataFile kept = decodeDataFile(readAll(datFile));

@@ -10,6 +10,16 @@
 #include <gtest/gtest.h>
 
 using namespace schedule;
+
+namespace {
+
+// What the message box says after the clean-up.
+QString report(const CleanResult &r)
+{
+    return cleanReport(r).join(u"\r\n"_qs);
+}
+
+} // namespace
 using testfiles::cp932Lines;
 
 namespace {
@@ -89,26 +99,26 @@ TEST_F(DataCleanFiles, AppendsToTheArchiveAndReportsWhereTo)
     write(dat, cp932Lines({u"@10,2"_qs, u"2001/8/1 a"_qs, u"水 x"_qs}));
     write(old, "earlier line without a break");
     const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
-    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.archived, 1);
-    EXPECT_EQ(r.message, u"古いデータを移動しました\r\n\r\n移動先：\r\n"_qs + QDir::toNativeSeparators(old));
+    EXPECT_EQ(report(r), u"古いデータを移動しました\r\n\r\n移動先：\r\n"_qs + QDir::toNativeSeparators(old));
     EXPECT_EQ(read(old), "earlier line without a break\r\n2001/8/1 a\r\n");
     EXPECT_EQ(read(dat), cp932Lines({u"@10,2"_qs, u"水 x"_qs}));
 
     write(dat, read(dat) + cp932Lines({u"2001/8/2 b"_qs}));
-    EXPECT_TRUE(DataClean(dat, old, QDate(2001, 8, 10), 2).ok);
+    EXPECT_TRUE(DataClean(dat, old, QDate(2001, 8, 10), 2).ok());
     EXPECT_EQ(read(old), "earlier line without a break\r\n2001/8/1 a\r\n2001/8/2 b\r\n");
 }
 
 TEST_F(DataCleanFiles, SecondRunFindsNothingAndChangesNothing)
 {
     write(dat, cp932Lines({u"@10,2"_qs, u"水 x"_qs, QString(), u"2001/8/1 a"_qs}));
-    ASSERT_TRUE(DataClean(dat, old, QDate(2001, 8, 10), 2).ok);
+    ASSERT_TRUE(DataClean(dat, old, QDate(2001, 8, 10), 2).ok());
     const QByteArray afterFirst = read(dat);
     const QByteArray archiveAfterFirst = read(old);
     const CleanResult second = DataClean(dat, old, QDate(2001, 8, 10), 2);
-    EXPECT_TRUE(second.ok);
-    EXPECT_EQ(second.message, u"整理できるデータはありませんでした"_qs);
+    EXPECT_TRUE(second.ok());
+    EXPECT_EQ(report(second), u"整理できるデータはありませんでした"_qs);
     EXPECT_EQ(read(dat), afterFirst);
     EXPECT_EQ(read(old), archiveAfterFirst);
 }
@@ -117,7 +127,7 @@ TEST_F(DataCleanFiles, EmptyLinesGoEvenWhenNothingIsArchived)
 {
     write(dat, QByteArray("@10,2\r\n\r\n\xe6\xb0\xb4 x\n\r\n").replace("\xe6\xb0\xb4", "\x90\x85"));
     const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
-    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.archived, 0);
     EXPECT_EQ(read(dat), "@10,2\r\n\x90\x85 x\r\n");
     EXPECT_FALSE(QFile::exists(old));
@@ -129,8 +139,8 @@ TEST_F(DataCleanFiles, ArchiveThatCannotBeWrittenLeavesTheDataFile)
     write(dat, original);
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"KOLVEN.OLD"_qs)); // a folder where the archive should be
     const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(old))) << r.message.toStdString();
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(report(r).contains(QDir::toNativeSeparators(old))) << report(r).toStdString();
     EXPECT_EQ(read(dat), original);
 }
 
@@ -148,8 +158,8 @@ TEST_F(DataCleanFiles, DataFileThatCannotBeReplacedKeepsEveryLine)
     }
     const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(dat))) << r.message.toStdString();
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(report(r).contains(QDir::toNativeSeparators(dat))) << report(r).toStdString();
     EXPECT_EQ(read(dat), original);
     // Taken back from the archive, so that the next clean-up cannot archive it twice.
     EXPECT_EQ(read(old), "");
@@ -158,8 +168,8 @@ TEST_F(DataCleanFiles, DataFileThatCannotBeReplacedKeepsEveryLine)
 TEST_F(DataCleanFiles, MissingDataFileIsReported)
 {
     const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(dat)));
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(report(r).contains(QDir::toNativeSeparators(dat)));
 }
 
 } // namespace

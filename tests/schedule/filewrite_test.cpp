@@ -14,6 +14,16 @@
 #include <thread>
 
 using namespace schedule;
+
+namespace {
+
+// What the message box says after the clean-up.
+QString report(const CleanResult &r)
+{
+    return cleanReport(r).join(u"\r\n"_qs);
+}
+
+} // namespace
 using testfiles::contentOf;
 
 namespace {
@@ -110,8 +120,8 @@ TEST(CleanOnAFullDisk, KeepsBothFilesAsTheyWere)
     put(old, "2001/7/1 earlier\r\n");
     CleanResult r;
     disk.whileFull([&] { r = DataClean(dat, old, QDate(2001, 8, 10), 2); });
-    EXPECT_FALSE(r.ok);
-    expectDiskFullError(disk, r.message, old);
+    EXPECT_FALSE(r.ok());
+    expectDiskFullError(disk, report(r), old);
     EXPECT_EQ(contentOf(dat), original);
     EXPECT_EQ(contentOf(old), "2001/7/1 earlier\r\n");
 }

@@ -9,6 +9,12 @@ using namespace schedule;
 
 namespace {
 
+// The window's text: the lines joined by CR LF, as the text box holds them.
+QString windowText(const ShowResult &r)
+{
+    return r.lines.join(u"\r\n"_qs);
+}
+
 DataFile fileOf(const QStringList &lines)
 {
     DataFile f;
@@ -38,13 +44,13 @@ TEST(DataShowText, ExampleViewAndEditText)
 {
     const QDate t(2001, 8, 1);
     const ShowResult view = DataShow(fileOf(ExampleFile), ShowMode::View, t, {});
-    EXPECT_EQ(view.text, joined({u" メモ"_qs, u" 07/30(月) -2 旅行から帰宅"_qs, u" 08/01(水)  0 ゴミ出し"_qs,
+    EXPECT_EQ(windowText(view), joined({u" メモ"_qs, u" 07/30(月) -2 旅行から帰宅"_qs, u" 08/01(水)  0 ゴミ出し"_qs,
                                  u" 08/05(日)  4 花火大会"_qs, u" 08/08(水)  7 ゴミ出し"_qs, u" "_qs}));
     EXPECT_FALSE(view.headerDamaged);
     EXPECT_EQ(view.items.size(), 5);
 
     const ShowResult edit = DataShow(fileOf(ExampleFile), ShowMode::Edit, t, {});
-    EXPECT_EQ(edit.text, joined({u"@10,2"_qs, u";8/15 お盆"_qs, u"7/30 -3 旅行から帰宅"_qs, u"5 花火大会"_qs,
+    EXPECT_EQ(windowText(edit), joined({u"@10,2"_qs, u";8/15 お盆"_qs, u"7/30 -3 旅行から帰宅"_qs, u"5 花火大会"_qs,
                                  u"メモ"_qs, u"水 ゴミ出し"_qs, QString()}));
     EXPECT_EQ(edit.items.first(), u"@10,2"_qs);
     EXPECT_EQ(edit.items[1], u"97 ;8/15 お盆"_qs);
@@ -55,10 +61,10 @@ TEST(DataShowText, HeaderSetsNoticeDays)
     const QDate t(2001, 8, 1);
     const ShowResult r = DataShow(fileOf({u"@3,0"_qs, u"2001/8/5 x"_qs, u"2001/7/31 y"_qs}), ShowMode::View, t, {});
     EXPECT_EQ(r.notice, (NoticeDays{3, 0}));
-    EXPECT_EQ(r.text, u" "_qs);
+    EXPECT_EQ(windowText(r), u" "_qs);
 
     const ShowResult wide = DataShow(fileOf({u"@20,5"_qs, u"2001/8/5 x"_qs, u"2001/7/31 y"_qs}), ShowMode::View, t, {});
-    EXPECT_EQ(wide.text, joined({u" 07/31(火) -1 y"_qs, u" 08/05(日)  4 x"_qs, u" "_qs}));
+    EXPECT_EQ(windowText(wide), joined({u" 07/31(火) -1 y"_qs, u" 08/05(日)  4 x"_qs, u" "_qs}));
 }
 
 TEST(DataShowText, DamagedHeaderKeepsNoticeDaysInForce)
@@ -68,7 +74,7 @@ TEST(DataShowText, DamagedHeaderKeepsNoticeDaysInForce)
     const ShowResult r = DataShow(fileOf({u"@,2"_qs, u"2001/8/15 x"_qs}), ShowMode::View, t, inForce);
     EXPECT_TRUE(r.headerDamaged);
     EXPECT_EQ(r.notice, inForce);
-    EXPECT_EQ(r.text, joined({u" 08/15(水) 14 x"_qs, u" "_qs}));
+    EXPECT_EQ(windowText(r), joined({u" 08/15(水) 14 x"_qs, u" "_qs}));
 }
 
 TEST(DataShowText, FirstLineNeverAnEntryAndKeptWholeForEditing)
@@ -85,9 +91,9 @@ TEST(DataShowText, FirstLineNeverAnEntryAndKeptWholeForEditing)
     for (const auto &c : cases) {
         const DataFile file = fileOf({c.firstLine, u"水 ゴミ出し"_qs});
         const ShowResult view = DataShow(file, ShowMode::View, t, {});
-        EXPECT_FALSE(view.text.contains(u" x"_qs)) << c.name;
+        EXPECT_FALSE(windowText(view).contains(u" x"_qs)) << c.name;
         const ShowResult edit = DataShow(file, ShowMode::Edit, t, {});
-        EXPECT_EQ(edit.text, joined({c.firstLine, u"水 ゴミ出し"_qs, QString()})) << c.name;
+        EXPECT_EQ(windowText(edit), joined({c.firstLine, u"水 ゴミ出し"_qs, QString()})) << c.name;
         EXPECT_FALSE(edit.headerDamaged) << c.name;
     }
 }
@@ -96,18 +102,18 @@ TEST(DataShowText, SmallAndOddFiles)
 {
     const QDate t(2001, 8, 1);
     const ShowResult headerOnlyView = DataShow(fileOf({u"@10,2"_qs}), ShowMode::View, t, {});
-    EXPECT_EQ(headerOnlyView.text, u" "_qs);
-    EXPECT_EQ(DataShow(fileOf({u"@10,2"_qs}), ShowMode::Edit, t, {}).text, u"@10,2\r\n"_qs);
+    EXPECT_EQ(windowText(headerOnlyView), u" "_qs);
+    EXPECT_EQ(windowText(DataShow(fileOf({u"@10,2"_qs}), ShowMode::Edit, t, {})), u"@10,2\r\n"_qs);
 
     const ShowResult empty = DataShow(fileOf({}), ShowMode::View, t, {});
-    EXPECT_EQ(empty.text, u" "_qs);
+    EXPECT_EQ(windowText(empty), u" "_qs);
     EXPECT_TRUE(empty.headerDamaged);
-    EXPECT_EQ(DataShow(fileOf({}), ShowMode::Edit, t, {}).text, QString());
+    EXPECT_EQ(windowText(DataShow(fileOf({}), ShowMode::Edit, t, {})), QString());
 
     // Empty lines vanish; comments show only for editing; slash-only specs are ignored.
     const DataFile mixed = fileOf({u"@10,2"_qs, QString(), u";note"_qs, u"/// x"_qs, QString(), u"32 x"_qs});
-    EXPECT_EQ(DataShow(mixed, ShowMode::View, t, {}).text, joined({u" 32 x"_qs, u" "_qs}));
-    EXPECT_EQ(DataShow(mixed, ShowMode::Edit, t, {}).text,
+    EXPECT_EQ(windowText(DataShow(mixed, ShowMode::View, t, {})), joined({u" 32 x"_qs, u" "_qs}));
+    EXPECT_EQ(windowText(DataShow(mixed, ShowMode::Edit, t, {})),
               joined({u"@10,2"_qs, u"/// x"_qs, u";note"_qs, u"32 x"_qs, QString()}));
 }
 
@@ -117,20 +123,20 @@ TEST(DataShowText, OrderOfTheList)
     // Always-shown lines first, then dates in order; equal dates by text.
     const DataFile file = fileOf({u"@10,2"_qs, u"8/5 b"_qs, u"5 a"_qs, u"2001/8/3 x"_qs, u"Zeta"_qs, u"alpha"_qs,
                                   u" spaced"_qs, u"@note"_qs});
-    EXPECT_EQ(DataShow(file, ShowMode::View, t, {}).text,
+    EXPECT_EQ(windowText(DataShow(file, ShowMode::View, t, {})),
               joined({u"  spaced"_qs, u" @note"_qs, u" alpha"_qs, u" Zeta"_qs, u" 08/03(金)  2 x"_qs,
                       u" 08/05(日)  4 a"_qs, u" 08/05(日)  4 b"_qs, u" "_qs}));
 
     // Keys order the edit text; a one-off entry 1234 days ahead shows its last three digits.
     const DataFile far = fileOf({u"@10,2"_qs, u"2004/12/17 +2000 x"_qs});
-    EXPECT_EQ(DataShow(far, ShowMode::View, t, {}).text, joined({u" 12/17(金)234 x"_qs, u" "_qs}));
+    EXPECT_EQ(windowText(DataShow(far, ShowMode::View, t, {})), joined({u" 12/17(金)234 x"_qs, u" "_qs}));
 }
 
 TEST(DataShowText, EditTextKeepsHeaderFirstWhateverTheKeys)
 {
     const QString longSpec = QString(120, u'a') + u"/x y"_qs; // key -21
     const DataFile file = fileOf({u"@10,2"_qs, u"水 x"_qs, longSpec, u"2001/8/5 x"_qs, u"8/5 x"_qs});
-    EXPECT_EQ(DataShow(file, ShowMode::Edit, QDate(2001, 8, 1), {}).text,
+    EXPECT_EQ(windowText(DataShow(file, ShowMode::Edit, QDate(2001, 8, 1), {})),
               joined({u"@10,2"_qs, longSpec, u"2001/8/5 x"_qs, u"8/5 x"_qs, u"水 x"_qs, QString()}));
 }
 
@@ -211,7 +217,7 @@ TEST(DataShowOrder, SameOrderAsSortingEveryItemByTheCollation)
         const QStringList expected = itemsByFullSort(c.lines, c.today, {});
         const ShowResult view = DataShow(fileOf(c.lines), ShowMode::View, c.today, {});
         EXPECT_EQ(view.items, expected);
-        EXPECT_EQ(view.text, textOf(expected));
+        EXPECT_EQ(windowText(view), textOf(expected));
     }
 }
 
@@ -248,7 +254,7 @@ TEST(CappedView, FirstLinesOfTheWholeViewAndACountOfTheRest)
             if (limit < total)
                 expected.append(u"     "_qs + itemsLeftOut(total - limit));
             EXPECT_EQ(capped.items, expected);
-            EXPECT_EQ(capped.text, textOf(expected));
+            EXPECT_EQ(windowText(capped), textOf(expected));
             EXPECT_EQ(capped.notice, whole.notice);
             EXPECT_EQ(capped.headerDamaged, whole.headerDamaged);
         }
@@ -277,7 +283,7 @@ TEST(CappedView, WindowShowsAHundredThousandLinesOfAHugeView)
     ASSERT_EQ(capped.items.size(), WindowViewLines + 1);
     EXPECT_EQ(capped.items.last(), u"     "_qs + itemsLeftOut(total - WindowViewLines));
     EXPECT_EQ(capped.items.first(), u"1937/03/28(日)767 予定 0"_qs);
-    EXPECT_TRUE(capped.text.endsWith(u"\r\n "_qs + itemsLeftOut(total - WindowViewLines) + u"\r\n "_qs));
+    EXPECT_TRUE(windowText(capped).endsWith(u"\r\n "_qs + itemsLeftOut(total - WindowViewLines) + u"\r\n "_qs));
 }
 
 TEST(CappedView, LeftOutLineCountsWithSeparators)
@@ -302,7 +308,7 @@ TEST(ViewTextUtf8, SameLinesAsTheWindowTextEachEndedByLineFeed)
         SCOPED_TRACE(c.name);
         const ShowResult view = DataShow(fileOf(c.lines), ShowMode::View, today, {20, 0});
         const ViewBytes bytes = viewTextUtf8(fileOf(c.lines), today, {20, 0});
-        QString expected = view.text;
+        QString expected = windowText(view);
         expected.replace(u"\r\n"_qs, u"\n"_qs);
         EXPECT_EQ(QString::fromUtf8(bytes.utf8), expected + u'\n');
         EXPECT_EQ(bytes.notice, view.notice);
