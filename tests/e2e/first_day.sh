@@ -13,15 +13,8 @@ if [ -z "${KOLVEN_E2E_INNER:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/lib.sh"
+make_work
 
 # The program folder holds KOLVEN.INI, so the program runs from a copy.
 mkdir -p "$work/program" "$work/data" "$work/home" "$out"

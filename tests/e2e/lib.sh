@@ -47,3 +47,16 @@ frames_match() {
     ((d >= -1 && d <= 1)) || return 1
   done
 }
+
+# A folder for the run, removed at exit, with the program the run starts
+# (its pid in $pid) ended first.
+make_work() {
+  work=$(mktemp -d)
+  pid=
+  trap 'end_work' EXIT
+}
+
+end_work() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}

@@ -18,14 +18,7 @@ if [ -z "${KOLVEN_E2E_INNER:-}" ]; then
 fi
 
 . "$here/lib.sh"
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_work
 
 mkdir -p "$work/program" "$work/data" "$work/home" "$work/runtime" "$out"
 chmod 700 "$work/runtime"

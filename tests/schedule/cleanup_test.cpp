@@ -11,6 +11,8 @@
 
 using namespace schedule;
 
+using testfiles::cp932Lines;
+
 namespace {
 
 // What the message box says after the clean-up.
@@ -18,11 +20,6 @@ QString report(const CleanResult &r)
 {
     return cleanReport(r).join(u"\r\n"_qs);
 }
-
-} // namespace
-using testfiles::cp932Lines;
-
-namespace {
 
 const QStringList MixedFile{
     u"@10,2"_qs,

@@ -22,12 +22,17 @@ void put(const QString &path, const QByteArray &bytes)
 
 const QDate Today(2001, 8, 1);
 
-// LF-only lines, a kanji stored in its second code (0xED40) and an entry
-// typed into the empty line after the header.
-TEST(DataEdit, SavingKeepsTheBytesOfEveryUnchangedLine)
-{
+// A folder for one test's data file.
+class DataEditFile : public testing::Test {
+protected:
     QTemporaryDir dir;
     const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
+};
+
+// LF-only lines, a kanji stored in its second code (0xED40) and an entry
+// typed into the empty line after the header.
+TEST_F(DataEditFile, SavingKeepsTheBytesOfEveryUnchangedLine)
+{
     put(dat, "@10,2\n\xed\x40 x\n2001/8/5 a\n");
     DataEdit edit(dat);
     const DataEdit::Begun begun = edit.begin(Today, {});
@@ -42,10 +47,8 @@ TEST(DataEdit, SavingKeepsTheBytesOfEveryUnchangedLine)
     EXPECT_EQ(contentOf(dat), "@10,2\r\n8/5 \x89\xd4\x89\xce\r\n2001/8/5 a\r\n\xed\x40 x\r\n\r\n");
 }
 
-TEST(DataEdit, UnchangedTextWritesNothing)
+TEST_F(DataEditFile, UnchangedTextWritesNothing)
 {
-    QTemporaryDir dir;
-    const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
     put(dat, "@10,2\n2001/8/5 a\n");
     DataEdit edit(dat);
     const DataEdit::Begun begun = edit.begin(Today, {});
@@ -54,10 +57,8 @@ TEST(DataEdit, UnchangedTextWritesNothing)
     EXPECT_EQ(contentOf(dat), "@10,2\n2001/8/5 a\n");
 }
 
-TEST(DataEdit, FileChangedByAnotherProgramIsOnlyOverwrittenWhenAsked)
+TEST_F(DataEditFile, FileChangedByAnotherProgramIsOnlyOverwrittenWhenAsked)
 {
-    QTemporaryDir dir;
-    const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
     put(dat, "@10,2\r\n");
     DataEdit edit(dat);
     const QString text = edit.begin(Today, {}).text + u"2001/8/5 mine"_qs;
@@ -68,10 +69,8 @@ TEST(DataEdit, FileChangedByAnotherProgramIsOnlyOverwrittenWhenAsked)
     EXPECT_EQ(contentOf(dat), "@10,2\r\n\r\n2001/8/5 mine\r\n");
 }
 
-TEST(DataEdit, CharacterOutsideCodePage932IsNamedWithItsLine)
+TEST_F(DataEditFile, CharacterOutsideCodePage932IsNamedWithItsLine)
 {
-    QTemporaryDir dir;
-    const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
     put(dat, "@10,2\r\n");
     DataEdit edit(dat);
     const QString text = edit.begin(Today, {}).text + u"2001/8/5 a\U0001F600b"_qs;

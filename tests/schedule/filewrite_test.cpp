@@ -15,15 +15,6 @@
 
 using namespace schedule;
 
-namespace {
-
-// What the message box says after the clean-up.
-QString report(const CleanResult &r)
-{
-    return cleanReport(r).join(u"\r\n"_qs);
-}
-
-} // namespace
 using testfiles::contentOf;
 
 namespace {
@@ -121,7 +112,7 @@ TEST(CleanOnAFullDisk, KeepsBothFilesAsTheyWere)
     CleanResult r;
     disk.whileFull([&] { r = DataClean(dat, old, QDate(2001, 8, 10), 2); });
     EXPECT_FALSE(r.ok());
-    expectDiskFullError(disk, report(r), old);
+    expectDiskFullError(disk, r.error, old);
     EXPECT_EQ(contentOf(dat), original);
     EXPECT_EQ(contentOf(old), "2001/7/1 earlier\r\n");
 }
