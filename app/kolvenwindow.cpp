@@ -149,10 +149,8 @@ bool KOLVEN::openDataFile()
         return showView();
     Text1->setPlainText(QDir::toNativeSeparators(m_start.DatFile) + QStringLiteral(" を作成しました。\r\n")
                         + QStringLiteral("編集ボタンを押してデータを作成してください。"));
-    // The first-run message stands for today's view of the new file.
+    // The first-run message stands for today's view.
     m_start.LastShownDay = m_env.today();
-    if (const schedule::LoadResult created = schedule::readDataFile(m_start.DatFile); created.file)
-        m_shownBytes = created.file->bytes;
     return true;
 }
 
@@ -161,23 +159,26 @@ bool KOLVEN::openDataFile()
 bool KOLVEN::showView()
 {
     m_start.LastShownDay = m_env.today();
-    const schedule::LoadResult loaded = schedule::readDataFile(m_start.DatFile);
+    return showFileView(schedule::viewOfFile(m_start.DatFile, m_start.LastShownDay, m_start.notice));
+}
+
+bool KOLVEN::showFileView(const schedule::FileView &shown)
+{
     lstLIST->clear();
-    if (!loaded.file) {
+    if (!shown.view) {
         m_shownBytes.reset();
-        m_shownError = loaded.error;
-        Text1->setPlainText(loaded.error);
-        tellError(loaded.error);
+        m_shownError = shown.error;
+        Text1->setPlainText(shown.error);
+        tellError(shown.error);
         return false;
     }
-    m_shownBytes = loaded.file->bytes;
+    m_shownBytes = shown.bytes;
     m_shownError.clear();
     // A view can run to millions of lines; the window shows the first of them.
-    const schedule::ShowResult shown = schedule::cappedView(*loaded.file, m_start.LastShownDay, m_start.notice);
-    m_start.notice = shown.notice;
-    lstLIST->addItems(shown.items);
-    Text1->setPlainText(shown.lines.join(u'\n'));
-    if (shown.headerDamaged)
+    m_start.notice = shown.view->notice;
+    lstLIST->addItems(shown.view->items);
+    Text1->setPlainText(shown.view->lines.join(u'\n'));
+    if (shown.view->headerDamaged)
         m_env.dialogs->tell(this, QMessageBox::Warning, schedule::DamagedHeaderMessage.toString());
     return true;
 }
@@ -462,10 +463,12 @@ void KOLVEN::DataFile_Changed()
         return;
     // The folder changes for other files too; only a change of the data
     // file itself shows the view again, and tells of a damaged header again.
-    const schedule::LoadResult loaded = schedule::readDataFile(m_start.DatFile);
-    if (loaded.file ? loaded.file->bytes == m_shownBytes : loaded.error == m_shownError)
+    const QDate today = m_env.today();
+    const schedule::FileView now = schedule::viewOfFile(m_start.DatFile, today, m_start.notice);
+    if (now.view ? now.bytes == m_shownBytes : now.error == m_shownError)
         return;
-    showView();
+    m_start.LastShownDay = today;
+    showFileView(now);
 }
 
 // Unsaved edits are never lost silently: closing asks whether to save them.

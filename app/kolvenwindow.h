@@ -4,6 +4,7 @@
 #include "geometry.h"
 
 #include "schedule/editing.h"
+#include "schedule/scheduletext.h"
 
 #include <QRect>
 #include <QWidget>
@@ -75,6 +76,7 @@ private:
     void placeFromSettings();
     [[nodiscard]] bool openDataFile();
     bool showView();
+    bool showFileView(const schedule::FileView &shown);
     void enterEditMode();
     [[nodiscard]] bool saveEditedText();
     void selectCharacter(const schedule::Unencodable &problem);

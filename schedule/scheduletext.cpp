@@ -313,6 +313,19 @@ ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice, qsiz
     return r;
 }
 
+FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice, qsizetype maxLines)
+{
+    FileView r;
+    const LoadResult loaded = readDataFile(datFile);
+    if (!loaded.file) {
+        r.error = loaded.error;
+        return r;
+    }
+    r.bytes = loaded.file->bytes;
+    r.view = cappedView(*loaded.file, today, notice, maxLines);
+    return r;
+}
+
 ViewBytes viewTextUtf8(const DataFile &file, QDate today, NoticeDays notice)
 {
     ViewBytes r;

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace schedule {
 
 enum class ShowMode { View = 0, Edit = 1 };
@@ -34,6 +36,16 @@ struct ShowResult {
 // Takes time for the items kept, not for those left out.
 [[nodiscard]] ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice,
                                     qsizetype maxLines = WindowViewLines);
+
+// The window's view of the data file at datFile: the file's bytes as read
+// and its view capped to maxLines; or why the file could not be read.
+struct FileView {
+    QByteArray bytes;
+    std::optional<ShowResult> view;
+    QString error; // empty when the file was read
+};
+[[nodiscard]] FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice,
+                                  qsizetype maxLines = WindowViewLines);
 
 // The text of the always-shown item that ends a capped view, standing for
 // the count items it leaves out.

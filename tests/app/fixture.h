@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files.h"
+
 #include "app/dialogs.h"
 #include "app/kolvenwindow.h"
 #include "app/environment.h"
@@ -87,26 +89,11 @@ public:
         return window;
     }
 
-    static void write(const QString &file, const QByteArray &bytes)
-    {
-        QFile f(file);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-    }
-
-    [[nodiscard]] static QByteArray read(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static void write(const QString &file, const QByteArray &bytes) { testfiles::put(file, bytes); }
+    [[nodiscard]] static QByteArray read(const QString &file) { return testfiles::contentOf(file); }
 };
 
-// Text in the data file's encoding.
-inline QByteArray cp932(const QString &text)
-{
-    QStringEncoder encoder("windows-31j");
-    return encoder.encode(text);
-}
+using testfiles::cp932;
 
 template <typename T>
 T *control(QWidget &window, const char *name)

@@ -1,3 +1,5 @@
+#include "files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,8 +33,7 @@ QString fixture(const QString &name)
 
 QByteArray read(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testfiles::contentOf(path);
 }
 
 TEST(KolvenCli, ShowAndEditMatchTheWindowText)

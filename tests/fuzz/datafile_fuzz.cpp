@@ -28,8 +28,8 @@ QList<QByteArray> storedLines(const DataFile &file)
 {
     QList<QByteArray> lines;
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
-        if (file.spans[i].length > 0)
-            lines.append(file.rawLine(i));
+        if (QByteArray raw = file.rawLine(i); !raw.isEmpty())
+            lines.append(raw);
     }
     std::sort(lines.begin(), lines.end());
     return lines;
