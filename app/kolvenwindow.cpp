@@ -464,8 +464,8 @@ void KOLVEN::DataFile_Changed()
     // The folder changes for other files too; only a change of the data
     // file itself shows the view again, and tells of a damaged header again.
     const QDate today = m_env.today();
-    const schedule::FileView now = schedule::viewOfFile(m_start.DatFile, today, m_start.notice);
-    if (now.view ? now.bytes == m_shownBytes : now.error == m_shownError)
+    const schedule::FileView now = schedule::viewOfFile(m_start.DatFile, today, m_start.notice, m_shownBytes);
+    if (now.unchanged || (!now.view && now.error == m_shownError))
         return;
     m_start.LastShownDay = today;
     showFileView(now);

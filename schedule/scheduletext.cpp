@@ -313,7 +313,8 @@ ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice, qsiz
     return r;
 }
 
-FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice, qsizetype maxLines)
+FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice,
+                    const std::optional<QByteArray> &shownBytes, qsizetype maxLines)
 {
     FileView r;
     const LoadResult loaded = readDataFile(datFile);
@@ -322,6 +323,10 @@ FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice, qsiz
         return r;
     }
     r.bytes = loaded.file->bytes;
+    if (r.bytes == shownBytes) {
+        r.unchanged = true;
+        return r;
+    }
     r.view = cappedView(*loaded.file, today, notice, maxLines);
     return r;
 }

@@ -38,13 +38,16 @@ struct ShowResult {
                                     qsizetype maxLines = WindowViewLines);
 
 // The window's view of the data file at datFile: the file's bytes as read
-// and its view capped to maxLines; or why the file could not be read.
+// and its view capped to maxLines; or why the file could not be read. When
+// the file still holds shownBytes, no view is built and unchanged is set.
 struct FileView {
     QByteArray bytes;
     std::optional<ShowResult> view;
     QString error; // empty when the file was read
+    bool unchanged = false;
 };
 [[nodiscard]] FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice,
+                                  const std::optional<QByteArray> &shownBytes = std::nullopt,
                                   qsizetype maxLines = WindowViewLines);
 
 // The text of the always-shown item that ends a capped view, standing for
