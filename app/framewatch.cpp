@@ -1,5 +1,7 @@
 #include "framewatch.h"
+#include "x11frame.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
@@ -9,7 +11,15 @@ FrameWatch::FrameWatch(QWidget *window, std::function<void()> changed)
 {
     window->winId();
     window->windowHandle()->installEventFilter(this);
+    if (x11frame::available())
+        QCoreApplication::instance()->installNativeEventFilter(this);
     m_margins = marginsOf(window);
+}
+
+FrameWatch::~FrameWatch()
+{
+    if (x11frame::available())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 QRect FrameWatch::outerGeometry() const
@@ -20,6 +30,11 @@ QRect FrameWatch::outerGeometry() const
 QMargins FrameWatch::marginsOf(const QWidget *window)
 {
     const QWindow *native = window->windowHandle();
+    // On X11 Qt guesses the frame from the window tree until the manager
+    // sets the property, and the guess made while the manager is still
+    // framing the window is wrong; only the manager's word counts there.
+    if (x11frame::available())
+        return x11frame::extents(native).value_or(QMargins());
     const QMargins m = native ? native->frameMargins() : QMargins();
     if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
         return {};
@@ -28,13 +43,26 @@ QMargins FrameWatch::marginsOf(const QWidget *window)
 
 void FrameWatch::check()
 {
-    // QWidget::frameGeometry() keeps a copy of the frame that can go stale;
-    // the native window reads the window manager's own word.
     const QMargins now = marginsOf(m_window);
     if (now == m_margins)
         return;
     m_margins = now;
     m_changed();
+}
+
+// Checked once the event has been handled, so that the callback sees the
+// widget's new geometry.
+void FrameWatch::checkLater()
+{
+    QMetaObject::invokeMethod(this, &FrameWatch::check, Qt::QueuedConnection);
+}
+
+bool FrameWatch::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType == "xcb_generic_event_t" && m_window->windowHandle()
+        && x11frame::isExtentsChange(message, m_window->windowHandle()->winId()))
+        checkLater();
+    return false;
 }
 
 bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
@@ -44,9 +72,7 @@ bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Move:
     case QEvent::Expose:
     case QEvent::WindowStateChange:
-        // Checked once the widget has taken in the event, so that the
-        // callback sees the widget's new geometry.
-        QMetaObject::invokeMethod(this, &FrameWatch::check, Qt::QueuedConnection);
+        checkLater();
         break;
     default:
         break;

@@ -5,8 +5,9 @@ set -euo pipefail
 
 what=${1:-test}
 # Qt's own Japanese texts and the svg plugin that draws the window icon are
-# needed wherever the program runs.
-packages=(cmake g++ make qt6-base-dev fonts-noto-cjk qt6-translations-l10n libqt6svg6)
+# needed wherever the program runs; libxcb1-dev lets the window read the
+# frame the window manager tells.
+packages=(cmake g++ make qt6-base-dev libxcb1-dev fonts-noto-cjk qt6-translations-l10n libqt6svg6)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev xvfb xauth xdotool xclip imagemagick python3 python3-icalendar python3-dateutil locales)
   # Window managers for the end-to-end tests (openbox and jwm both tell the

@@ -14,13 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${KOLVEN_E2E_INNER:-}" ]; then
   export KOLVEN_E2E_INNER=1
-  run() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$here/with_wm.sh" "$wm" bash "$here/$(basename "$0")" "$@"; }
-  # Under openbox the correction of the first placement is still lost about
-  # one start in five (the window stays where its inside, not its frame,
-  # was asked to go). Until that is mended a second run tells it apart from
-  # a fault that always shows; both runs' failures are printed.
-  run "$@" || { echo "window_manager.sh: failed once under $wm; running again" >&2; run "$@"; }
-  exit
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$here/with_wm.sh" "$wm" bash "$here/$(basename "$0")" "$@"
 fi
 
 . "$here/lib.sh"
@@ -96,6 +90,18 @@ TOP below 0 opens at 2 twips, the title bar on the screen|POSITION=1\r\nTOP=-300
 position remembered without numbers opens at the corner|POSITION=1\r\n|0 0 497 231
 maximized fills the work area|WINDOW=MAX\r\n|work area
 TABLE
+
+# The frame is told while the manager is still framing the window, and a
+# placement made from a frame read too early shows only now and then: the
+# remembered place holds on every one of many starts.
+settings 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n'
+for i in $(seq 25); do
+  start
+  expect_frame "$win" "200 100 400 200" "start $i of 25 at the remembered place"
+  kill "$pid"
+  wait "$pid" || true
+  pid=
+done
 
 # Quit and start again: the same four numbers every time.
 for first in 'LASTSIZE=1\r\nPOSITION=1\r\n' 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6990\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=1500\r\n'; do

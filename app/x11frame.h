@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMargins>
+
+#include <optional>
+
+class QWindow;
+
+// The frame an X11 window manager says it drew around a window, read from
+// the window's _NET_FRAME_EXTENTS property.
+//
+// Qt's own reading guesses from the window tree while the manager has not
+// yet set the property, and that guess can be wrong for a moment (the frame
+// not yet around the window); the property is the manager's own word.
+namespace x11frame {
+
+// Whether the program runs on an X11 display, where this reading applies.
+[[nodiscard]] bool available();
+
+// The window's frame widths; nullopt when the manager has not set them (yet,
+// or ever: some managers never tell) or the window is not on X11.
+[[nodiscard]] std::optional<QMargins> extents(const QWindow *window);
+
+// Whether a native event tells that the frame widths of the window with the
+// given id have changed.
+[[nodiscard]] bool isExtentsChange(const void *nativeEvent, quintptr windowId);
+
+} // namespace x11frame
