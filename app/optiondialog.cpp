@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWindow>
 
 namespace {
 
@@ -109,8 +108,7 @@ void frmOPTION::centreOnOwner()
     const QSize outer = size().grownBy(frame);
     const QPoint corner(ownerFrame.left() + (ownerFrame.width() - outer.width()) / 2,
                         ownerFrame.top() + (ownerFrame.height() - outer.height()) / 2);
-    // Placed by its frame: Qt knows how this window manager reads a position.
-    windowHandle()->setFramePosition(corner);
+    setGeometry(QRect(corner, outer).marginsRemoved(frame));
 }
 
 void frmOPTION::Form_Load()

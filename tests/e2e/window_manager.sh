@@ -4,7 +4,7 @@
 # keeps its place and size, that Alt and Tab never type into the data, that
 # minimizing or maximizing and restoring keeps the layout, and how the
 # options dialog and a question look.
-# Usage: window_manager.sh KOLVEN WM OUTPUT_FOLDER   (WM: openbox or jwm)
+# Usage: window_manager.sh KOLVEN WM OUTPUT_FOLDER   (WM: openbox, jwm or metacity)
 set -euo pipefail
 
 kolven=$1

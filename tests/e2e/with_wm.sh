@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command on the current X display under a window manager, started
 # here and stopped afterwards. Usage: with_wm.sh WM COMMAND...
-# WM is openbox, jwm or none (the bare X server).
+# WM is openbox, jwm, metacity or none (the bare X server). The tests run
+# under openbox and jwm; metacity, which pulls in many packages, is there for
+# checks by hand once it is installed.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
@@ -10,6 +12,7 @@ shift
 case $wm in
   none) exec "$@" ;;
   openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+  metacity) metacity --sm-disable >/dev/null 2>&1 & ;;
   # Without the tray of its default setup, which keeps windows off the
   # bottom of the screen where the placement tests put them.
   jwm)
