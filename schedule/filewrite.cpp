@@ -7,7 +7,11 @@
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,6 +93,46 @@ QString commit(QSaveFile &file, const QString &path)
     return cannotWrite(path, errno != 0 ? systemReason(errno) : file.errorString());
 }
 
+// Whether some open file other than fd has the file open for writing;
+// nullopt where the system cannot tell (a file another user owns, a file
+// system without leases).
+//
+// A read lease is refused while the file is open for writing anywhere, and
+// it is let go at once. A program that opens the file for writing in that
+// instant waits for the release, and the kernel tells this process by a
+// signal: SIGURG, whose default is to be ignored, instead of SIGIO, which
+// would end the program.
+std::optional<bool> openForWritingElsewhere(int fd)
+{
+#ifdef F_SETLEASE
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0)
+        return std::nullopt;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    if (errno == EAGAIN)
+        return true;
+#else
+    Q_UNUSED(fd);
+#endif
+    return std::nullopt;
+}
+
+// Waits, up to about two seconds, until no other program has the file open
+// for writing; false when one still has.
+bool waitForWriters(int fd)
+{
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (openForWritingElsewhere(fd) == true) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
 } // namespace
 
 QString systemReason(int errorNumber)
@@ -132,8 +176,8 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
     using Status = ReplaceResult::Status;
     if (contentOf(path) != expected)
         return {Status::ChangedOnDisk, {}};
-    // The old file stays open, so that whatever is appended to it while it
-    // is being replaced can still be found.
+    // The old file stays open, so that whatever is written to it while it is
+    // being replaced can still be found.
     const int old = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     const auto closeOld = qScopeGuard([old] {
         if (old >= 0)
@@ -143,15 +187,21 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
     const Staged staged = stage(file, path, bytes);
     if (!staged.error.isEmpty())
         return {Status::Failed, staged.error};
-    // Once more, as late as can be: writing may have taken a while.
-    if (contentOf(path) != expected) {
+    // A program that has the file open for writing may write to it at any
+    // moment, after the rename too; the file is replaced only when none has,
+    // and then compared once more, as late as can be.
+    if ((old >= 0 && !waitForWriters(old)) || contentOf(path) != expected) {
         file.cancelWriting();
         return {Status::ChangedOnDisk, {}};
     }
     if (const QString error = commit(file, path); !error.isEmpty())
         return {Status::Failed, error};
 
+    // A program that opened the old file just before the rename writes to it
+    // still; once it has closed it, nothing more can reach the old file, and
+    // what it added goes to the end of the new one.
     if (old >= 0) {
+        waitForWriters(old);
         QFile oldFile;
         if (oldFile.open(old, QIODevice::ReadOnly)) {
             const QByteArray now = oldFile.readAll();

@@ -153,9 +153,27 @@ TEST(ReplaceUnchangedFile, ChangedFileIsLeftAlone)
     expectOnlyFiles(dir.path(), {u"KOLVEN.DAT"_qs});
 }
 
+// A program that keeps the file open for writing may write to it after the
+// rename, into a file no longer there: the file is left as it is.
+TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"KOLVEN.DAT"_qs);
+    put(path, "@10,2\r\n");
+    QFile writer(path);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Append));
+    const ReplaceResult r = replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n");
+    EXPECT_EQ(r.status, ReplaceResult::Status::ChangedOnDisk);
+    writer.write("2099/1/1 written late\r\n");
+    writer.close();
+    EXPECT_EQ(contentOf(path), "@10,2\r\n2099/1/1 written late\r\n");
+    expectOnlyFiles(dir.path(), {u"KOLVEN.DAT"_qs});
+}
+
 // Another program appends a line every millisecond or so, opening the file
-// each time, while clean-up runs over and over: every line it wrote is in
-// the data file or, once expired, in the archive, and only once.
+// each time and taking a moment before it writes, while clean-up runs over
+// and over: every line it wrote is in the data file or, once expired, in the
+// archive, and only once.
 TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
 {
     QTemporaryDir dir;
@@ -170,6 +188,7 @@ TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
             const QByteArray date = written % 2 ? "2099/1/1" : "2001/8/1";
             QFile f(dat);
             if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
                 f.write(date + " appended " + QByteArray::number(written) + "\r\n");
                 f.close();
                 ++written;
