@@ -50,6 +50,11 @@ Arrangement arrange(double windowWidth, double windowHeight, const Constants &c)
     return a;
 }
 
+QSizeF layoutSize(const QSizeF &inside, const QSizeF &frame)
+{
+    return inside + frame.boundedTo(QSizeF(120, 400));
+}
+
 Placement placeWindow(const PlacementInput &in, const Constants &c)
 {
     Placement p;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -49,6 +50,12 @@ struct Arrangement {
 };
 
 [[nodiscard]] Arrangement arrange(double windowWidth, double windowHeight, const Constants &c);
+
+// The outer size the layout is worked out for, in twips: the inside with the
+// frame around it. The layout leaves room for a frame of 120 x 400 twips; a
+// thicker one (a tall title bar) counts as only that much, so that no control
+// reaches past the inside. No frame leaves the inside as it is.
+[[nodiscard]] QSizeF layoutSize(const QSizeF &inside, const QSizeF &frame);
 
 // A twips value rounded to a whole number, halves to the even neighbour.
 [[nodiscard]] int toWhole(double twips);

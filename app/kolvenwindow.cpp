@@ -218,8 +218,8 @@ void KOLVEN::Form_Resize()
     if (windowState() == Qt::WindowNoState && outer.expandedTo(smallest) != outer)
         resize(outer.expandedTo(smallest) - extra);
 
-    const QSize laidOut = size() + extra;
-    const geometry::Arrangement a = geometry::arrange(laidOut.width() * perPixel, laidOut.height() * perPixel, c);
+    const QSizeF laidOut = geometry::layoutSize(QSizeF(size()) * perPixel, QSizeF(extra) * perPixel);
+    const geometry::Arrangement a = geometry::arrange(laidOut.width(), laidOut.height(), c);
     Text1->setGeometry(geometry::toPixels(a.text, perPixel));
     cmdCalender->setGeometry(geometry::toPixels(a.calender, perPixel));
     cmdEDIT->setGeometry(geometry::toPixels(a.edit, perPixel));

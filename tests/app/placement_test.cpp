@@ -21,6 +21,8 @@ private slots:
     void placeWindow_data();
     void placeWindow();
     void defaultWindowLayout();
+    void layoutSize_data();
+    void layoutSize();
     void sizeFromSetting_data();
     void sizeFromSetting();
     void settingNumber_data();
@@ -78,6 +80,23 @@ void PlacementTest::defaultWindowLayout()
     QCOMPARE(a.edit, (geometry::Rect{4865, 2635, 750, 370}));
     QCOMPARE(a.option, (geometry::Rect{5695, 2635, 750, 370}));
     QCOMPARE(a.quit, (geometry::Rect{6525, 2635, 750, 370}));
+}
+
+void PlacementTest::layoutSize_data()
+{
+    QTest::addColumn<QSizeF>("frame");
+    QTest::addColumn<QSizeF>("expected");
+    QTest::newRow("no frame: the inside") << QSizeF(0, 0) << QSizeF(7000, 3000);
+    QTest::newRow("a thin frame counts whole") << QSizeF(30, 375) << QSizeF(7030, 3375);
+    QTest::newRow("a tall title bar counts as 400") << QSizeF(0, 555) << QSizeF(7000, 3400);
+    QTest::newRow("thick sides count as 120") << QSizeF(300, 300) << QSizeF(7120, 3300);
+}
+
+void PlacementTest::layoutSize()
+{
+    QFETCH(QSizeF, frame);
+    QFETCH(QSizeF, expected);
+    QCOMPARE(geometry::layoutSize(QSizeF(7000, 3000), frame), expected);
 }
 
 void PlacementTest::sizeFromSetting_data()
