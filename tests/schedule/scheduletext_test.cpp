@@ -201,13 +201,16 @@ QStringList farReachingFile()
     return lines;
 }
 
+// A table row: a data file and the day it is viewed on.
+struct FileOnADay {
+    const char *name;
+    QStringList lines;
+    QDate today;
+};
+
 TEST(DataShowOrder, SameOrderAsSortingEveryItemByTheCollation)
 {
-    const struct {
-        const char *name;
-        QStringList lines;
-        QDate today;
-    } cases[] = {
+    const FileOnADay cases[] = {
         {"mixed texts, summer", CollationFile, QDate(2001, 8, 1)},
         {"mixed texts, across the year end", CollationFile, QDate(2001, 12, 30)},
         {"header that reaches far", farReachingFile(), QDate(2026, 12, 13)},
@@ -223,11 +226,7 @@ TEST(DataShowOrder, SameOrderAsSortingEveryItemByTheCollation)
 
 TEST(CappedView, FirstLinesOfTheWholeViewAndACountOfTheRest)
 {
-    const struct {
-        const char *name;
-        QStringList lines;
-        QDate today;
-    } files[] = {
+    const FileOnADay files[] = {
         {"mixed texts", CollationFile, QDate(2001, 8, 1)},
         {"header that reaches far", farReachingFile(), QDate(2026, 12, 13)},
     };
