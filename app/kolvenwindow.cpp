@@ -7,6 +7,7 @@
 #include "filewatch.h"
 #include "fonts.h"
 #include "framewatch.h"
+#include "offthread.h"
 #include "optiondialog.h"
 #include "startfailure.h"
 
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QScopedValueRollback>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -292,16 +294,24 @@ bool KOLVEN::saveEditedText()
 {
     using Outcome = schedule::DataEdit::Outcome;
     const QString text = Text1->toPlainText();
-    schedule::DataEdit::Saved saved = m_edit.save(text);
+    const auto save = [this, &text](bool overwrite) {
+        const QScopedValueRollback busy(m_saving, true);
+        return whileResponsive([this, &text, overwrite] { return m_edit.save(text, overwrite); });
+    };
+    schedule::DataEdit::Saved saved = save(false);
     if (saved.outcome == Outcome::ChangedOnDisk) {
         if (m_env.dialogs->ask(this, QStringLiteral("データファイルが編集中に変更されています。上書きしますか？"),
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             != QMessageBox::Yes)
             return false;
-        saved = m_edit.save(text, true);
+        saved = save(true);
     }
     switch (saved.outcome) {
     case Outcome::Saved:
+        // Saved all the same: the warning is about another program's lines.
+        if (!saved.warning.isEmpty())
+            m_env.dialogs->tell(this, QMessageBox::Warning, saved.warning);
+        return true;
     case Outcome::Unchanged:
         return true;
     case Outcome::Unencodable:
@@ -474,6 +484,11 @@ void KOLVEN::DataFile_Changed()
 // Unsaved edits are never lost silently: closing asks whether to save them.
 void KOLVEN::closeEvent(QCloseEvent *event)
 {
+    // A close asked for while the text is being saved waits for the user to ask again.
+    if (m_saving) {
+        event->ignore();
+        return;
+    }
     if (!m_editing || !m_edit.isChanged(Text1->toPlainText())) {
         event->accept();
         return;

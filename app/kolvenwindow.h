@@ -93,6 +93,7 @@ private:
     State m_start;
 
     bool m_editing = false;
+    bool m_saving = false;
     schedule::DataEdit m_edit;
     // What the view last showed: the file's bytes, or why it could not be read.
     std::optional<QByteArray> m_shownBytes;

@@ -6,6 +6,7 @@
 #include "fonts.h"
 #include "framewatch.h"
 #include "geometry.h"
+#include "offthread.h"
 
 #include "schedule/cleanup.h"
 #include "settings/profile.h"
@@ -147,8 +148,9 @@ void frmOPTION::cmdOK_Click()
         }
     }
     if (chkClean->isChecked()) {
-        const schedule::CleanResult cleaned =
-            schedule::DataClean(m_files.datFile, m_files.oldFile, m_env.today(), m_files.noticeAfter);
+        const QDate today = m_env.today();
+        const schedule::CleanResult cleaned = whileResponsive(
+            [this, today] { return schedule::DataClean(m_files.datFile, m_files.oldFile, today, m_files.noticeAfter); });
         m_env.dialogs->tell(this, cleaned.ok() ? QMessageBox::Information : QMessageBox::Critical,
                             schedule::cleanReport(cleaned).join(QStringLiteral("\r\n")));
         m_cleaned = true;

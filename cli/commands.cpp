@@ -71,15 +71,10 @@ Outcome showText(const QString &datFile, ShowMode mode, QDate today)
 
 Outcome clean(const QString &folder, QDate today)
 {
-    const QString datFile = schedule::fileInFolder(folder, schedule::DataFileName);
-    const schedule::LoadResult loaded = schedule::readDataFile(datFile);
-    if (!loaded.file)
-        return failure(loaded.error + u'\n');
     // The notice days in force are those start-up would have read: the
     // header's, or the defaults when it is damaged.
-    const schedule::NoticeDays notice = schedule::headerOf(loaded.file->lines).notice;
-    const schedule::CleanResult result = schedule::DataClean(
-        *loaded.file, schedule::fileInFolder(folder, schedule::ArchiveFileName), today, notice.after);
+    const schedule::CleanResult result = schedule::DataClean(schedule::fileInFolder(folder, schedule::DataFileName),
+                                                             schedule::fileInFolder(folder, schedule::ArchiveFileName), today);
     if (!result.ok())
         return failure(forTerminal(schedule::cleanReport(result)));
     return printed(forTerminal(schedule::cleanReport(result)));

@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include "schedule/datafolder.h"
+#include "schedule/safefile.h"
 
 #include <QCoreApplication>
 
@@ -40,6 +41,7 @@ void printBytes(const QByteArray &bytes)
 
 int main(int argc, char *argv[])
 {
+    schedule::reportFileSizeLimit();
     // The arguments are read as given; Qt is handed none of them, so that it
     // acts on none (it would take -qmljsdebugger as its own).
     QStringList arguments;

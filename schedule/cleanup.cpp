@@ -1,10 +1,12 @@
 #include "cleanup.h"
 
 #include "calendar.h"
+#include "cleanjournal.h"
 #include "filewrite.h"
 #include "grammar.h"
 #include "numeric.h"
 #include "sortedlist.h"
+#include "writesession.h"
 
 #include <QFileInfo>
 
@@ -43,12 +45,19 @@ QString absolute(const QString &path)
 
 CleanResult failed(const QString &error)
 {
-    return {CleanResult::Outcome::Failed, 0, {}, error};
+    return {CleanResult::Outcome::Failed, 0, {}, error, {}};
 }
 
 CleanResult nothingToClean()
 {
-    return {CleanResult::Outcome::NothingToClean, 0, {}, {}};
+    return {CleanResult::Outcome::NothingToClean, 0, {}, {}, {}};
+}
+
+QStringList withWarning(QStringList report, const QString &warning)
+{
+    if (!warning.isEmpty())
+        report << QString() << warning;
+    return report;
 }
 
 } // namespace
@@ -96,61 +105,75 @@ QStringList cleanReport(const CleanResult &result)
 {
     switch (result.outcome) {
     case CleanResult::Outcome::Moved:
-        return {QStringLiteral("古いデータを移動しました"), QString(), QStringLiteral("移動先："),
-                native(absolute(result.archivePath))};
+        return withWarning({QStringLiteral("古いデータを移動しました"), QString(), QStringLiteral("移動先："),
+                            native(absolute(result.archivePath))},
+                           result.warning);
     case CleanResult::Outcome::NothingToClean:
-        return {NothingToCleanMessage.toString()};
+        return withWarning({NothingToCleanMessage.toString()}, result.warning);
     case CleanResult::Outcome::Failed:
         break;
     }
     return {result.error};
 }
 
-CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate today, int noticeAfter)
+CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate today, std::optional<int> noticeAfter)
 {
+    std::variant<WriteSession, QString> session = WriteSession::begin(datFile);
+    if (const auto *error = std::get_if<QString>(&session))
+        return failed(*error);
     const LoadResult loaded = readDataFile(datFile);
     if (!loaded.file)
         return failed(loaded.error);
-    return DataClean(*loaded.file, oldFile, today, noticeAfter);
-}
-
-CleanResult DataClean(const DataFile &file, const QString &oldFile, QDate today, int noticeAfter)
-{
-    const QString &datFile = file.path;
-    const CleanPlan plan = planClean(file, today, noticeAfter);
+    const DataFile &file = *loaded.file;
+    const CleanPlan plan = planClean(file, today, noticeAfter.value_or(headerOf(file.lines).notice.after));
     if (plan.data == file.bytes)
         return nothingToClean();
+    // Line breaks become CR LF: a file that was just under the limit must
+    // not come out over it.
+    if (!sizeRefusal(datFile, plan.data.size()).isEmpty())
+        return failed(QStringLiteral("整理するとデータファイル %1 が扱える大きさ（%2 MB）を超えるため、整理をやめました。何も移動していません。")
+                          .arg(native(absolute(datFile)), QString::number(MaxDataFileBytes / (1024 * 1024))));
 
-    AppendResult archived;
+    const QString journal = WriteSession::journalFor(datFile);
+    qint64 archiveSize = 0;
     if (plan.archived > 0) {
-        archived = appendLines(oldFile, plan.archive);
-        if (!archived.error.isEmpty())
+        archiveSize = QFileInfo(oldFile).size();
+        const CleanIntent intent{QFileInfo(oldFile).fileName(), archiveSize, plan.archive, file.bytes, plan.data};
+        if (const QString error = recordIntent(journal, intent); !error.isEmpty())
+            return failed(error + QStringLiteral("何も移動していません。"));
+        const AppendResult archived = appendLines(oldFile, plan.archive);
+        if (!archived.error.isEmpty()) {
+            forgetIntent(journal);
             return failed(archived.error + QStringLiteral("データファイルは変更していません。"));
+        }
+        archiveSize = archived.oldSize;
     }
     // The data file is replaced only while it holds what was read, so that
     // lines another program added meanwhile are neither lost nor archived twice.
     const ReplaceResult replaced = replaceUnchangedFile(datFile, plan.data, file.bytes);
     if (replaced.status != ReplaceResult::Status::Replaced) {
-        QString message = replaced.status == ReplaceResult::Status::ChangedOnDisk
+        const QString message = replaced.status == ReplaceResult::Status::ChangedOnDisk
             ? QStringLiteral("データファイル %1 が整理の途中でほかのプログラムに変更されたため、整理をやめました。")
                   .arg(native(absolute(datFile)))
             : replaced.error;
         if (plan.archived == 0)
             return failed(message);
-        const QString undone = undoAppend(oldFile, archived.oldSize);
-        if (!undone.isEmpty()) {
+        if (const QString undone = undoAppend(oldFile, archiveSize); !undone.isEmpty()) {
+            // The record stays: the next writer cuts the archive back.
             CleanResult r = failed(message + undone
-                                   + QStringLiteral("移動した %1 行は %2 にも残っています。")
+                                   + QStringLiteral("移動しかけた %1 行は、次に Kolven がこのフォルダに書き込むときに %2 から取り除きます。")
                                          .arg(plan.archived)
-                                         .arg(native(absolute(datFile))));
+                                         .arg(native(absolute(oldFile))));
             r.archived = plan.archived;
             return r;
         }
+        forgetIntent(journal);
         return failed(message + QStringLiteral("何も移動していません。"));
     }
-    if (plan.archived == 0)
-        return nothingToClean();
-    return {CleanResult::Outcome::Moved, plan.archived, oldFile, {}};
+    forgetIntent(journal);
+    CleanResult r = plan.archived == 0 ? nothingToClean() : CleanResult{CleanResult::Outcome::Moved, plan.archived, oldFile, {}, {}};
+    r.warning = replaced.warning;
+    return r;
 }
 
 } // namespace schedule

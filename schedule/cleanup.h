@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace schedule {
 
 // What clean-up does to the files: the new data file and the lines to
@@ -30,9 +32,11 @@ struct CleanResult {
     int archived = 0;    // lines moved; after a failure, those left in both files
     QString archivePath; // where the lines went
     QString error;       // for Failed: names the file and the reason
+    QString warning;     // for the others: what went wrong after the data file was replaced
 
-    // False when a file could not be read or written.
-    [[nodiscard]] bool ok() const { return outcome != Outcome::Failed; }
+    // False when a file could not be read or written, or something went
+    // wrong after the data file was replaced.
+    [[nodiscard]] bool ok() const { return outcome != Outcome::Failed && warning.isEmpty(); }
 };
 
 inline constexpr QStringView NothingToCleanMessage = u"整理できるデータはありませんでした";
@@ -40,12 +44,13 @@ inline constexpr QStringView NothingToCleanMessage = u"整理できるデータ�
 // What the user is told of a clean-up, line by line.
 [[nodiscard]] QStringList cleanReport(const CleanResult &result);
 
-// Runs the clean-up on the files: the archive is appended and flushed first,
-// only then is the data file replaced, so a failure never loses a line.
-[[nodiscard]] CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate today, int noticeAfter);
-
-// The same for the data file as already read: it is replaced only while it
-// still holds the bytes read.
-[[nodiscard]] CleanResult DataClean(const DataFile &file, const QString &oldFile, QDate today, int noticeAfter);
+// Runs the clean-up on the files, holding the data folder's lock: the data
+// file is read, the archive appended and synced, and only then is the data
+// file replaced, while it still holds the bytes read. A record beside the
+// files lets the next writer finish or undo a run that is cut short, so
+// every line ends up in exactly one file. noticeAfter is the after-days in
+// force; without it, the header's (the defaults when it is damaged).
+[[nodiscard]] CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate today,
+                                    std::optional<int> noticeAfter = std::nullopt);
 
 } // namespace schedule

@@ -1,6 +1,7 @@
 #include "datafile.h"
 
 #include "filewrite.h"
+#include "safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,16 +144,11 @@ DataFile decodeDataFile(const QByteArray &bytes, const QString &path)
 
 LoadResult readDataFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.exists())
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return {std::nullopt, QStringLiteral("ファイル %1 がありません。").arg(native(path))};
-    errno = 0;
-    if (!f.open(QIODevice::ReadOnly)) {
-        const QString reason = QFileInfo(path).isDir() ? systemReason(EISDIR)
-            : errno != 0                               ? systemReason(errno)
-                                                       : f.errorString();
-        return {std::nullopt, QStringLiteral("ファイル %1 を読めません（%2）。").arg(native(path), reason)};
-    }
+    QFile f;
+    if (const QString error = openForReading(path, f); !error.isEmpty())
+        return {std::nullopt, error};
     if (QString refusal = sizeRefusal(path, f.size()); !refusal.isEmpty())
         return {std::nullopt, refusal};
     errno = 0;

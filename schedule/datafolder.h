@@ -6,6 +6,8 @@ namespace schedule {
 
 inline constexpr QStringView DataFileName = u"KOLVEN.DAT";
 inline constexpr QStringView ArchiveFileName = u"KOLVEN.OLD";
+// The record of a clean-up under way (see cleanjournal.h).
+inline constexpr QStringView JournalFileName = u"KOLVEN.JNL";
 
 // The folder that holds the data file when none is named: the program's own
 // folder when it is writable, else the per-user application data folder.

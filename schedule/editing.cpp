@@ -3,6 +3,7 @@
 #include "datafolder.h"
 #include "filewrite.h"
 #include "scheduletext.h"
+#include "writesession.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,7 +68,15 @@ DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QStr
     }
     files.datFile = fileInFolder(folder, DataFileName);
     files.oldFile = fileInFolder(folder, ArchiveFileName);
-    if (QFileInfo::exists(files.datFile))
+    const auto exists = [](const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); };
+    if (exists(files.datFile) && !exists(WriteSession::journalFor(files.datFile)))
+        return files;
+    std::variant<WriteSession, QString> session = WriteSession::begin(files.datFile);
+    if (const auto *error = std::get_if<QString>(&session)) {
+        files.error = *error;
+        return files;
+    }
+    if (exists(files.datFile))
         return files;
     files.error = writeFileAtomically(files.datFile, newFileHeader().toLatin1() + "\r\n");
     files.created = files.error.isEmpty();
@@ -111,6 +120,11 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
         r.problem = encoded.problem;
         return r;
     }
+    std::variant<WriteSession, QString> session = WriteSession::begin(m_datFile);
+    if (const auto *error = std::get_if<QString>(&session)) {
+        r.error = *error;
+        return r;
+    }
     if (overwrite) {
         r.error = writeFileAtomically(m_datFile, encoded.bytes);
         r.outcome = r.error.isEmpty() ? Outcome::Saved : Outcome::Failed;
@@ -120,10 +134,12 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
     switch (replaced.status) {
     case ReplaceResult::Status::Replaced:
         r.outcome = Outcome::Saved;
+        r.warning = replaced.warning;
         break;
     case ReplaceResult::Status::ChangedOnDisk:
         r.outcome = Outcome::ChangedOnDisk;
         break;
+    case ReplaceResult::Status::OpenForWriting:
     case ReplaceResult::Status::Failed:
         r.outcome = Outcome::Failed;
         r.error = replaced.error;

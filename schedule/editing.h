@@ -20,7 +20,8 @@ struct DataFiles {
 
 // Finds the data folder and makes the data file when there is none, holding
 // only a header of the default notice days. A named folder must exist; the
-// default folder (see defaultDataFolder) is made when missing.
+// default folder (see defaultDataFolder) is made when missing. A clean-up
+// that was cut short is finished or undone first.
 [[nodiscard]] DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QString &programFolder);
 
 // The header line a new data file starts with.
@@ -44,6 +45,7 @@ public:
         Outcome outcome = Outcome::Failed;
         std::optional<Unencodable> problem; // for Unencodable
         QString error;                      // for Failed: names the file and the reason
+        QString warning;                    // for Saved: what another program may have lost
     };
 
     explicit DataEdit(QString datFile = {});
@@ -57,9 +59,10 @@ public:
 
     [[nodiscard]] bool isChanged(const QString &text) const { return text != m_shown; }
 
-    // Writes text (lines split at any line break) to the data file. Lines the
-    // user left as they were keep their stored bytes. Without overwrite, a
-    // file another program changed since begin is left alone.
+    // Writes text (lines split at any line break) to the data file, holding
+    // the data folder's lock. Lines the user left as they were keep their
+    // stored bytes. Without overwrite, a file another program changed since
+    // begin is left alone. It may wait a few seconds for other writers.
     [[nodiscard]] Saved save(const QString &text, bool overwrite = false);
 
 private:

@@ -1,17 +1,17 @@
 #include "filewrite.h"
 
+#include "datafile.h"
+#include "readlease.h"
+#include "safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QScopeGuard>
 
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <optional>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,16 +43,23 @@ int writeAll(int fd, const QByteArray &bytes)
     return 0;
 }
 
-// The whole content of the file at path; nothing when it cannot be read.
-std::optional<QByteArray> contentOf(const QString &path)
+// The whole content of the file open as fd, from its start; nothing when it
+// cannot be read.
+std::optional<QByteArray> contentOf(int fd)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, bytes.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, got);
+    }
 }
 
 // Why opening a file for writing failed: a folder in its place, else the
@@ -69,12 +76,17 @@ struct Staged {
 };
 
 // Opens the save file unbuffered and writes and syncs bytes to it, so that
-// every failure shows at the call that caused it.
+// every failure shows at the call that caused it. The file gets the owner
+// and mode of the one it replaces.
 Staged stage(QSaveFile &file, const QString &path, const QByteArray &bytes)
 {
+    if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
+        return {unsafe + QStringLiteral("ファイルは変更していません。")};
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {cannotWrite(path, openReason(path, errno, file.errorString()))};
+    noteTemporary(file.handle());
+    copyOwnerAndMode(file.handle(), path);
     int error = writeAll(file.handle(), bytes);
     if (error == 0 && ::fdatasync(file.handle()) != 0)
         error = errno;
@@ -93,44 +105,47 @@ QString commit(QSaveFile &file, const QString &path)
     return cannotWrite(path, errno != 0 ? systemReason(errno) : file.errorString());
 }
 
-// Whether some open file other than fd has the file open for writing;
-// nullopt where the system cannot tell (a file another user owns, a file
-// system without leases).
-//
-// A read lease is refused while the file is open for writing anywhere, and
-// it is let go at once. A program that opens the file for writing in that
-// instant waits for the release, and the kernel tells this process by a
-// signal: SIGURG, whose default is to be ignored, instead of SIGIO, which
-// would end the program.
-std::optional<bool> openForWritingElsewhere(int fd)
+QString folderOf(const QString &path)
 {
-#ifdef F_SETLEASE
-    if (::fcntl(fd, F_SETSIG, SIGURG) != 0)
-        return std::nullopt;
-    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        return false;
-    }
-    if (errno == EAGAIN)
-        return true;
-#else
-    Q_UNUSED(fd);
-#endif
-    return std::nullopt;
+    return QFileInfo(path).absolutePath();
 }
 
-// Waits, up to about two seconds, until no other program has the file open
-// for writing; false when one still has.
-bool waitForWriters(int fd)
+// What another program added to the old file, as the user can read it.
+QString textOf(const QByteArray &bytes)
 {
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (openForWritingElsewhere(fd) == true) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
+    return decodeDataFile(bytes).lines.join(u'\n');
+}
+
+// After the rename: bytes another program wrote to the old file go to the
+// end of the new one. Returns what the user must be told; empty when all is
+// well.
+QString carryOver(const QString &path, int old, const QByteArray &expected, ReadLease::State lease, bool leaseBroken,
+                  std::chrono::milliseconds writersWait)
+{
+    // Held and never broken: no program had the file open for writing when
+    // the lease was taken, and none opened it until the rename.
+    if (lease == ReadLease::State::Held && !leaseBroken)
+        return {};
+    QString warning;
+    if (leaseBroken && waitForWriters(old, writersWait) == ReadLease::State::OpenForWriting) {
+        warning = QStringLiteral("ほかのプログラムが置き換えの間にファイル %1 を開き、まだ閉じていません。"
+                                 "そのプログラムがこのあと書き込む内容はファイルに入りません。")
+                      .arg(native(path));
+    } else if (lease == ReadLease::State::Unknown) {
+        warning = QStringLiteral("ファイル %1 にほかのプログラムが同時に書き込んでいないかは、このシステムでは確かめられません。"
+                                 "書き込んでいた場合、その内容は失われている可能性があります。")
+                      .arg(native(path));
     }
-    return true;
+    const std::optional<QByteArray> now = contentOf(old);
+    if (now && now->size() > expected.size() && now->startsWith(expected)) {
+        const QByteArray added = now->sliced(expected.size());
+        const AppendResult carried = appendLines(path, added);
+        if (!carried.error.isEmpty())
+            warning += carried.error
+                + QStringLiteral("ほかのプログラムが置き換えの間に追加した次の内容はファイルに入っていません：\n")
+                + textOf(added);
+    }
+    return warning;
 }
 
 } // namespace
@@ -152,6 +167,8 @@ QString systemReason(int errorNumber)
         return QStringLiteral("フォルダです");
     case ENOTDIR:
         return QStringLiteral("途中にフォルダでないものがあります");
+    case EFBIG:
+        return QStringLiteral("ファイルの大きさの上限を超えます");
     default:
         return QString::fromLocal8Bit(std::strerror(errorNumber));
     }
@@ -168,55 +185,62 @@ QString writeFileAtomically(const QString &path, const QByteArray &bytes)
     const Staged staged = stage(file, path, bytes);
     if (!staged.error.isEmpty())
         return staged.error;
-    return commit(file, path);
+    if (const QString error = commit(file, path); !error.isEmpty())
+        return error;
+    (void)syncFolder(folderOf(path));
+    return {};
 }
 
-ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes, const QByteArray &expected)
+ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes, const QByteArray &expected,
+                                   std::chrono::milliseconds writersWait)
 {
     using Status = ReplaceResult::Status;
-    if (contentOf(path) != expected)
-        return {Status::ChangedOnDisk, {}};
     // The old file stays open, so that whatever is written to it while it is
     // being replaced can still be found.
-    const int old = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const auto closeOld = qScopeGuard([old] {
-        if (old >= 0)
-            ::close(old);
-    });
+    QFile oldFile;
+    if (const QString error = openForReading(path, oldFile); !error.isEmpty()) {
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+            return {Status::ChangedOnDisk, {}, {}};
+        return {Status::Failed, error + QStringLiteral("ファイルは変更していません。"), {}};
+    }
+    const int old = oldFile.handle();
+    if (contentOf(old) != expected)
+        return {Status::ChangedOnDisk, {}, {}};
     QSaveFile file(path);
     const Staged staged = stage(file, path, bytes);
     if (!staged.error.isEmpty())
-        return {Status::Failed, staged.error};
-    // A program that has the file open for writing may write to it at any
-    // moment, after the rename too; the file is replaced only when none has,
-    // and then compared once more, as late as can be.
-    if ((old >= 0 && !waitForWriters(old)) || contentOf(path) != expected) {
+        return {Status::Failed, staged.error, {}};
+
+    // While the lease is held, a program that opens the old file for writing
+    // waits, and the lease tells that one did.
+    ReadLease lease(old, writersWait);
+    const ReadLease::State leaseState = lease.state();
+    if (leaseState == ReadLease::State::OpenForWriting) {
         file.cancelWriting();
-        return {Status::ChangedOnDisk, {}};
+        return {Status::OpenForWriting,
+                QStringLiteral("ほかのプログラムがファイル %1 を書き込み用に開いたままです。"
+                               "そのプログラムを閉じてからもう一度試してください。ファイルは変更していません。")
+                    .arg(native(path)),
+                {}};
+    }
+    if (!namesFile(path, old) || contentOf(old) != expected) {
+        file.cancelWriting();
+        return {Status::ChangedOnDisk, {}, {}};
     }
     if (const QString error = commit(file, path); !error.isEmpty())
-        return {Status::Failed, error};
-
-    // A program that opened the old file just before the rename writes to it
-    // still; once it has closed it, nothing more can reach the old file, and
-    // what it added goes to the end of the new one.
-    if (old >= 0) {
-        waitForWriters(old);
-        QFile oldFile;
-        if (oldFile.open(old, QIODevice::ReadOnly)) {
-            const QByteArray now = oldFile.readAll();
-            if (now.size() > expected.size() && now.startsWith(expected)) {
-                const AppendResult carried = appendLines(path, now.sliced(expected.size()));
-                if (!carried.error.isEmpty())
-                    return {Status::Failed, carried.error};
-            }
-        }
-    }
-    return {Status::Replaced, {}};
+        return {Status::Failed, error, {}};
+    QString warning;
+    if (const int error = syncFolder(folderOf(path)); error != 0)
+        warning = QStringLiteral("フォルダ %1 への変更をディスクに確定できませんでした（%2）。")
+                      .arg(native(folderOf(path)), systemReason(error));
+    const bool broken = lease.release();
+    return {Status::Replaced, {}, warning + carryOver(path, old, expected, leaseState, broken, writersWait)};
 }
 
 AppendResult appendLines(const QString &path, const QByteArray &lines)
 {
+    if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
+        return {unsafe + QStringLiteral("ファイルは変更していません。"), 0};
     QFile f(path);
     errno = 0;
     // Read and write: the last byte decides whether a line break must come first.
@@ -249,8 +273,13 @@ AppendResult appendLines(const QString &path, const QByteArray &lines)
 
 QString undoAppend(const QString &path, qint64 size)
 {
+    if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
+        return unsafe;
+    QFile f(path);
     errno = 0;
-    if (::truncate(QFile::encodeName(path).constData(), size) != 0)
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return cannotWrite(path, openReason(path, errno, f.errorString()));
+    if (::ftruncate(f.handle(), size) != 0 || ::fdatasync(f.handle()) != 0)
         return cannotWrite(path, systemReason(errno));
     return {};
 }

@@ -3,17 +3,21 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
+#include <chrono>
 
 namespace schedule {
 
 // Every function here checks each step of a write (write, flush, sync,
 // rename) and reports the first that failed, so that a full disk is never
 // taken for success. Errors are sentences naming the file and the reason.
+// A file is never written through a link another user planted, and a
+// replaced file keeps its owner and mode. Writers of the data folder call
+// them while they hold its FolderLock.
 
 // The reason for a failed system call, in Japanese for the common causes
 // (disk full, permission, read-only file system, missing file or folder, a
-// folder where a file was expected); the system's own text for the rest.
+// folder where a file was expected, the file size limit); the system's own
+// text for the rest.
 [[nodiscard]] QString systemReason(int errorNumber);
 
 // The path with the user's system's separators.
@@ -24,18 +28,28 @@ namespace schedule {
 // wholly new. The empty string on success.
 [[nodiscard]] QString writeFileAtomically(const QString &path, const QByteArray &bytes);
 
+// How long a replace waits for other programs that have the file open for
+// writing, before it and again after it.
+inline constexpr std::chrono::milliseconds WritersWait{2000};
+
 struct ReplaceResult {
-    enum class Status { Replaced, ChangedOnDisk, Failed };
+    // OpenForWriting: another program kept the file open for writing
+    // throughout the wait. Only Replaced changed the file.
+    enum class Status { Replaced, ChangedOnDisk, OpenForWriting, Failed };
     Status status = Status::Failed;
-    QString error; // for Failed
+    QString error;   // for OpenForWriting and Failed
+    QString warning; // for Replaced: what another program may have lost
 };
 
 // As writeFileAtomically, but only while the file still holds exactly
 // expected: it is compared just before the rename, and nothing changes when
-// another program changed it. Bytes another program appends to the old file
-// during the rename itself are carried over to the end of the new file.
+// another program changed it or has it open for writing. A program that
+// opens the old file while it is being replaced is waited for, and what it
+// added goes to the end of the new file; where that cannot be done or the
+// system cannot tell of such programs, the warning says so.
 [[nodiscard]] ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
-                                                 const QByteArray &expected);
+                                                 const QByteArray &expected,
+                                                 std::chrono::milliseconds writersWait = WritersWait);
 
 struct AppendResult {
     QString error;        // empty on success

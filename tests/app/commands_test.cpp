@@ -212,11 +212,10 @@ void CommandsTest::saveWhenTheDataFolderIsGone()
     QTest::keyClicks(c.text, "5 x");
 
     QVERIFY(QDir(folder).removeRecursively());
-    desk.dialogs.answers = {QMessageBox::Yes};
     c.edit->click();
-    QCOMPARE(desk.dialogs.asked, QStringList{ChangedQuestion});
+    QCOMPARE(desk.dialogs.asked, QStringList{});
     QCOMPARE(desk.dialogs.told.size(), 1);
-    QVERIFY(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(folder + "/KOLVEN.DAT")));
+    QVERIFY(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(folder)));
     QVERIFY(inEditMode(c));
     QCOMPARE(c.text->toPlainText(), "@10,2\n5 x\n");
 }

@@ -141,12 +141,12 @@ TEST_F(DataCleanFiles, ArchiveThatCannotBeWrittenLeavesTheDataFile)
     EXPECT_EQ(read(dat), original);
 }
 
-TEST_F(DataCleanFiles, DataFileThatCannotBeReplacedKeepsEveryLine)
+TEST_F(DataCleanFiles, ReadOnlyFolderKeepsEveryLine)
 {
     const QByteArray original = cp932Lines({u"@10,2"_qs, u"2001/8/1 a"_qs});
     write(dat, original);
     write(old, "");
-    // The archive can still be appended to; a new data file cannot be made.
+    // The archive could still be appended to; nothing new can be made beside it.
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     if (QFile probe(dir.filePath(u"probe"_qs)); probe.open(QIODevice::WriteOnly)) {
         probe.remove();
@@ -156,9 +156,9 @@ TEST_F(DataCleanFiles, DataFileThatCannotBeReplacedKeepsEveryLine)
     const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(report(r).contains(QDir::toNativeSeparators(dat))) << report(r).toStdString();
+    EXPECT_TRUE(report(r).contains(QDir::toNativeSeparators(dir.path()))) << report(r).toStdString();
+    EXPECT_TRUE(report(r).contains(u"何も移動していません"_qs)) << report(r).toStdString();
     EXPECT_EQ(read(dat), original);
-    // Taken back from the archive, so that the next clean-up cannot archive it twice.
     EXPECT_EQ(read(old), "");
 }
 

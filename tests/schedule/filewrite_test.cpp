@@ -154,7 +154,8 @@ TEST(ReplaceUnchangedFile, ChangedFileIsLeftAlone)
 }
 
 // A program that keeps the file open for writing may write to it after the
-// rename, into a file no longer there: the file is left as it is.
+// rename, into a file no longer there: the file is left as it is, and the
+// reason says so.
 TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
 {
     QTemporaryDir dir;
@@ -162,8 +163,10 @@ TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
     put(path, "@10,2\r\n");
     QFile writer(path);
     ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Append));
-    const ReplaceResult r = replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n");
-    EXPECT_EQ(r.status, ReplaceResult::Status::ChangedOnDisk);
+    const ReplaceResult r =
+        replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", std::chrono::milliseconds(50));
+    EXPECT_EQ(r.status, ReplaceResult::Status::OpenForWriting);
+    EXPECT_TRUE(r.error.contains(u"書き込み用に開いたまま"_qs)) << r.error.toStdString();
     writer.write("2099/1/1 written late\r\n");
     writer.close();
     EXPECT_EQ(contentOf(path), "@10,2\r\n2099/1/1 written late\r\n");

@@ -1,0 +1,207 @@
+#include "cleanjournal.h"
+
+#include "datafile.h"
+#include "filewrite.h"
+#include "safefile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <optional>
+
+namespace schedule {
+
+namespace {
+
+// What the record keeps of each data file: its size and digest, enough to
+// tell which of the two the data file still starts with.
+struct Digest {
+    qint64 size = 0;
+    QByteArray sha256;
+
+    [[nodiscard]] bool isPrefixOf(const QByteArray &bytes) const
+    {
+        return bytes.size() >= size && QCryptographicHash::hash(bytes.first(size), QCryptographicHash::Sha256) == sha256;
+    }
+    [[nodiscard]] bool isWhole(const QByteArray &bytes) const { return bytes.size() == size && isPrefixOf(bytes); }
+};
+
+Digest digestOf(const QByteArray &bytes)
+{
+    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+}
+
+struct Record {
+    QString archiveName;
+    qint64 archiveSize = 0;
+    Digest lines;
+    Digest oldData;
+    Digest newData;
+};
+
+QJsonObject toJson(const Digest &d)
+{
+    return {{QStringLiteral("size"), QString::number(d.size)}, {QStringLiteral("sha256"), QString::fromLatin1(d.sha256.toHex())}};
+}
+
+Digest digestFromJson(const QJsonObject &o)
+{
+    return {o.value(QStringLiteral("size")).toString().toLongLong(), QByteArray::fromHex(o.value(QStringLiteral("sha256")).toString().toLatin1())};
+}
+
+std::optional<Record> parse(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject o = document.object();
+    Record r;
+    r.archiveName = o.value(QStringLiteral("archive")).toString();
+    r.archiveSize = o.value(QStringLiteral("archiveSize")).toString().toLongLong();
+    r.lines = digestFromJson(o.value(QStringLiteral("lines")).toObject());
+    r.oldData = digestFromJson(o.value(QStringLiteral("old")).toObject());
+    r.newData = digestFromJson(o.value(QStringLiteral("new")).toObject());
+    // Only a file beside the data file is ever touched.
+    if (r.archiveName.isEmpty() || r.archiveName.contains(u'/') || r.archiveName.contains(u'\\')
+        || r.archiveName == u"." || r.archiveName == u"..")
+        return std::nullopt;
+    return r;
+}
+
+enum class Replaced { Yes, No, Unknown };
+
+Replaced wasReplaced(const Record &r, const QByteArray &data)
+{
+    // A whole match first: the new data can be the start of the old.
+    if (r.oldData.isWhole(data))
+        return Replaced::No;
+    if (r.newData.isWhole(data))
+        return Replaced::Yes;
+    if (r.oldData.isPrefixOf(data))
+        return Replaced::No;
+    if (r.newData.isPrefixOf(data))
+        return Replaced::Yes;
+    return Replaced::Unknown;
+}
+
+// The lines the run appended, when the archive holds all of them; a line
+// break may have come first.
+std::optional<QByteArray> appendedLines(const Record &r, const QByteArray &archive)
+{
+    for (const qsizetype skip : {0, 2}) {
+        const qsizetype from = r.archiveSize + skip;
+        if (archive.size() >= from + r.lines.size && r.lines.isWhole(archive.sliced(from, r.lines.size)))
+            return archive.sliced(from, r.lines.size);
+    }
+    return std::nullopt;
+}
+
+// Whether every appended line is still a line of the data file.
+bool dataHoldsLines(const QByteArray &data, const QByteArray &lines)
+{
+    const DataFile file = decodeDataFile(data);
+    const DataFile moved = decodeDataFile(lines);
+    QSet<QByteArray> present;
+    for (qsizetype i = 0; i < file.lines.size(); ++i)
+        present.insert(file.rawLine(i));
+    for (qsizetype i = 0; i < moved.lines.size(); ++i)
+        if (!present.contains(moved.rawLine(i)))
+            return false;
+    return true;
+}
+
+// The whole file; empty when it is missing, nothing when it cannot be read.
+std::optional<QByteArray> contentIfAny(const QString &path)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return QByteArray();
+    QFile file;
+    if (!openForReading(path, file).isEmpty())
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+QString unresolved(const QString &journal, const QString &reason)
+{
+    return QStringLiteral("前回の整理の記録 %1 を処理できません（%2）。ファイルは変更していません。")
+        .arg(native(journal), reason);
+}
+
+} // namespace
+
+QString recordIntent(const QString &journal, const CleanIntent &intent)
+{
+    const QJsonObject o{
+        {QStringLiteral("archive"), intent.archiveName},
+        {QStringLiteral("archiveSize"), QString::number(intent.archiveSize)},
+        {QStringLiteral("lines"), toJson(digestOf(intent.lines))},
+        {QStringLiteral("old"), toJson(digestOf(intent.oldData))},
+        {QStringLiteral("new"), toJson(digestOf(intent.newData))},
+    };
+    return writeFileAtomically(journal, QJsonDocument(o).toJson());
+}
+
+void forgetIntent(const QString &journal)
+{
+    // A record left behind is harmless: the next writer finds the data file
+    // replaced or not, and resolves it again to the same end.
+    if (QFile::remove(journal))
+        (void)syncFolder(QFileInfo(journal).absolutePath());
+}
+
+QString recoverIntent(const QString &journal, const QString &datFile)
+{
+    if (!QFileInfo::exists(journal) && !QFileInfo(journal).isSymLink())
+        return {};
+    QFile recordFile;
+    if (const QString error = openForReading(journal, recordFile); !error.isEmpty())
+        return error;
+    if (!isOwnedByUserOrRoot(recordFile.handle()))
+        return unresolved(journal, QStringLiteral("ほかの利用者のファイルです"));
+    const std::optional<Record> record = parse(recordFile.readAll());
+    recordFile.close();
+    if (!record) {
+        // A record cut short was never acted on: the archive is appended
+        // only once the record is whole on disk.
+        forgetIntent(journal);
+        return {};
+    }
+    const std::optional<QByteArray> data = contentIfAny(datFile);
+    const QString archive = QFileInfo(journal).absoluteDir().filePath(record->archiveName);
+    const std::optional<QByteArray> archived = contentIfAny(archive);
+    if (!data || !archived)
+        return unresolved(journal, QStringLiteral("ファイルを読めません"));
+    const std::optional<QByteArray> appended = appendedLines(*record, *archived);
+    bool keepLines = true;
+    switch (wasReplaced(*record, *data)) {
+    case Replaced::Yes:
+        break;
+    case Replaced::No:
+        keepLines = false;
+        break;
+    case Replaced::Unknown:
+        // Changed since by hand: the lines go back only where they still
+        // are. The data file is replaced only after the whole append.
+        keepLines = appended && !dataHoldsLines(*data, *appended);
+        break;
+    }
+    if (!keepLines && archived->size() > record->archiveSize) {
+        // Nobody else appends while the folder is locked: what follows the
+        // old end is this run's, whole or in part.
+        if (const QString error = undoAppend(archive, record->archiveSize); !error.isEmpty())
+            return unresolved(journal, error);
+    }
+    forgetIntent(journal);
+    return {};
+}
+
+} // namespace schedule

@@ -1,0 +1,120 @@
+#include "folderlock.h"
+
+#include "filewrite.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#else
+#include <QLockFile>
+#endif
+
+namespace schedule {
+
+namespace {
+
+QString busy(const QString &folder)
+{
+    return QStringLiteral("ほかの Kolven かプログラムがデータフォルダ %1 のファイルを書き換えています。"
+                          "しばらくしてからもう一度試してください。ファイルは変更していません。")
+        .arg(native(folder));
+}
+
+QString cannotLock(const QString &folder, const QString &reason)
+{
+    return QStringLiteral("データフォルダ %1 をロックできません（%2）。ファイルは変更していません。")
+        .arg(native(folder), reason);
+}
+
+constexpr std::chrono::milliseconds Poll{10};
+
+#ifdef Q_OS_UNIX
+bool isUnsupported(int errorNumber)
+{
+    return errorNumber == EBADF || errorNumber == ENOLCK || errorNumber == EOPNOTSUPP || errorNumber == EINVAL;
+}
+#endif
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+
+struct FolderLock::Held {
+    int fd = -1;
+    bool onLockFile = false;
+    ~Held()
+    {
+        if (fd >= 0)
+            ::close(fd); // lets the lock go
+    }
+};
+
+std::variant<FolderLock, QString> FolderLock::take(const QString &folder, std::chrono::milliseconds wait)
+{
+    auto held = std::make_unique<Held>();
+    held->fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held->fd < 0)
+        return cannotLock(folder, systemReason(errno));
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(held->fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (isUnsupported(errno) && !held->onLockFile) {
+            // Network file systems lock only files opened for writing.
+            ::close(held->fd);
+            held->fd = ::open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("KOLVEN.LCK"))).constData(),
+                              O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (held->fd < 0)
+                return cannotLock(folder, systemReason(errno));
+            held->onLockFile = true;
+            continue;
+        }
+        if (errno != EWOULDBLOCK)
+            return cannotLock(folder, systemReason(errno));
+        if (std::chrono::steady_clock::now() >= deadline)
+            return busy(folder);
+        std::this_thread::sleep_for(Poll);
+    }
+    return FolderLock(std::move(held));
+}
+
+#else
+
+struct FolderLock::Held {
+    explicit Held(const QString &path)
+        : file(path)
+    {
+    }
+    QLockFile file;
+};
+
+std::variant<FolderLock, QString> FolderLock::take(const QString &folder, std::chrono::milliseconds wait)
+{
+    auto held = std::make_unique<Held>(QDir(folder).filePath(QStringLiteral("KOLVEN.LCK")));
+    // A lock left by a process that no longer runs is taken over.
+    if (held->file.tryLock(int(wait.count())))
+        return FolderLock(std::move(held));
+    if (held->file.error() == QLockFile::LockFailedError)
+        return busy(folder);
+    return cannotLock(folder, systemReason(EACCES));
+}
+
+#endif
+
+FolderLock::FolderLock(std::unique_ptr<Held> held)
+    : m_held(std::move(held))
+{
+}
+
+FolderLock::FolderLock(FolderLock &&) noexcept = default;
+FolderLock &FolderLock::operator=(FolderLock &&) noexcept = default;
+FolderLock::~FolderLock() = default;
+
+} // namespace schedule

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace schedule {
+
+// Checks and steps that keep Kolven's reads and writes to the files it
+// means: no link planted by another user is followed, nothing but a regular
+// file is read or replaced, and a replaced file keeps its owner and mode.
+
+// Why the file at path must not be used; empty when it may be. Refused: a
+// link, anywhere on the way to the file, owned by a user other than this
+// process's user and root (in a folder others can write, it could lead a
+// write to any of the user's files), and a file that is not a regular file
+// (a pipe would block the reader, a device never end). A missing file may
+// be used.
+[[nodiscard]] QString unsafeFileReason(const QString &path);
+
+// Opens file on path read-only, never blocking on a pipe, and only when it
+// is a regular file; the empty string, or the sentence that says why not.
+[[nodiscard]] QString openForReading(const QString &path, QFile &file);
+
+// Whether path still names the file open as fd, and not a file another
+// program renamed over it since.
+[[nodiscard]] bool namesFile(const QString &path, int fd);
+
+// Whether the file open as fd belongs to this process's user or to root.
+[[nodiscard]] bool isOwnedByUserOrRoot(int fd);
+
+// Gives the file open as fd the owner, group and mode of the file at
+// original, as far as this process may set them (root always; a member of
+// the file's group keeps the group). Nothing when original is missing.
+void copyOwnerAndMode(int fd, const QString &original);
+
+// Where the system has no unnamed temporary files, a write's temporary
+// file has a name, and a write cut short leaves it behind. noteTemporary
+// adds the name of the temporary file open as fd to the list in its folder
+// (KOLVEN.TMP), nothing when it has none; takeNotedTemporaries returns the
+// names listed in folder and removes the list.
+void noteTemporary(int fd);
+[[nodiscard]] QStringList takeNotedTemporaries(const QString &folder);
+
+// Lets a write beyond the process's file size limit fail with a reason that
+// is told to the user, instead of ending the program with SIGXFSZ midway
+// through a file. Programs call it once at start.
+void reportFileSizeLimit();
+
+// Makes the last renames and removals in folder durable; 0, or the error
+// number of the failed sync.
+int syncFolder(const QString &folder);
+
+} // namespace schedule
