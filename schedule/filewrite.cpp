@@ -1,6 +1,7 @@
 #include "filewrite.h"
 
 #include "datafile.h"
+#include "datafolder.h"
 #include "readlease.h"
 #include "safefile.h"
 
@@ -71,6 +72,26 @@ QString openReason(const QString &path, int errorNumber, const QString &qtReason
     return errorNumber != 0 ? systemReason(errorNumber) : qtReason;
 }
 
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+bool isLockedFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name == DataFileName || name == JournalFileName;
+}
+
+// Drops the temporary file, and its note.
+void cancel(QSaveFile &file, const QString &path)
+{
+    file.cancelWriting();
+    file.commit(); // removes the temporary file: a cancelled save writes nothing
+    if (isLockedFile(path))
+        removeNotedTemporaries(folderOf(path));
+}
+
 struct Staged {
     QString error; // empty when the temporary file holds bytes, synced
 };
@@ -85,13 +106,16 @@ Staged stage(QSaveFile &file, const QString &path, const QByteArray &bytes)
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {cannotWrite(path, openReason(path, errno, file.errorString()))};
-    noteTemporary(file.handle());
+    // The files whose writers hold the folder's lock; their next writer
+    // removes what a write cut short leaves behind.
+    if (isLockedFile(path))
+        noteTemporary(file.handle(), path);
     copyOwnerAndMode(file.handle(), path);
     int error = writeAll(file.handle(), bytes);
     if (error == 0 && ::fdatasync(file.handle()) != 0)
         error = errno;
     if (error != 0) {
-        file.cancelWriting();
+        cancel(file, path);
         return {cannotWrite(path, systemReason(error))};
     }
     return {};
@@ -100,14 +124,14 @@ Staged stage(QSaveFile &file, const QString &path, const QByteArray &bytes)
 QString commit(QSaveFile &file, const QString &path)
 {
     errno = 0;
-    if (file.commit())
+    const bool committed = file.commit();
+    const int error = errno;
+    if (isLockedFile(path))
+        removeNotedTemporaries(folderOf(path));
+    errno = error;
+    if (committed)
         return {};
     return cannotWrite(path, errno != 0 ? systemReason(errno) : file.errorString());
-}
-
-QString folderOf(const QString &path)
-{
-    return QFileInfo(path).absolutePath();
 }
 
 // What another program added to the old file, as the user can read it.
@@ -216,7 +240,7 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
     ReadLease lease(old, writersWait);
     const ReadLease::State leaseState = lease.state();
     if (leaseState == ReadLease::State::OpenForWriting) {
-        file.cancelWriting();
+        cancel(file, path);
         return {Status::OpenForWriting,
                 QStringLiteral("ほかのプログラムがファイル %1 を書き込み用に開いたままです。"
                                "そのプログラムを閉じてからもう一度試してください。ファイルは変更していません。")
@@ -224,7 +248,7 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
                 {}};
     }
     if (!namesFile(path, old) || contentOf(old) != expected) {
-        file.cancelWriting();
+        cancel(file, path);
         return {Status::ChangedOnDisk, {}, {}};
     }
     if (const QString error = commit(file, path); !error.isEmpty())

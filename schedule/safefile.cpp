@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
@@ -32,18 +33,6 @@ QString cannotRead(const QString &path, const QString &reason)
 constexpr QStringView TemporariesList = u"KOLVEN.TMP";
 
 } // namespace
-
-QStringList takeNotedTemporaries(const QString &folder)
-{
-    const QString list = QDir(folder).filePath(TemporariesList.toString());
-    QFile file;
-    if (!openForReading(list, file).isEmpty())
-        return {};
-    const QString names = QString::fromUtf8(file.readAll());
-    file.close();
-    QFile::remove(list);
-    return names.split(u'\n', Qt::SkipEmptyParts);
-}
 
 #ifdef Q_OS_UNIX
 
@@ -114,18 +103,50 @@ void copyOwnerAndMode(int fd, const QString &original)
     (void)::fchmod(fd, was.st_mode & 07777);
 }
 
-void noteTemporary(int fd)
+namespace {
+
+QString identity(const struct stat &st)
 {
-    // An unnamed file reads as "/folder/#inode (deleted)".
-    const QFileInfo temporary(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)));
-    if (temporary.filePath().isEmpty() || temporary.fileName().startsWith(u'#') || !temporary.exists())
+    return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino);
+}
+
+} // namespace
+
+void noteTemporary(int fd, const QString &path)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
         return;
-    QFile list(temporary.dir().filePath(TemporariesList.toString()));
-    if (!unsafeFileReason(list.fileName()).isEmpty() || !list.open(QIODevice::Append))
+    const QFileInfo file(path);
+    QFile list(file.dir().filePath(TemporariesList.toString()));
+    if (!unsafeFileReason(list.fileName()).isEmpty() || !list.open(QIODevice::Append | QIODevice::Unbuffered))
         return;
-    list.write(temporary.fileName().toUtf8() + '\n');
-    list.flush();
+    list.write((file.fileName() + u'\t' + identity(st) + u'\n').toUtf8());
     ::fdatasync(list.handle());
+}
+
+void removeNotedTemporaries(const QString &folder)
+{
+    const QDir dir(folder);
+    const QString listPath = dir.filePath(TemporariesList.toString());
+    QFile list;
+    if (!openForReading(listPath, list).isEmpty())
+        return;
+    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QStringList notes = QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &note : notes) {
+        const QStringList fields = note.split(u'\t');
+        if (fields.size() != 2 || fields[0].contains(u'/'))
+            continue;
+        for (const QString &entry : dir.entryList({fields[0] + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
+            const QByteArray path = QFile::encodeName(dir.filePath(entry));
+            struct stat st;
+            if (suffix.match(entry.sliced(fields[0].size())).hasMatch() && ::lstat(path.constData(), &st) == 0
+                && S_ISREG(st.st_mode) && identity(st) == fields[1])
+                ::unlink(path.constData());
+        }
+    }
+    ::unlink(QFile::encodeName(listPath).constData());
 }
 
 void reportFileSizeLimit()
@@ -173,7 +194,9 @@ bool isOwnedByUserOrRoot(int)
 
 void copyOwnerAndMode(int, const QString &) {}
 
-void noteTemporary(int) {}
+void noteTemporary(int, const QString &) {}
+
+void removeNotedTemporaries(const QString &) {}
 
 void reportFileSizeLimit() {}
 

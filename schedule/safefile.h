@@ -34,13 +34,15 @@ namespace schedule {
 // the file's group keeps the group). Nothing when original is missing.
 void copyOwnerAndMode(int fd, const QString &original);
 
-// Where the system has no unnamed temporary files, a write's temporary
-// file has a name, and a write cut short leaves it behind. noteTemporary
-// adds the name of the temporary file open as fd to the list in its folder
-// (KOLVEN.TMP), nothing when it has none; takeNotedTemporaries returns the
-// names listed in folder and removes the list.
-void noteTemporary(int fd);
-[[nodiscard]] QStringList takeNotedTemporaries(const QString &folder);
+// A write's temporary file is named after its file and six letters or
+// digits, from the start or, where the system has unnamed files, just
+// before the rename; a write cut short leaves it behind. Writers that hold
+// the folder's lock note each temporary file (the file it stands in for and
+// its identity on disk) in the folder's list, KOLVEN.TMP, and
+// removeNotedTemporaries removes the noted files still there, and the list.
+// Files the user named alike are never touched: they are not on the list.
+void noteTemporary(int fd, const QString &path);
+void removeNotedTemporaries(const QString &folder);
 
 // Lets a write beyond the process's file size limit fail with a reason that
 // is told to the user, instead of ending the program with SIGXFSZ midway

@@ -1,0 +1,39 @@
+// Does what the window does when the user saves: reads the data file as
+// edit mode begins, adds a line where the caret is, and saves. Prints the
+// outcome: "saved", "changed" (the window would ask before overwriting) or
+// the error. For tests that run it beside other writers.
+#include "schedule/editing.h"
+
+#include <QCoreApplication>
+#include <QDate>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fputs("usage: save_once DATFILE LINE\n", stderr);
+        return 2;
+    }
+    schedule::DataEdit edit(QString::fromLocal8Bit(argv[1]));
+    const schedule::DataEdit::Begun begun = edit.begin(QDate(2001, 8, 10), schedule::NoticeDays{});
+    if (!begun.error.isEmpty()) {
+        std::puts(qPrintable(begun.error));
+        return 1;
+    }
+    QString text = begun.text;
+    text.insert(begun.caret, QString::fromLocal8Bit(argv[2]));
+    const schedule::DataEdit::Saved saved = edit.save(text);
+    switch (saved.outcome) {
+    case schedule::DataEdit::Outcome::Saved:
+        std::puts("saved");
+        return 0;
+    case schedule::DataEdit::Outcome::ChangedOnDisk:
+        std::puts("changed");
+        return 0;
+    default:
+        std::puts(qPrintable(saved.error));
+        return 1;
+    }
+}

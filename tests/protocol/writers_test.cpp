@@ -1,0 +1,332 @@
+// Kolven's writers as separate processes, the way users and scripts run
+// them: two at once, cut short at every step, under a file size limit, and
+// in folders where another user planted links. Every line is counted: none
+// may be lost, none may be in the files twice.
+#include "files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+using testfiles::contentOf;
+
+constexpr const char *Today = "2001-08-10"; // 2001/8/1 to 2001/8/7 have expired
+
+struct Finished {
+    int status = -1;
+    QString out;
+    QString err;
+    bool killed = false;
+};
+
+QProcess *start(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    auto *p = new QProcess;
+    p->setProcessEnvironment(env);
+    p->start(program, args);
+    return p;
+}
+
+Finished finish(QProcess *p)
+{
+    p->waitForFinished(60000);
+    Finished r{p->exitCode(), QString::fromUtf8(p->readAllStandardOutput()), QString::fromUtf8(p->readAllStandardError()),
+          p->exitStatus() == QProcess::CrashExit};
+    delete p;
+    return r;
+}
+
+Finished clean(const QString &folder, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    return finish(start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, folder}, env));
+}
+
+// A data file of expired and kept one-off entries, their text marked with tag.
+struct Fixture {
+    QByteArray data;
+    QList<QByteArray> expired;
+    QList<QByteArray> kept;
+};
+
+Fixture fixture(const QByteArray &tag, int lines)
+{
+    Fixture f;
+    f.data = "@10,2\r\n";
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray line = i % 2 ? "2099/1/" + QByteArray::number(i % 28 + 1) + " kept " + tag + " " + n
+                                      : "2001/8/" + QByteArray::number(i % 7 + 1) + " expired " + tag + " " + n;
+        (i % 2 ? f.kept : f.expired).append(line);
+        f.data += line + "\r\n";
+    }
+    return f;
+}
+
+// How often each line occurs in the data file and the archive together.
+QMap<QByteArray, int> countLines(const QString &folder)
+{
+    QMap<QByteArray, int> seen;
+    for (const char *name : {"KOLVEN.DAT", "KOLVEN.OLD"}) {
+        for (QByteArray line : contentOf(QDir(folder).filePath(name)).split('\n')) {
+            line = line.trimmed();
+            if (!line.isEmpty() && line != "@10,2")
+                ++seen[line];
+        }
+    }
+    return seen;
+}
+
+void expectEachOnce(const QMap<QByteArray, int> &seen, const QList<QByteArray> &lines)
+{
+    for (const QByteArray &line : lines)
+        EXPECT_EQ(seen.value(line), 1) << line.toStdString();
+}
+
+// ---- Two writers at once -------------------------------------------------
+
+struct Together {
+    const char *name;
+    // Starts the second writer for this round; returns its process.
+    QProcess *(*second)(const QString &folder, int round);
+    // The lines the second writer adds, given its output.
+    QList<QByteArray> (*added)(int round, const Finished &run);
+};
+
+void PrintTo(const Together &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+QByteArray typed(int round)
+{
+    return "2099/2/2 typed " + QByteArray::number(round);
+}
+
+const Together TogetherCases[] = {
+    {"two clean-ups",
+     [](const QString &folder, int) { return start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, folder}); },
+     [](int, const Finished &) { return QList<QByteArray>(); }},
+    // The window's own save: read as edit mode begins, a typed line, save.
+    {"clean-up and the window's save",
+     [](const QString &folder, int round) {
+         return start(QStringLiteral(SAVE_ONCE), {QDir(folder).filePath("KOLVEN.DAT"), QString::fromLatin1(typed(round))});
+     },
+     [](int round, const Finished &run) {
+         // Saved, the line must be there; refused as changed, it must not.
+         return run.out.trimmed() == u"saved" ? QList<QByteArray>{typed(round)} : QList<QByteArray>();
+     }},
+    // The way the README tells scripts to add lines.
+    {"clean-up and a script that appends under flock",
+     [](const QString &folder, int round) {
+         const QString script = QStringLiteral(
+             "for i in $(seq 1 20); do flock \"$1\" -c \"printf '2001/8/1 appended %s-%s\\r\\n' $2 $i >> '$1/KOLVEN.DAT'\"; done");
+         return start(QStringLiteral("bash"), {"-c", script, "bash", folder, QString::number(round)});
+     },
+     [](int round, const Finished &) {
+         QList<QByteArray> lines;
+         for (int i = 1; i <= 20; ++i)
+             lines.append("2001/8/1 appended " + QByteArray::number(round) + "-" + QByteArray::number(i));
+         return lines;
+     }},
+};
+
+class WritersTogether : public testing::TestWithParam<Together> {};
+
+TEST_P(WritersTogether, NoLineIsLostOrDoubled)
+{
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir dir;
+        const Fixture f = fixture("r" + QByteArray::number(round), 3000);
+        ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.DAT"), f.data));
+        QProcess *first = start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, dir.path()});
+        QProcess *second = GetParam().second(dir.path(), round);
+        const Finished a = finish(first);
+        const Finished b = finish(second);
+        EXPECT_EQ(a.status, 0) << a.err.toStdString();
+        EXPECT_EQ(b.status, 0) << b.err.toStdString() << b.out.toStdString();
+
+        const QMap<QByteArray, int> seen = countLines(dir.path());
+        expectEachOnce(seen, f.expired);
+        expectEachOnce(seen, f.kept);
+        const QList<QByteArray> added = GetParam().added(round, b);
+        expectEachOnce(seen, added);
+        EXPECT_EQ(seen.size(), f.expired.size() + f.kept.size() + added.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocol, WritersTogether, testing::ValuesIn(TogetherCases),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// ---- Cut short at every step ---------------------------------------------
+
+QProcessEnvironment killedAt(int call)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_PRELOAD", QStringLiteral(KILL_AT));
+    env.insert("KOLVEN_KILL_AT", QString::number(call));
+    // A sanitizer build wants its runtime first; the shim only forwards calls.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    return env;
+}
+
+// The clean-up is stopped before each of its writes, syncs, renames and
+// removals in turn; the next clean-up finds every line exactly once and
+// leaves nothing of the interrupted run behind.
+TEST(CleanCutShort, EveryLineIsOnceAfterTheNextRun)
+{
+    int call = 1;
+    for (;; ++call) {
+        SCOPED_TRACE(call);
+        QTemporaryDir dir;
+        const Fixture f = fixture("k", 40);
+        ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.DAT"), f.data));
+        ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.OLD"), "2001/7/1 earlier"));
+        const Finished cut = clean(dir.path(), killedAt(call));
+        if (!cut.killed) {
+            EXPECT_EQ(cut.status, 0) << cut.err.toStdString();
+            break;
+        }
+        const Finished next = clean(dir.path());
+        EXPECT_EQ(next.status, 0) << next.err.toStdString();
+        const QMap<QByteArray, int> seen = countLines(dir.path());
+        expectEachOnce(seen, f.expired);
+        expectEachOnce(seen, f.kept);
+        EXPECT_EQ(seen.value("2001/7/1 earlier"), 1);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"KOLVEN.DAT", "KOLVEN.OLD"}));
+        ASSERT_LT(call, 200) << "the clean-up never finished";
+    }
+    EXPECT_GT(call, 5); // the shim did stop it on the way
+}
+
+// ---- A file size limit ---------------------------------------------------
+
+TEST(CleanUnderAFileSizeLimit, StopsWithAReasonAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const Fixture f = fixture("limit", 400);
+    const QByteArray archive(20 * 1024 - 10, 'x');
+    ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.DAT"), f.data));
+    ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.OLD"), archive + "\r\n"));
+    // bash counts the limit in KiB: the archive may not grow past 21 KiB.
+    const Finished r = finish(start("bash", {"-c", "ulimit -f 21; exec \"$0\" clean --date 2001-08-10 \"$1\"", KOLVEN_CLI, dir.path()}));
+    EXPECT_FALSE(r.killed);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(u"ファイルの大きさの上限を超えます")) << r.err.toStdString();
+    EXPECT_EQ(contentOf(dir.filePath("KOLVEN.DAT")), f.data);
+    EXPECT_EQ(contentOf(dir.filePath("KOLVEN.OLD")), archive + "\r\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("KOLVEN.JNL")));
+}
+
+// ---- Links and owners ----------------------------------------------------
+
+constexpr uid_t Nobody = 65534;
+
+class OtherUsers : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root, to make files that belong to another user";
+        // A folder every user may write, as /tmp or a shared folder.
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+        ASSERT_TRUE(testfiles::put(dat, fixture("o", 10).data));
+    }
+    QTemporaryDir dir;
+    QTemporaryDir home;
+    QString dat = dir.filePath("KOLVEN.DAT");
+    QString old = dir.filePath("KOLVEN.OLD");
+};
+
+TEST_F(OtherUsers, LinkAnotherUserPlantedIsNotFollowed)
+{
+    const QString victim = home.filePath(".bashrc");
+    ASSERT_TRUE(testfiles::put(victim, "alias ls='ls -F'\n"));
+    ASSERT_TRUE(QFile::link(victim, old));
+    ASSERT_EQ(::lchown(QFile::encodeName(old).constData(), Nobody, Nobody), 0);
+    const Finished r = clean(dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(u"ほかの利用者が作ったリンク")) << r.err.toStdString();
+    EXPECT_EQ(contentOf(victim), "alias ls='ls -F'\n");
+    EXPECT_EQ(contentOf(dat), fixture("o", 10).data);
+}
+
+TEST_F(OtherUsers, UsersOwnLinkIsFollowed)
+{
+    const QString synced = home.filePath("archive.txt");
+    ASSERT_TRUE(QFile::link(synced, old));
+    const Finished r = clean(dir.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(old).isSymLink());
+    expectEachOnce(countLines(dir.path()), fixture("o", 10).expired);
+}
+
+TEST_F(OtherUsers, ReplacedFileKeepsOwnerGroupAndMode)
+{
+    ASSERT_EQ(::chown(QFile::encodeName(dat).constData(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0660), 0);
+    ASSERT_EQ(clean(dir.path()).status, 0);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(dat).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, Nobody);
+    EXPECT_EQ(st.st_gid, Nobody);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+}
+
+// ---- Data files that are not files ---------------------------------------
+
+struct NotAFile {
+    const char *name;
+    bool (*make)(const QString &dat);
+};
+
+void PrintTo(const NotAFile &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const NotAFile NotAFileCases[] = {
+    {"a named pipe", [](const QString &dat) { return ::mkfifo(QFile::encodeName(dat).constData(), 0600) == 0; }},
+    {"a link to a device", [](const QString &dat) { return QFile::link("/dev/zero", dat); }},
+};
+
+class DataFileNotAFile : public testing::TestWithParam<NotAFile> {};
+
+TEST_P(DataFileNotAFile, IsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(GetParam().make(dir.filePath("KOLVEN.DAT")));
+    for (const char *command : {"show", "clean"}) {
+        SCOPED_TRACE(command);
+        const auto began = std::chrono::steady_clock::now();
+        const Finished r = finish(start(QStringLiteral(KOLVEN_CLI), {command, "--date", Today, dir.path()}));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(u"通常のファイルではない")) << r.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocol, DataFileNotAFile, testing::ValuesIn(NotAFileCases), [](const auto &info) {
+    return std::string(info.param.name) == "a named pipe" ? "NamedPipe" : "LinkToADevice";
+});
+
+} // namespace
