@@ -38,6 +38,7 @@ Digest digestOf(const QByteArray &bytes)
 
 struct Record {
     QString archiveName;
+    bool archiveExisted = true;
     qint64 archiveSize = 0;
     Digest lines;
     Digest oldData;
@@ -63,6 +64,7 @@ std::optional<Record> parse(const QByteArray &bytes)
     const QJsonObject o = document.object();
     Record r;
     r.archiveName = o.value(QStringLiteral("archive")).toString();
+    r.archiveExisted = o.value(QStringLiteral("archiveExisted")).toBool(true);
     r.archiveSize = o.value(QStringLiteral("archiveSize")).toString().toLongLong();
     r.lines = digestFromJson(o.value(QStringLiteral("lines")).toObject());
     r.oldData = digestFromJson(o.value(QStringLiteral("old")).toObject());
@@ -142,6 +144,7 @@ QString recordIntent(const QString &journal, const CleanIntent &intent)
 {
     const QJsonObject o{
         {QStringLiteral("archive"), intent.archiveName},
+        {QStringLiteral("archiveExisted"), intent.archiveExisted},
         {QStringLiteral("archiveSize"), QString::number(intent.archiveSize)},
         {QStringLiteral("lines"), toJson(digestOf(intent.lines))},
         {QStringLiteral("old"), toJson(digestOf(intent.oldData))},
@@ -194,10 +197,10 @@ QString recoverIntent(const QString &journal, const QString &datFile)
         keepLines = appended && !dataHoldsLines(*data, *appended);
         break;
     }
-    if (!keepLines && archived->size() > record->archiveSize) {
+    if (!keepLines) {
         // Nobody else appends while the folder is locked: what follows the
         // old end is this run's, whole or in part.
-        if (const QString error = undoAppend(archive, record->archiveSize); !error.isEmpty())
+        if (const QString error = undoAppend(archive, record->archiveExisted, record->archiveSize); !error.isEmpty())
             return unresolved(journal, error);
     }
     forgetIntent(journal);

@@ -12,6 +12,7 @@ namespace schedule {
 // run from it, so that every moved line is in exactly one of the files.
 struct CleanIntent {
     QString archiveName;    // the archive's file name, in the data file's folder
+    bool archiveExisted = false;
     qint64 archiveSize = 0; // before the append
     QByteArray lines;       // what is appended
     QByteArray oldData;     // the data file before
@@ -28,7 +29,8 @@ void forgetIntent(const QString &journal);
 // Brings the archive in line with the data file after a run that left its
 // record at journal, and removes the record. The appended lines stay in the
 // archive when the data file was replaced, or no longer holds them; else
-// the archive is cut back to its size before the run. Nothing happens
+// the archive is cut back to its size before the run, or removed when the
+// run made it. Nothing happens
 // without a record. The empty string, or the sentence that says why the
 // record cannot be resolved (nothing is changed then).
 [[nodiscard]] QString recoverIntent(const QString &journal, const QString &datFile);

@@ -135,18 +135,17 @@ CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate toda
                           .arg(native(absolute(datFile)), QString::number(MaxDataFileBytes / (1024 * 1024))));
 
     const QString journal = WriteSession::journalFor(datFile);
-    qint64 archiveSize = 0;
+    AppendResult archived;
     if (plan.archived > 0) {
-        archiveSize = QFileInfo(oldFile).size();
-        const CleanIntent intent{QFileInfo(oldFile).fileName(), archiveSize, plan.archive, file.bytes, plan.data};
+        const QFileInfo archive(oldFile);
+        const CleanIntent intent{archive.fileName(), archive.exists(), archive.size(), plan.archive, file.bytes, plan.data};
         if (const QString error = recordIntent(journal, intent); !error.isEmpty())
             return failed(error + QStringLiteral("何も移動していません。"));
-        const AppendResult archived = appendLines(oldFile, plan.archive);
+        archived = appendLines(oldFile, plan.archive);
         if (!archived.error.isEmpty()) {
             forgetIntent(journal);
             return failed(archived.error + QStringLiteral("データファイルは変更していません。"));
         }
-        archiveSize = archived.oldSize;
     }
     // The data file is replaced only while it holds what was read, so that
     // lines another program added meanwhile are neither lost nor archived twice.
@@ -158,7 +157,7 @@ CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate toda
             : replaced.error;
         if (plan.archived == 0)
             return failed(message);
-        if (const QString undone = undoAppend(oldFile, archiveSize); !undone.isEmpty()) {
+        if (const QString undone = undoAppend(oldFile, archived.existed, archived.oldSize); !undone.isEmpty()) {
             // The record stays: the next writer cuts the archive back.
             CleanResult r = failed(message + undone
                                    + QStringLiteral("移動しかけた %1 行は、次に Kolven がこのフォルダに書き込むときに %2 から取り除きます。")

@@ -266,39 +266,49 @@ AppendResult appendLines(const QString &path, const QByteArray &lines)
     if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
         return {unsafe + QStringLiteral("ファイルは変更していません。"), 0};
     QFile f(path);
+    const bool existed = f.exists();
     errno = 0;
     // Read and write: the last byte decides whether a line break must come first.
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return {cannotWrite(path, openReason(path, errno, f.errorString())), 0};
+        return {cannotWrite(path, openReason(path, errno, f.errorString())), 0, existed};
     const qint64 oldSize = f.size();
     QByteArray bytes = lines;
     if (oldSize > 0) {
         char last = 0;
         if (!f.seek(oldSize - 1) || f.read(&last, 1) != 1)
-            return {cannotWrite(path, QStringLiteral("ファイルの終わりを読めません")), oldSize};
+            return {cannotWrite(path, QStringLiteral("ファイルの終わりを読めません")), oldSize, existed};
         if (last != '\n')
             bytes.prepend("\r\n");
     }
     if (!f.seek(oldSize))
-        return {cannotWrite(path, f.errorString()), oldSize};
+        return {cannotWrite(path, f.errorString()), oldSize, existed};
     int error = writeAll(f.handle(), bytes);
     if (error == 0 && ::fdatasync(f.handle()) != 0)
         error = errno;
     if (error != 0) {
         // A torn last line would be read as an entry by the next clean-up.
-        const bool restored = ::ftruncate(f.handle(), oldSize) == 0 && ::fdatasync(f.handle()) == 0;
+        const bool restored = existed ? ::ftruncate(f.handle(), oldSize) == 0 && ::fdatasync(f.handle()) == 0
+                                      : f.remove();
         QString message = cannotWrite(path, systemReason(error));
         if (!restored)
             message += QStringLiteral("書きかけの行が残っている可能性があります。");
-        return {message, oldSize};
+        return {message, oldSize, existed};
     }
-    return {{}, oldSize};
+    return {{}, oldSize, existed};
 }
 
-QString undoAppend(const QString &path, qint64 size)
+QString undoAppend(const QString &path, bool existed, qint64 size)
 {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return {};
     if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
         return unsafe;
+    if (!existed) {
+        QFile made(path);
+        if (made.remove())
+            return {};
+        return cannotWrite(path, made.errorString());
+    }
     QFile f(path);
     errno = 0;
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))

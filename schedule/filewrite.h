@@ -54,16 +54,17 @@ struct ReplaceResult {
 struct AppendResult {
     QString error;        // empty on success
     qint64 oldSize = 0;   // the file's size before, for undoAppend
+    bool existed = false; // whether the file was there before, for undoAppend
 };
 
 // Appends lines (each ending in CR LF) to the file, creating it; when the
 // file's last line lacks a line break, one comes first. Synced to disk. On
-// any failure the file is cut back to its old size. A file whose end cannot
-// be read is refused rather than guessed at.
+// any failure the file is cut back to its old size (removed when this made
+// it). A file whose end cannot be read is refused rather than guessed at.
 [[nodiscard]] AppendResult appendLines(const QString &path, const QByteArray &lines);
 
-// Cuts the file back to size, undoing an appendLines; the empty string on
-// success.
-[[nodiscard]] QString undoAppend(const QString &path, qint64 size);
+// Undoes an appendLines: cuts the file back to size, or removes it when it
+// did not exist before; the empty string on success.
+[[nodiscard]] QString undoAppend(const QString &path, bool existed, qint64 size);
 
 } // namespace schedule

@@ -237,6 +237,27 @@ TEST(CleanUnderAFileSizeLimit, StopsWithAReasonAndChangesNothing)
     EXPECT_FALSE(QFile::exists(dir.filePath("KOLVEN.JNL")));
 }
 
+// ---- Programs that do not take the lock -----------------------------------
+
+// A program that opened the file before the clean-up and writes to it only
+// after the clean-up has given up waiting for it: nothing is replaced, the
+// user is told why, and the late line lands in the file.
+TEST(CleanBesideAnotherProgram, WriterThatOutlivesTheWaitKeepsItsLine)
+{
+    QTemporaryDir dir;
+    const Fixture f = fixture("held", 10);
+    ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.DAT"), f.data));
+    QProcess *writer = start("bash", {"-c", "exec 3>>\"$1/KOLVEN.DAT\"; echo open; sleep 3; printf '2001/8/1 late\\r\\n' >&3",
+                                      "bash", dir.path()});
+    ASSERT_TRUE(writer->waitForReadyRead(10000));
+    const Finished r = clean(dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(u"書き込み用に開いたまま")) << r.err.toStdString();
+    EXPECT_EQ(finish(writer).status, 0);
+    EXPECT_EQ(contentOf(dir.filePath("KOLVEN.DAT")), f.data + "2001/8/1 late\r\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("KOLVEN.OLD")));
+}
+
 // ---- Links and owners ----------------------------------------------------
 
 constexpr uid_t Nobody = 65534;
@@ -290,6 +311,23 @@ TEST_F(OtherUsers, ReplacedFileKeepsOwnerGroupAndMode)
     EXPECT_EQ(st.st_uid, Nobody);
     EXPECT_EQ(st.st_gid, Nobody);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
+}
+
+// Another user's file in a shared folder: the system gives no lease, so
+// whether some program writes to it meanwhile cannot be known. The clean-up
+// is done, and says so instead of exiting 0 in silence.
+TEST_F(OtherUsers, FileWithoutALeaseIsCleanedWithAWarning)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0666), 0);
+    const QString runner = QStringLiteral(KOLVEN_CLI);
+    const Finished r = finish(start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", runner, "clean",
+                                                "--date", Today, dir.path()}));
+    if (r.err.contains("Permission denied") || r.status == 127)
+        GTEST_SKIP() << "nobody cannot run the program here";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(u"古いデータを移動しました")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"確かめられません")) << r.err.toStdString();
+    expectEachOnce(countLines(dir.path()), fixture("o", 10).expired);
 }
 
 // ---- Data files that are not files ---------------------------------------
