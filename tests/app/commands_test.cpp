@@ -8,6 +8,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +36,7 @@ private slots:
     void saveToReadOnlyFile();
     void saveWhenTheDataFolderIsGone();
     void fileChangedOnDiskDuringEditing();
+    void saveWaitsForAnotherWriterWithoutFreezing();
     void characterOutsideCodePage932();
     void enterQuitsOnlyInViewMode();
     void accessKeysActAtOnce();
@@ -240,6 +246,32 @@ void CommandsTest::fileChangedOnDiskDuringEditing()
     desk.dialogs.answers = {QMessageBox::Yes};
     c.edit->click();
     QVERIFY(inViewMode(c));
+    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n5 x\r\n\r\n");
+}
+
+// While another writer (a script under flock, another Kolven) holds the
+// data folder, saving waits for it, and the window keeps running its event
+// loop: the timer that lets the other writer go fires during the save.
+void CommandsTest::saveWaitsForAnotherWriterWithoutFreezing()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+    c.edit->click();
+    QTest::keyClicks(c.text, "5 x");
+
+    const int folder = ::open(QFile::encodeName(desk.path(".")).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(folder >= 0 && ::flock(folder, LOCK_EX) == 0);
+    bool letGoDuringSave = false;
+    QTimer::singleShot(300, [&] {
+        letGoDuringSave = inEditMode(c);
+        ::close(folder);
+    });
+    c.edit->click();
+    QVERIFY(letGoDuringSave);
+    QVERIFY(inViewMode(c));
+    QVERIFY(desk.dialogs.told.isEmpty());
     QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n5 x\r\n\r\n");
 }
 
