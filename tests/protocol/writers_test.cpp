@@ -313,6 +313,25 @@ TEST_F(OtherUsers, ReplacedFileKeepsOwnerGroupAndMode)
     EXPECT_EQ(st.st_mode & 07777, 0660u);
 }
 
+// A file shared through its group: a member's clean-up keeps the group and
+// the mode, so the others in the group can still read and write it.
+TEST_F(OtherUsers, GroupMemberKeepsTheGroup)
+{
+    constexpr gid_t Shared = 100;
+    ASSERT_EQ(::chown(QFile::encodeName(dat).constData(), 0, Shared), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0660), 0);
+    const Finished r = finish(start("setpriv", {"--reuid=65534", "--regid=65534", "--groups=100", QStringLiteral(KOLVEN_CLI),
+                                                "clean", "--date", Today, dir.path()}));
+    if (r.status == 126 || r.status == 127)
+        GTEST_SKIP() << "nobody cannot run the program here";
+    EXPECT_TRUE(r.err.contains(u"古いデータを移動しました")) << r.err.toStdString();
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(dat).constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, Shared);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    expectEachOnce(countLines(dir.path()), fixture("o", 10).expired);
+}
+
 // Another user's file in a shared folder: the system gives no lease, so
 // whether some program writes to it meanwhile cannot be known. The clean-up
 // is done, and says so instead of exiting 0 in silence.
@@ -322,7 +341,7 @@ TEST_F(OtherUsers, FileWithoutALeaseIsCleanedWithAWarning)
     const QString runner = QStringLiteral(KOLVEN_CLI);
     const Finished r = finish(start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", runner, "clean",
                                                 "--date", Today, dir.path()}));
-    if (r.err.contains("Permission denied") || r.status == 127)
+    if (r.status == 126 || r.status == 127)
         GTEST_SKIP() << "nobody cannot run the program here";
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(u"古いデータを移動しました")) << r.err.toStdString();
