@@ -40,9 +40,9 @@ std::optional<QString> answerWithoutWindow(const QString &argumentText)
             "\n"
             "Everything after the program name is FOLDER, blanks and leading dashes included;\n"
             "a FOLDER in double quotes loses them. A FOLDER of 3 characters or fewer is\n"
-            "ignored. Without FOLDER, the program's own folder is used when it is writable,\n"
-            "else the per-user data folder. A folder named --help or --version is given\n"
-            "as ./--help or ./--version.\n"
+            "ignored. Without FOLDER, the per-user data folder is used (~/.local/share/kolven\n"
+            "on Linux), or the program's own folder when it already holds KOLVEN.DAT.\n"
+            "A folder named --help or --version is given as ./--help or ./--version.\n"
             "\n"
             "  --help     print this text\n"
             "  --version  print the version\n");

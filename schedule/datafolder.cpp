@@ -7,8 +7,7 @@ namespace schedule {
 
 QString defaultDataFolder(const QString &programFolder)
 {
-    const QFileInfo program(programFolder);
-    if (program.isDir() && program.isWritable())
+    if (QFileInfo(fileInFolder(programFolder, DataFileName)).isFile())
         return programFolder;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }

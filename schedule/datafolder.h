@@ -10,8 +10,10 @@ inline constexpr QStringView ArchiveFileName = u"KOLVEN.OLD";
 inline constexpr QStringView JournalFileName = u"KOLVEN.JNL";
 
 // The folder that holds the data file when none is named: the program's own
-// folder when it is writable, else the per-user application data folder.
-// Nothing is created.
+// folder when it already holds one (a copy of the program carried with its
+// files), else the per-user application data folder ($XDG_DATA_HOME/kolven
+// on Linux), so that nothing is written beside an installed or freshly
+// built program. Nothing is created.
 [[nodiscard]] QString defaultDataFolder(const QString &programFolder);
 
 // folder + the file name with a single separator, also for a root folder.

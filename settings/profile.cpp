@@ -186,11 +186,10 @@ void insertLine(QList<RawLine> &lines, qsizetype at, const QByteArray &text)
 
 QString iniFilePath(const QString &programFolder)
 {
-    const QFileInfo folder(programFolder);
-    const QString base = folder.isDir() && folder.isWritable()
-                             ? programFolder
-                             : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return base.endsWith(u'/') ? base + FileName : base + u'/' + FileName;
+    const QString beside = programFolder.endsWith(u'/') ? programFolder + FileName : programFolder + u'/' + FileName;
+    if (QFileInfo(beside).isFile())
+        return beside;
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + FileName;
 }
 
 QString ReadSetting(const QString &iniFile, const QString &key, const QString &defaultValue, int maxBytes)

@@ -4,8 +4,10 @@
 
 namespace settings {
 
-// Where KOLVEN.INI lives: in the program's own folder when that folder is
-// writable, else in the per-user configuration folder. Nothing is created.
+// Where KOLVEN.INI lives: in the program's own folder when it is already
+// there (a copy of the program carried with its files), else in the per-user
+// configuration folder ($XDG_CONFIG_HOME/kolven on Linux). Nothing is
+// created.
 [[nodiscard]] QString iniFilePath(const QString &programFolder);
 
 // The value of key in section "KOLVEN" of iniFile, cut to at most maxBytes

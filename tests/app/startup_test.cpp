@@ -89,7 +89,7 @@ void StartupTest::dataFolder_data()
 
     QTest::newRow("named folder") << "%1/予定" << "予定" << "%1/予定" << "";
     QTest::newRow("quoted folder with a blank") << "\"%1/my data\"" << "my data" << "%1/my data" << "";
-    QTest::newRow("3 characters leave the program folder") << "abc" << "" << "%1" << "";
+    QTest::newRow("3 characters leave the program folder that holds the data") << "abc" << "" << "%1" << "";
     QTest::newRow("named folder missing") << "%1/gone" << "" << "" << "データフォルダ %1/gone がありません。";
     QTest::newRow("named folder is a file") << "%1/KOLVEN.INI" << "" << "" << "%1/KOLVEN.INI はフォルダではありません。";
 }
@@ -104,6 +104,8 @@ void StartupTest::dataFolder()
     Desk desk;
     const QString root = desk.dir.path();
     Desk::write(desk.iniFile(), "[KOLVEN]\r\n");
+    if (expectedFolder == u"%1")
+        Desk::write(desk.datFile(), "@10,2\r\n");
     if (!makeFolder.isEmpty())
         QVERIFY(QDir(root).mkdir(makeFolder));
     desk.argumentText = QString(argument).replace("%1", root);

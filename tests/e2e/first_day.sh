@@ -16,11 +16,12 @@ fi
 . "$(dirname "$0")/lib.sh"
 make_work
 
-# The program folder holds KOLVEN.INI, so the program runs from a copy.
+# A copy of the program without files beside it keeps its settings in the
+# per-user configuration folder.
 mkdir -p "$work/program" "$work/data" "$work/home" "$out"
 cp "$kolven" "$work/program/kolven"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-ini=$work/program/KOLVEN.INI
+ini=$XDG_CONFIG_HOME/kolven/KOLVEN.INI
 dat=$work/data/KOLVEN.DAT
 
 start() {

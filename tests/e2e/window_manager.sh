@@ -25,7 +25,8 @@ chmod 700 "$work/runtime"
 cp "$kolven" "$work/program/kolven"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
   XDG_RUNTIME_DIR=$work/runtime LANG=ja_JP.UTF-8
-ini=$work/program/KOLVEN.INI
+ini=$XDG_CONFIG_HOME/kolven/KOLVEN.INI
+mkdir -p "$(dirname "$ini")"
 dat=$work/data/KOLVEN.DAT
 printf '@10,2\r\n1 rent\r\nmemo\r\n' >"$dat"
 

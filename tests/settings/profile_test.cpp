@@ -1,5 +1,6 @@
 #include "settings/profile.h"
 
+#include "files.h"
 #include "lowspace.h"
 
 #include <QByteArray>
@@ -242,12 +243,16 @@ TEST_F(Profile, WriteToAReadOnlyFolderNamesTheFile)
     EXPECT_FALSE(QFile::exists(iniFile));
 }
 
-TEST_F(Profile, IniFileIsInTheProgramFolderOnlyWhenItIsWritable)
+// A copy of the program carried with its settings keeps using them; an
+// installed or freshly built program never writes beside itself.
+TEST_F(Profile, IniFileIsInTheProgramFolderOnlyWhenItIsAlreadyThere)
 {
     QFile file(dir.filePath(QStringLiteral("file")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const QString programIni = dir.path() + QStringLiteral("/KOLVEN.INI");
+    QTemporaryDir portable;
+    const QString programIni = portable.path() + QStringLiteral("/KOLVEN.INI");
+    ASSERT_TRUE(testfiles::put(programIni, "[KOLVEN]\r\n"));
     const QString userIni =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/KOLVEN.INI");
 
@@ -257,8 +262,9 @@ TEST_F(Profile, IniFileIsInTheProgramFolderOnlyWhenItIsWritable)
         QString expected;
     };
     const Case cases[] = {
-        {"writable folder", dir.path(), programIni},
-        {"writable folder with a trailing slash", dir.path() + u'/', programIni},
+        {"program folder with its settings", portable.path(), programIni},
+        {"the same with a trailing slash", portable.path() + u'/', programIni},
+        {"writable program folder without settings", dir.path(), userIni},
         {"missing folder", dir.filePath(QStringLiteral("missing")), userIni},
         {"a file, not a folder", file.fileName(), userIni},
     };
@@ -266,6 +272,10 @@ TEST_F(Profile, IniFileIsInTheProgramFolderOnlyWhenItIsWritable)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(settings::iniFilePath(c.programFolder), c.expected);
     }
+    // Read-only, as on a mounted medium: still the copy's own settings.
+    ASSERT_TRUE(QFile::setPermissions(portable.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    EXPECT_EQ(settings::iniFilePath(portable.path()), programIni);
+    QFile::setPermissions(portable.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
