@@ -2,10 +2,12 @@
 #include "commands.h"
 
 #include "schedule/datafolder.h"
+#include "schedule/filewrite.h"
 #include "schedule/safefile.h"
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -15,9 +17,20 @@
 
 namespace {
 
+// The first error of a write to standard output; 0 while all went well.
+int outputError = 0;
+
+void noteOutput(FILE *stream, bool ok)
+{
+    if (!ok && stream == stdout && outputError == 0)
+        outputError = errno != 0 ? errno : EIO;
+}
+
 void write(FILE *stream, const QByteArray &bytes)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    errno = 0;
+    noteOutput(stream, std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream)
+                           == static_cast<size_t>(bytes.size()));
 }
 
 void print(FILE *stream, const QString &text)
@@ -25,12 +38,27 @@ void print(FILE *stream, const QString &text)
     write(stream, text.toUtf8());
 }
 
+// The status to exit with: status, or 1 with a message when standard output
+// could not take everything (a full disk, /dev/full). A reader that went
+// away (`| head`) ends the program silently by SIGPIPE instead.
+int finished(int status)
+{
+    errno = 0;
+    noteOutput(stdout, std::fflush(stdout) == 0 && !std::ferror(stdout));
+    if (outputError == 0)
+        return status;
+    print(stderr, QStringLiteral("標準出力に書き込めません（%1）。出力は途中で切れています。\n")
+                      .arg(schedule::systemReason(outputError)));
+    return 1;
+}
+
 // Bytes that must reach standard output exactly, CR LF included.
 void printBytes(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
-    std::fflush(stdout);
+    errno = 0;
+    noteOutput(stdout, std::fflush(stdout) == 0);
 #ifdef Q_OS_WIN
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
@@ -55,11 +83,11 @@ int main(int argc, char *argv[])
     const cli::ParseResult parsed = cli::parseArguments(arguments);
     if (parsed.arguments.help) {
         print(stdout, cli::usage());
-        return 0;
+        return finished(0);
     }
     if (parsed.arguments.version) {
         print(stdout, QStringLiteral("kolven-cli " KOLVEN_VERSION "\n"));
-        return 0;
+        return finished(0);
     }
     if (!parsed.error.isEmpty()) {
         print(stderr, parsed.error + u'\n' + cli::usage());
@@ -76,5 +104,5 @@ int main(int argc, char *argv[])
     print(stdout, outcome.out);
     printBytes(outcome.bytes);
     print(stderr, outcome.err);
-    return outcome.status;
+    return finished(outcome.status);
 }

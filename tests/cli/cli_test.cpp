@@ -223,6 +223,24 @@ TEST(KolvenCli, FileOverTheSizeLimitIsRefusedByEveryCommand)
     EXPECT_EQ(QFileInfo(path).size(), 64 * 1024 * 1024 + 1);
 }
 
+// Output that cannot be written (a full disk) fails the command with the
+// reason, instead of a cut-off file and status 0.
+TEST(KolvenCli, OutputThatCannotBeWrittenFailsEveryCommand)
+{
+    // The check fixture has findings to print; the others print the schedule.
+    const std::pair<const char *, const char *> runs[] = {
+        {"show", "example"}, {"edit", "example"}, {"ics", "example"}, {"check", "check"}, {"--help", "example"}};
+    for (const auto &[command, folder] : runs) {
+        SCOPED_TRACE(command);
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(KOLVEN_CLI), {command, "--date", "2001-08-10", fixture(folder)});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(u"標準出力に書き込めません（ディスクに空きがありません）"));
+    }
+}
+
 TEST(KolvenCli, HelpPrintsUsageWhereverItStands)
 {
     const struct {
