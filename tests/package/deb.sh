@@ -36,7 +36,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libqt6core6* && $depends == *libqt6widgets6* ]] \
   || fail "the dependencies were not read from the programs: Depends: $depends"
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for p in fonts-noto-cjk qt6-translations-l10n; do
+for p in fonts-noto-cjk qt6-translations-l10n libqt6svg6; do
   [[ $recommends == *$p* ]] || fail "$p is not recommended: Recommends: $recommends"
 done
 
