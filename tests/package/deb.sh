@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished build and checks what it ships:
 # the expected files, the computed dependencies, lintian without errors, the
-# desktop entry, the AppStream metainfo and both manual pages.
-# Usage: deb.sh BUILD_FOLDER VERSION
+# licence, the desktop entry, the AppStream metainfo and both manual pages.
+# Usage: deb.sh BUILD_FOLDER VERSION SOURCE_FOLDER
 set -euo pipefail
 
 build=$1
 version=$2
+source=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -46,6 +47,22 @@ desktop-file-validate "$root/usr/share/applications/kolven.desktop" \
   || fail "desktop-file-validate refused kolven.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.kolven.metainfo.xml" \
   || fail "appstreamcli refused the metainfo"
+
+doc=$root/usr/share/doc/kolven
+
+# The copyright file grants the MIT licence in Debian's machine-readable form,
+# with the text of LICENSE in the sources, word for word.
+copyright=$doc/copyright
+head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  || fail "the copyright file is not machine-readable: $(head -1 "$copyright")"
+grep -qx 'License: MIT' "$copyright" || fail "the copyright file grants no MIT licence"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")" "$copyright" \
+  || fail "the copyright file names another holder than LICENSE"
+sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE" >"$work/licence.expected"
+sed -n '/^License: MIT$/,/^$/{/^ /p}' "$copyright" | sed 's/^ //; s/^\.$//' >"$work/licence.shipped"
+[ -s "$work/licence.expected" ] && diff -u "$work/licence.expected" "$work/licence.shipped" >&2 \
+  || fail "the copyright file's MIT text differs from LICENSE (diff above)"
+
 for page in kolven kolven-cli; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns about $page(1): $warnings"
