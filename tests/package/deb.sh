@@ -63,6 +63,60 @@ sed -n '/^License: MIT$/,/^$/{/^ /p}' "$copyright" | sed 's/^ //; s/^\.$//' >"$w
 [ -s "$work/licence.expected" ] && diff -u "$work/licence.expected" "$work/licence.shipped" >&2 \
   || fail "the copyright file's MIT text differs from LICENSE (diff above)"
 
+# The software centre's view: the licence, a release for this version dated
+# as the changelog's newest entry, the menu's keywords, and Japanese text
+# with no space between Japanese characters (a line break in a paragraph
+# would show as one).
+changelog() { zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S "$1"; }
+[ "$(changelog Version)" = "$version" ] \
+  || fail "the changelog's newest entry is $(changelog Version), not $version"
+python3 - "$root/usr/share/metainfo/io.github.kolven.metainfo.xml" \
+  "$root/usr/share/applications/kolven.desktop" "$version" "$(date -u -d "$(changelog Date)" +%F)" <<'PY' \
+  || fail "the metainfo or the desktop entry is not what software centres and menus need"
+import re, sys
+import xml.etree.ElementTree as ET
+
+metainfo, desktop, version, date = sys.argv[1:]
+LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+component = ET.parse(metainfo).getroot()
+problems = []
+
+licence = component.findtext("project_license")
+if licence != "MIT":
+    problems.append(f"project_license is {licence!r}, not MIT")
+
+newest = component.find("releases/release")
+got = None if newest is None else (newest.get("version"), newest.get("date"))
+if got != (version, date):
+    problems.append(f"the newest release is {got}, not {(version, date)}")
+
+entry = {}
+for line in open(desktop, encoding="utf-8"):
+    key, sep, value = line.rstrip("\n").partition("=")
+    if sep:
+        entry[key] = value
+# (language, desktop entry key, words a user is sure to search for)
+for lang, key, wanted in ((None, "Keywords", {"schedule", "calendar"}),
+                          ("ja", "Keywords[ja]", {"予定", "カレンダー"})):
+    words = {k.text for k in component.iter("keyword") if k.get(LANG) == lang}
+    if not wanted <= words:
+        problems.append(f"keywords {lang or 'C'} lack {sorted(wanted - words)}")
+    menu = {w for w in entry.get(key, "").split(";") if w}
+    if words != menu:
+        problems.append(f"keywords {lang or 'C'} {sorted(words)} differ from {key} {sorted(menu)}")
+
+japanese = "[\u3000-\u30ff\u3400-\u9fff\uff00-\uffef]"
+for element in component.iter():
+    if element.get(LANG) == "ja":
+        text = "".join(element.itertext())
+        if re.search(f"{japanese}\\s+{japanese}", text):
+            problems.append(f"a space between Japanese characters in <{element.tag}>: {text.strip()}")
+
+for problem in problems:
+    print("FAIL:", problem, file=sys.stderr)
+sys.exit(1 if problems else 0)
+PY
+
 for page in kolven kolven-cli; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns about $page(1): $warnings"
