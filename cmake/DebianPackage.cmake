@@ -21,7 +21,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's Japanese text needs a Japanese font; the Qt translations
-# carry the Japanese of Qt's own dialogs and standard buttons.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-translations-l10n")
+# carry the Japanese of Qt's own dialogs and standard buttons; Qt's svg icon
+# engine draws the window icon, which is an svg resource. They are
+# recommended, not required: without them Kolven still does all it does,
+# only with boxes for Japanese text, English buttons or a generic icon; and
+# apt installs recommendations unless told not to.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-translations-l10n, libqt6svg6")
 
 include(CPack)
