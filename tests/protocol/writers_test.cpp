@@ -247,10 +247,13 @@ TEST(CleanBesideAnotherProgram, WriterThatOutlivesTheWaitKeepsItsLine)
     QTemporaryDir dir;
     const Fixture f = fixture("held", 10);
     ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.DAT"), f.data));
-    QProcess *writer = start("bash", {"-c", "exec 3>>\"$1/KOLVEN.DAT\"; echo open; sleep 3; printf '2001/8/1 late\\r\\n' >&3",
+    // It writes once told to, after the clean-up has finished.
+    QProcess *writer = start("bash", {"-c", "exec 3>>\"$1/KOLVEN.DAT\"; echo open; read go; printf '2001/8/1 late\\r\\n' >&3",
                                       "bash", dir.path()});
     ASSERT_TRUE(writer->waitForReadyRead(10000));
     const Finished r = clean(dir.path());
+    writer->write("go\n");
+    writer->closeWriteChannel();
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(u"書き込み用に開いたまま")) << r.err.toStdString();
     EXPECT_EQ(finish(writer).status, 0);
