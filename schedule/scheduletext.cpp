@@ -27,6 +27,13 @@ struct DatedLine {
     quint32 textStart = 0;
 };
 
+// The days whose dated items a view holds, both inclusive. A view of some
+// days only holds no always-shown item.
+struct DayRange {
+    DayNumber first = 0;
+    DayNumber last = 0;
+};
+
 // The lines after the header that make the view, in file order.
 struct ViewSource {
     NoticeDays notice;
@@ -37,21 +44,30 @@ struct ViewSource {
 };
 
 // Reads the header and every further line; onDated(k, run) is told the dates
-// of dated[k] as it is added.
+// of dated[k] as it is added. With days, only the dates within them count.
 template <typename OnDated>
-ViewSource readSource(const QStringList &lines, QDate today, NoticeDays notice, OnDated onDated)
+ViewSource readSource(const QStringList &lines, QDate today, NoticeDays notice, const std::optional<DayRange> &days,
+                      OnDated onDated)
 {
     ViewSource source;
     const std::optional<NoticeDays> header = lines.isEmpty() ? std::nullopt : readHeader(lines[0]);
     source.notice = header.value_or(notice);
     source.headerDamaged = !header;
+    const DayNumber t = dayNumber(today);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString &line = lines[i];
         const ViewLine parsed = parseViewLine(line, source.notice);
         if (parsed.kind == LineKind::AlwaysShown) {
-            source.alwaysShown.push_back(i);
+            if (!days)
+                source.alwaysShown.push_back(i);
         } else if (parsed.kind == LineKind::Entry) {
-            const OccurrenceRun run(parsed.date, parsed.before, parsed.after, today);
+            DayNumber from = t - parsed.after;
+            DayNumber to = t + parsed.before;
+            if (days) {
+                from = std::max(from, days->first);
+                to = std::min(to, days->last);
+            }
+            const OccurrenceRun run(parsed.date, from, to, today);
             if (run.size() == 0)
                 continue;
             source.dated.push_back({quint32(i), quint32(line.size() - parsed.text.size())});
@@ -147,15 +163,17 @@ struct ViewSummary {
     qint64 items = 0; // in the whole view
 };
 
-// Calls add(prefix, text) for every item of the view in list order. The
-// items are kept as numbers and sorted as such; only the texts are collated.
+// Calls add(prefix, text) for every item of the view in list order, or with
+// days for its dated items within them. The items are kept as numbers and
+// sorted as such; only the texts are collated.
 template <typename Add>
-ViewSummary allItems(const QStringList &lines, QDate today, NoticeDays notice, Add add)
+ViewSummary allItems(const QStringList &lines, QDate today, NoticeDays notice, const std::optional<DayRange> &days,
+                     Add add)
 {
     // A QList grows with realloc, which moves a large array without a copy;
     // a vector would hold the old and the new array at once.
     QList<quint64> items;
-    ViewSource source = readSource(lines, today, notice, [&](quint32 k, const OccurrenceRun &run) {
+    ViewSource source = readSource(lines, today, notice, days, [&](quint32 k, const OccurrenceRun &run) {
         for (qint64 n = 0; n < run.size(); ++n)
             items.push_back(itemKey(run.at(n), k));
     });
@@ -189,7 +207,8 @@ template <typename Add>
 ViewSummary firstItems(const QStringList &lines, QDate today, NoticeDays notice, qint64 limit, Add add)
 {
     std::vector<OccurrenceRun> runs;
-    ViewSource source = readSource(lines, today, notice, [&](quint32, const OccurrenceRun &run) { runs.push_back(run); });
+    ViewSource source =
+        readSource(lines, today, notice, std::nullopt, [&](quint32, const OccurrenceRun &run) { runs.push_back(run); });
     const ViewSummary summary{source.notice, source.headerDamaged,
                               qint64(source.alwaysShown.size()) + source.datedItems};
     const ListOrder order;
@@ -263,7 +282,7 @@ ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays
     ShowResult r;
     if (mode == ShowMode::View) {
         WindowText text(r);
-        const ViewSummary summary = allItems(file.lines, today, notice,
+        const ViewSummary summary = allItems(file.lines, today, notice, std::nullopt,
                                              [&](QStringView prefix, QStringView item) { text.add(prefix, item); });
         text.finish();
         r.notice = summary.notice;
@@ -313,6 +332,18 @@ ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice, qsiz
     return r;
 }
 
+ShowResult viewOfDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last)
+{
+    ShowResult r;
+    WindowText text(r);
+    const ViewSummary summary =
+        allItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last)},
+                 [&](QStringView prefix, QStringView item) { text.add(prefix, item); });
+    r.notice = summary.notice;
+    r.headerDamaged = summary.headerDamaged;
+    return r;
+}
+
 FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice,
                     const std::optional<QByteArray> &shownBytes, qsizetype maxLines)
 {
@@ -342,7 +373,7 @@ ViewBytes viewTextUtf8(const DataFile &file, QDate today, NoticeDays notice)
         char *end = utf8.appendToBuffer(out.data() + at, s);
         out.resize(end - out.constData());
     };
-    const ViewSummary summary = allItems(file.lines, today, notice, [&](QStringView prefix, QStringView text) {
+    const ViewSummary summary = allItems(file.lines, today, notice, std::nullopt, [&](QStringView prefix, QStringView text) {
         out += ' ';
         append(prefix.sliced(AlwaysShownPrefix.size()));
         append(text);

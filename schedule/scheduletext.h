@@ -37,6 +37,11 @@ struct ShowResult {
 [[nodiscard]] ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice,
                                     qsizetype maxLines = WindowViewLines);
 
+// The dated items of the view for today that fall from first to last, both
+// inclusive, and their lines, in view order; no always-shown item and no
+// closing line. Takes time for the file's lines and these items only.
+[[nodiscard]] ShowResult viewOfDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last);
+
 // The window's view of the data file at datFile: the file's bytes as read
 // and its view capped to maxLines; or why the file could not be read. When
 // the file still holds shownBytes, no view is built and unchanged is set.

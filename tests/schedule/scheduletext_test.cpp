@@ -315,4 +315,42 @@ TEST(ViewTextUtf8, SameLinesAsTheWindowTextEachEndedByLineFeed)
     }
 }
 
+TEST(ViewOfDays, TheDatedItemsOfTheWholeViewOnThoseDays)
+{
+    const struct {
+        const char *name;
+        QStringList lines;
+        QDate today;
+        QDate first;
+        QDate last;
+    } cases[] = {
+        {"today", CollationFile, QDate(2001, 8, 1), QDate(2001, 8, 1), QDate(2001, 8, 1)},
+        {"today and tomorrow", CollationFile, QDate(2001, 8, 1), QDate(2001, 8, 1), QDate(2001, 8, 2)},
+        {"days before today", CollationFile, QDate(2001, 8, 10), QDate(2001, 8, 1), QDate(2001, 8, 5)},
+        {"header that reaches far", farReachingFile(), QDate(2026, 12, 13), QDate(2026, 12, 13), QDate(2026, 12, 14)},
+        {"days beyond every notice window", ExampleFile, QDate(2001, 8, 1), QDate(2001, 9, 1), QDate(2001, 9, 30)},
+        {"damaged header", {u"@,2"_qs, u"2001/8/15 x"_qs, u"5 y"_qs}, QDate(2001, 8, 1), QDate(2001, 8, 5),
+         QDate(2001, 8, 15)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const NoticeDays inForce{20, 0};
+        const ShowResult whole = DataShow(fileOf(c.lines), ShowMode::View, c.today, inForce);
+        QStringList items;
+        for (const QString &item : whole.items) {
+            const QDate date = QDate::fromString(item.left(10), u"yyyy/MM/dd"_qs);
+            if (date >= c.first && date <= c.last)
+                items.append(item);
+        }
+        const ShowResult days = viewOfDays(fileOf(c.lines), c.today, inForce, c.first, c.last);
+        EXPECT_EQ(days.items, items);
+        QStringList lines;
+        for (const QString &item : items)
+            lines.append(u' ' + item.mid(5));
+        EXPECT_EQ(days.lines, lines);
+        EXPECT_EQ(days.notice, whole.notice);
+        EXPECT_EQ(days.headerDamaged, whole.headerDamaged);
+    }
+}
+
 } // namespace
