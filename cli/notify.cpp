@@ -109,8 +109,10 @@ Outcome notify(const QString &datFile, QDate today)
         o.status = 1;
         return o;
     }
+    // Only today's and tomorrow's items are made: a far-reaching header gives
+    // the whole view millions of lines.
     const schedule::ShowResult shown =
-        schedule::DataShow(*loaded.file, schedule::ShowMode::View, today, schedule::NoticeDays{});
+        schedule::viewOfDays(*loaded.file, today, schedule::NoticeDays{}, today, today.addDays(1));
     // As in the view, the reminder still goes out with the default notice days.
     if (shown.headerDamaged)
         o.err = schedule::DamagedHeaderMessage.toString() + u'\n';

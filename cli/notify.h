@@ -18,8 +18,8 @@ struct Reminder {
 };
 
 // The view's items dated today, then those dated tomorrow, as the view
-// writes them; nullopt when no item falls on either day. viewItems are the
-// sorted list's items of a view for today.
+// writes them; nullopt when no item falls on either day. viewItems are
+// items of a view for today in list order, as viewOfDays gives them.
 [[nodiscard]] std::optional<Reminder> reminderFor(const QStringList &viewItems, QDate today);
 
 // The notification body: the lines joined by LF. A service that reads

@@ -116,6 +116,27 @@ private:
     QChar *m_end = nullptr;
 };
 
+QString japaneseNumber(qint64 n)
+{
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(n);
+}
+
+// The file decoded from bytes, or why it is refused. The lines are counted
+// before decoding, which for millions of short lines would take gigabytes.
+LoadResult decodeWithinLimits(const QByteArray &bytes, const QString &path)
+{
+    qsizetype lines = 0;
+    forEachLine(bytes, [&lines](qsizetype, qsizetype) { ++lines; });
+    if (QString refusal = lineCountRefusal(path, lines); !refusal.isEmpty())
+        return {std::nullopt, refusal};
+    DataFile file = decodeDataFile(bytes, path);
+    for (qsizetype i = 0; i < file.lines.size(); ++i) {
+        if (QString refusal = lineLengthRefusal(path, i + 1, file.lines[i].size()); !refusal.isEmpty())
+            return {std::nullopt, refusal};
+    }
+    return {std::move(file), {}};
+}
+
 } // namespace
 
 QByteArray DataFile::rawLine(qsizetype i) const
@@ -156,7 +177,7 @@ LoadResult readDataFile(const QString &path)
     if (f.error() != QFileDevice::NoError)
         return {std::nullopt, QStringLiteral("ファイル %1 を読めません（%2）。")
                                   .arg(native(path), errno != 0 ? systemReason(errno) : f.errorString())};
-    return {decodeDataFile(bytes, path), {}};
+    return decodeWithinLimits(bytes, path);
 }
 
 QString sizeRefusal(const QString &path, qint64 size)
@@ -169,6 +190,23 @@ QString sizeRefusal(const QString &path, qint64 size)
     return QStringLiteral("データファイル %1 は %2 MB あり、扱える大きさ（%3 MB）を超えています。ファイルは変更していません。")
         .arg(native(path), QLocale(QLocale::Japanese, QLocale::Japan).toString(megabytes, 'f', 1),
              QString::number(MaxDataFileBytes / (1024 * 1024)));
+}
+
+QString lineCountRefusal(const QString &path, qsizetype lines)
+{
+    if (lines <= MaxDataFileLines)
+        return {};
+    return QStringLiteral("データファイル %1 は %2 行あり、扱える行数（%3 行）を超えています。ファイルは変更していません。")
+        .arg(native(path), japaneseNumber(lines), japaneseNumber(MaxDataFileLines));
+}
+
+QString lineLengthRefusal(const QString &path, qsizetype line, qsizetype characters)
+{
+    if (characters <= MaxLineCharacters)
+        return {};
+    return QStringLiteral("データファイル %1 の %2 行目は %3 文字あり、1 行に扱える長さ（%4 文字）を超えています。"
+                          "ファイルは変更していません。")
+        .arg(native(path), japaneseNumber(line), japaneseNumber(characters), japaneseNumber(MaxLineCharacters));
 }
 
 EncodeResult encodeLines(const QStringList &lines, const DataFile *original)

@@ -9,9 +9,15 @@
 
 namespace schedule {
 
-// The largest data file read: beyond it the lines would take several times
-// this in memory.
-inline constexpr qint64 MaxDataFileBytes = 64 * 1024 * 1024;
+// The limits of a data file that is read. Within them the window and every
+// command of kolven-cli finish in seconds and well under a gigabyte of memory;
+// the window's edit text, one line of the text box for each line of the
+// file, takes the longest. A line of the file counts as in DataFile::lines.
+inline constexpr qint64 MaxDataFileBytes = 8 * 1024 * 1024;
+inline constexpr qsizetype MaxDataFileLines = 100000;
+// Characters of one line after decoding: the text box lays out a long line
+// in time that grows faster than its length.
+inline constexpr qsizetype MaxLineCharacters = 10000;
 
 // A data file as read: its bytes, and its lines both as stored and decoded
 // from code page 932. Lines end in CR LF, LF or a lone CR; a last line
@@ -37,12 +43,21 @@ struct LoadResult {
 [[nodiscard]] DataFile decodeDataFile(const QByteArray &bytes, const QString &path = {});
 
 // The data file at path; refused, unread, when it is missing, cannot be
-// read or holds more than MaxDataFileBytes.
+// read or holds more than MaxDataFileBytes; refused when it has more than
+// MaxDataFileLines lines or a line of more than MaxLineCharacters.
 [[nodiscard]] LoadResult readDataFile(const QString &path);
 
 // The sentence that refuses the data file at path for its size; empty when
 // size is MaxDataFileBytes or less.
 [[nodiscard]] QString sizeRefusal(const QString &path, qint64 size);
+
+// The sentence that refuses the data file at path for its number of lines;
+// empty when lines is MaxDataFileLines or fewer.
+[[nodiscard]] QString lineCountRefusal(const QString &path, qsizetype lines);
+
+// The sentence that refuses the data file at path for its line `line` (from
+// 1) of `characters` characters; empty when that is MaxLineCharacters or fewer.
+[[nodiscard]] QString lineLengthRefusal(const QString &path, qsizetype line, qsizetype characters);
 
 // The first character that code page 932 cannot hold, with its line (from 1).
 struct Unencodable {

@@ -4,11 +4,8 @@
 #include "grammar.h"
 #include "occurrences.h"
 
-#include <QByteArrayList>
 #include <QCryptographicHash>
 #include <QHash>
-
-#include <optional>
 
 namespace schedule {
 
@@ -22,9 +19,17 @@ QByteArray weekdayCode(int weekday)
     return Codes[weekday - 1];
 }
 
-QByteArray dateValue(QDate date)
+// Appends a date as YYYYMMDD; years are 100 to 9999.
+void appendDate(QByteArray &out, QDate date)
 {
-    return QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day()).toLatin1();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    const char digits[] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                           char('0' + year % 10),   char('0' + month / 10),       char('0' + month % 10),
+                           char('0' + day / 10),    char('0' + day % 10)};
+    out.append(digits, sizeof digits);
 }
 
 // An RRULE that gives exactly the dates the calendar rules give, in every
@@ -88,9 +93,11 @@ QString escapeText(const QString &text)
     return r;
 }
 
-QByteArray foldLine(const QByteArray &line)
+namespace {
+
+// Appends line folded as foldLine folds it.
+void appendFolded(QByteArray &out, QByteArrayView line)
 {
-    QByteArray folded;
     qsizetype start = 0;
     qsizetype room = FoldOctets;
     while (line.size() - start > room) {
@@ -98,74 +105,81 @@ QByteArray foldLine(const QByteArray &line)
         // Back to the first octet of a UTF-8 sequence.
         while ((static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
             --cut;
-        folded += line.sliced(start, cut - start);
-        folded += "\r\n ";
+        out += line.sliced(start, cut - start);
+        out += "\r\n ";
         start = cut;
         room = FoldOctets - 1; // the leading space counts
     }
-    folded += line.sliced(start);
-    return folded;
-}
-
-namespace {
-
-// The dates an event lists: a one-off entry's own date wherever it lies,
-// a recurring entry's dates from `from` to `from` + span. Empty when none.
-std::vector<QDate> exportedDates(const DateSpec &spec, int span, QDate from)
-{
-    if (spec.kind == SpecKind::OneOff) {
-        if (const auto date = toDate(MakeDate(spec.year, spec.month, spec.day)))
-            return {*date};
-        return {};
-    }
-    // occurrences() with this many days of notice on `from`, and none after,
-    // gives every date from `from` to `from` + span.
-    return occurrences(spec, span, 0, from);
+    out += line.sliced(start);
 }
 
 } // namespace
 
+QByteArray foldLine(const QByteArray &line)
+{
+    QByteArray folded;
+    appendFolded(folded, line);
+    return folded;
+}
+
 QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp)
 {
     const NoticeDays notice = headerOf(file.lines).notice;
-    const QByteArray dtstamp = stamp.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'").toLatin1();
-    const int span = static_cast<int>(from.daysTo(to));
+    const QByteArray dtstamp = "DTSTAMP:" + stamp.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'").toLatin1();
 
-    QByteArrayList lines{"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Kolven//Kolven//JA", "CALSCALE:GREGORIAN"};
+    // An export can hold a hundred thousand events: they go into one array.
+    QByteArray calendar;
+    const auto add = [&calendar](QByteArrayView line) {
+        appendFolded(calendar, line);
+        calendar += "\r\n";
+    };
+    for (const char *line : {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Kolven//Kolven//JA", "CALSCALE:GREGORIAN"})
+        add(line);
     QHash<QString, int> equalLinesSeen;
+    QByteArray property;
     for (qsizetype i = 1; i < file.lines.size(); ++i) {
         const QString &line = file.lines[i];
         const int ordinal = ++equalLinesSeen[line];
         const ViewLine parsed = parseViewLine(line, notice);
         if (parsed.kind != LineKind::Entry)
             continue;
-        const std::vector<QDate> dates = exportedDates(parsed.date, span, from);
-        if (dates.empty())
+        // A one-off entry's own date wherever it lies; a recurring entry's
+        // dates in the range.
+        const OccurrenceRun run = parsed.date.kind == SpecKind::OneOff
+            ? OccurrenceRun(parsed.date, firstListedDay(), lastListedDay(), from)
+            : OccurrenceRun(parsed.date, dayNumber(from), dayNumber(to), from);
+        if (run.size() == 0)
             continue;
 
         const QByteArray summary = escapeText(parsed.text).toUtf8();
-        lines << "BEGIN:VEVENT" << "UID:" + uid(line, ordinal) << "DTSTAMP:" + dtstamp
-              << "DTSTART;VALUE=DATE:" + dateValue(dates.front());
+        add("BEGIN:VEVENT");
+        add("UID:" + uid(line, ordinal));
+        add(dtstamp);
+        property = "DTSTART;VALUE=DATE:";
+        appendDate(property, *toDate(run.at(0)));
+        add(property);
         if (const QByteArray rule = exactRule(parsed.date); !rule.isEmpty()) {
-            lines << "RRULE:" + rule;
-        } else if (dates.size() > 1) {
-            QByteArrayList more;
-            for (auto it = dates.begin() + 1; it != dates.end(); ++it)
-                more << dateValue(*it);
-            lines << "RDATE;VALUE=DATE:" + more.join(',');
+            add("RRULE:" + rule);
+        } else if (run.size() > 1) {
+            property = "RDATE;VALUE=DATE:";
+            for (qint64 n = 1; n < run.size(); ++n) {
+                if (n > 1)
+                    property += ',';
+                appendDate(property, *toDate(run.at(n)));
+            }
+            add(property);
         }
-        lines << "SUMMARY:" + summary;
+        add("SUMMARY:" + summary);
         if (parsed.before > 0) {
-            lines << "BEGIN:VALARM" << "ACTION:DISPLAY" << "DESCRIPTION:" + summary
-                  << "TRIGGER:-P" + QByteArray::number(parsed.before) + 'D' << "END:VALARM";
+            add("BEGIN:VALARM");
+            add("ACTION:DISPLAY");
+            add("DESCRIPTION:" + summary);
+            add("TRIGGER:-P" + QByteArray::number(parsed.before) + 'D');
+            add("END:VALARM");
         }
-        lines << "END:VEVENT";
+        add("END:VEVENT");
     }
-    lines << "END:VCALENDAR";
-
-    QByteArray calendar;
-    for (const QByteArray &line : std::as_const(lines))
-        calendar += foldLine(line) + "\r\n";
+    add("END:VCALENDAR");
     return calendar;
 }
 

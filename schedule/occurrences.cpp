@@ -17,34 +17,40 @@ DayNumber lastListedDay()
 }
 
 OccurrenceRun::OccurrenceRun(const DateSpec &spec, int before, int after, QDate today)
+    : OccurrenceRun(spec, dayNumber(today) - after, dayNumber(today) + before, today)
+{
+}
+
+OccurrenceRun::OccurrenceRun(const DateSpec &spec, DayNumber from, DayNumber to, QDate near)
     : m_spec(spec)
 {
-    const DayNumber t = dayNumber(today);
-    const DayNumber from = std::max(t - after, firstListedDay());
-    const DayNumber to = std::min(t + before, lastListedDay());
+    from = std::max(from, firstListedDay());
+    to = std::min(to, lastListedDay());
     if (from > to)
         return;
 
-    // Each kind's period of today: the search for the run starts there.
-    qint64 near = 0;
+    // Each kind's period of near: the search for the run starts there.
+    qint64 nearPeriod = 0;
     switch (spec.kind) {
     case SpecKind::OneOff:
         m_base = MakeDate(spec.year, spec.month, spec.day);
         m_count = m_base >= from && m_base <= to ? 1 : 0;
         return;
-    case SpecKind::Weekly:
-        m_base = t - WeekdayOf(t) + spec.weekday;
+    case SpecKind::Weekly: {
+        const DayNumber n = dayNumber(near);
+        m_base = n - WeekdayOf(n) + spec.weekday;
         break;
+    }
     case SpecKind::MonthlyDay:
     case SpecKind::MonthlyNthWeekday:
-        near = qint64(today.year()) * 12 + (today.month() - 1);
+        nearPeriod = qint64(near.year()) * 12 + (near.month() - 1);
         break;
     case SpecKind::YearlyDate:
     case SpecKind::YearlyNthWeekday:
-        near = today.year();
+        nearPeriod = near.year();
         break;
     }
-    m_first = firstPeriodFrom(from, near);
+    m_first = firstPeriodFrom(from, nearPeriod);
     m_count = firstPeriodFrom(to + 1, m_first) - m_first;
 }
 

@@ -16,6 +16,9 @@ namespace schedule {
 class OccurrenceRun {
 public:
     OccurrenceRun(const DateSpec &spec, int before, int after, QDate today);
+    // The dates from `from` to `to`, both inclusive, in years 100 to 9999;
+    // the search for them starts at the period of near.
+    OccurrenceRun(const DateSpec &spec, DayNumber from, DayNumber to, QDate near);
 
     // How many dates; 0 when none.
     [[nodiscard]] qint64 size() const { return m_count; }

@@ -8,8 +8,8 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
-#include <queue>
 #include <vector>
 
 namespace schedule {
@@ -27,6 +27,13 @@ struct DatedLine {
     quint32 textStart = 0;
 };
 
+// The days whose dated items a view holds, both inclusive. A view of some
+// days only holds no always-shown item.
+struct DayRange {
+    DayNumber first = 0;
+    DayNumber last = 0;
+};
+
 // The lines after the header that make the view, in file order.
 struct ViewSource {
     NoticeDays notice;
@@ -37,21 +44,30 @@ struct ViewSource {
 };
 
 // Reads the header and every further line; onDated(k, run) is told the dates
-// of dated[k] as it is added.
+// of dated[k] as it is added. With days, only the dates within them count.
 template <typename OnDated>
-ViewSource readSource(const QStringList &lines, QDate today, NoticeDays notice, OnDated onDated)
+ViewSource readSource(const QStringList &lines, QDate today, NoticeDays notice, const std::optional<DayRange> &days,
+                      OnDated onDated)
 {
     ViewSource source;
     const std::optional<NoticeDays> header = lines.isEmpty() ? std::nullopt : readHeader(lines[0]);
     source.notice = header.value_or(notice);
     source.headerDamaged = !header;
+    const DayNumber t = dayNumber(today);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString &line = lines[i];
         const ViewLine parsed = parseViewLine(line, source.notice);
         if (parsed.kind == LineKind::AlwaysShown) {
-            source.alwaysShown.push_back(i);
+            if (!days)
+                source.alwaysShown.push_back(i);
         } else if (parsed.kind == LineKind::Entry) {
-            const OccurrenceRun run(parsed.date, parsed.before, parsed.after, today);
+            DayNumber from = t - parsed.after;
+            DayNumber to = t + parsed.before;
+            if (days) {
+                from = std::max(from, days->first);
+                to = std::min(to, days->last);
+            }
+            const OccurrenceRun run(parsed.date, from, to, today);
             if (run.size() == 0)
                 continue;
             source.dated.push_back({quint32(i), quint32(line.size() - parsed.text.size())});
@@ -145,17 +161,20 @@ struct ViewSummary {
     NoticeDays notice;
     bool headerDamaged = false;
     qint64 items = 0; // in the whole view
+    qint64 made = 0;  // given to add
 };
 
-// Calls add(prefix, text) for every item of the view in list order. The
-// items are kept as numbers and sorted as such; only the texts are collated.
+// Calls add(prefix, text) for every item of the view in list order, or with
+// days for its dated items within them. The items are kept as numbers and
+// sorted as such; only the texts are collated.
 template <typename Add>
-ViewSummary allItems(const QStringList &lines, QDate today, NoticeDays notice, Add add)
+ViewSummary allItems(const QStringList &lines, QDate today, NoticeDays notice, const std::optional<DayRange> &days,
+                     Add add)
 {
     // A QList grows with realloc, which moves a large array without a copy;
     // a vector would hold the old and the new array at once.
     QList<quint64> items;
-    ViewSource source = readSource(lines, today, notice, [&](quint32 k, const OccurrenceRun &run) {
+    ViewSource source = readSource(lines, today, notice, days, [&](quint32 k, const OccurrenceRun &run) {
         for (qint64 n = 0; n < run.size(); ++n)
             items.push_back(itemKey(run.at(n), k));
     });
@@ -179,46 +198,71 @@ ViewSummary allItems(const QStringList &lines, QDate today, NoticeDays notice, A
         const DatedLine &d = source.dated[byText[rankOfKey(item)]];
         add(prefix.of(dayOfKey(item)), QStringView(lines[d.line]).sliced(d.textStart));
     }
-    return {source.notice, source.headerDamaged, qint64(source.alwaysShown.size()) + source.datedItems};
+    const qint64 count = qint64(source.alwaysShown.size()) + source.datedItems;
+    return {source.notice, source.headerDamaged, count, count};
 }
 
-// Calls add(prefix, text) for the first limit items of the view in list
-// order. Each dated line's dates are read one at a time, in step with the
-// others, so the items after the first limit are counted, never made.
+// Calls add(prefix, text) for the first items of the view in list order, at
+// most maxLines, until add says that an item does not fit. Each dated line's
+// dates are read one at a time, in step with the others, so the items after
+// the last one made are counted, never made.
 template <typename Add>
-ViewSummary firstItems(const QStringList &lines, QDate today, NoticeDays notice, qint64 limit, Add add)
+ViewSummary firstItems(const QStringList &lines, QDate today, NoticeDays notice, qint64 maxLines, Add add)
 {
     std::vector<OccurrenceRun> runs;
-    ViewSource source = readSource(lines, today, notice, [&](quint32, const OccurrenceRun &run) { runs.push_back(run); });
-    const ViewSummary summary{source.notice, source.headerDamaged,
-                              qint64(source.alwaysShown.size()) + source.datedItems};
+    ViewSource source =
+        readSource(lines, today, notice, std::nullopt, [&](quint32, const OccurrenceRun &run) { runs.push_back(run); });
+    ViewSummary summary{source.notice, source.headerDamaged, qint64(source.alwaysShown.size()) + source.datedItems};
     const ListOrder order;
-    sortAlwaysShown(source.alwaysShown, lines, order, qsizetype(std::min<qint64>(limit, source.alwaysShown.size())));
-    for (const qsizetype i : source.alwaysShown)
-        add(AlwaysShownPrefix, lines[i]);
-    qint64 left = limit - qint64(source.alwaysShown.size());
-    if (left <= 0 || source.dated.empty())
+    sortAlwaysShown(source.alwaysShown, lines, order, qsizetype(std::min<qint64>(maxLines, source.alwaysShown.size())));
+    for (const qsizetype i : source.alwaysShown) {
+        if (summary.made == maxLines || !add(AlwaysShownPrefix, lines[i]))
+            return summary;
+        ++summary.made;
+    }
+    if (source.dated.empty())
         return summary;
 
-    // The next item of every dated line; the smallest key is the next item.
+    // Each dated line waits in the bucket of the day of its next item, listed
+    // by rank; a day's items follow the ranks of their lines' texts. A run's
+    // days lie within the notice days of today, so there are few buckets.
     const std::vector<quint32> byText = textOrder(source.dated, lines, order);
+    const auto runOf = [&](quint32 r) -> const OccurrenceRun & { return runs[byText[r]]; };
+    DayNumber firstDay = runOf(0).at(0);
+    DayNumber lastDay = firstDay;
+    for (quint32 r = 0; r < byText.size(); ++r) {
+        firstDay = std::min(firstDay, runOf(r).at(0));
+        lastDay = std::max(lastDay, runOf(r).at(runOf(r).size() - 1));
+    }
+    constexpr qint32 None = -1;
+    std::vector<qint32> bucket(size_t(lastDay - firstDay + 1), None);
+    std::vector<qint32> nextInBucket(byText.size(), None);
     std::vector<qint64> taken(byText.size(), 0);
-    std::vector<quint64> starts;
-    starts.reserve(byText.size());
+    const auto wait = [&](quint32 r) {
+        qint32 &first = bucket[size_t(runOf(r).at(taken[r]) - firstDay)];
+        nextInBucket[r] = first;
+        first = qint32(r);
+    };
     for (quint32 r = 0; r < byText.size(); ++r)
-        starts.push_back(itemKey(runs[byText[r]].at(0), r));
-    std::priority_queue<quint64, std::vector<quint64>, std::greater<>> next(std::greater<>(), std::move(starts));
+        wait(r);
 
     DatePrefix prefix(today);
-    for (; left > 0 && !next.empty(); --left) {
-        const quint64 item = next.top();
-        next.pop();
-        const quint32 r = rankOfKey(item);
-        const DatedLine &d = source.dated[byText[r]];
-        add(prefix.of(dayOfKey(item)), QStringView(lines[d.line]).sliced(d.textStart));
-        const OccurrenceRun &run = runs[byText[r]];
-        if (++taken[r] < run.size())
-            next.push(itemKey(run.at(taken[r]), r));
+    std::vector<quint32> due;
+    for (DayNumber day = firstDay; day <= lastDay; ++day) {
+        qint32 &first = bucket[size_t(day - firstDay)];
+        for (qint32 r = first; r != None; r = nextInBucket[r])
+            due.push_back(quint32(r));
+        first = None;
+        std::sort(due.begin(), due.end());
+        for (const quint32 r : due) {
+            const DatedLine &d = source.dated[byText[r]];
+            if (summary.made == maxLines || !add(prefix.of(day), QStringView(lines[d.line]).sliced(d.textStart)))
+                return summary;
+            ++summary.made;
+            if (++taken[r] < runOf(r).size())
+                wait(r);
+        }
+        due.clear();
     }
     return summary;
 }
@@ -245,6 +289,68 @@ private:
     ShowResult &m_r;
 };
 
+// The view's lines in UTF-8, each ended by LF. A printed view runs to
+// hundreds of megabytes, so the lines are encoded straight into one array
+// that grows by doubling.
+class Utf8Lines {
+public:
+    // Adds the line an item makes: a space and the item without its first
+    // five characters.
+    void add(QStringView prefix, QStringView text)
+    {
+        // The items of a day share their prefix, and most texts are ASCII;
+        // the encoder takes longer to start than to encode a short text.
+        prefix = prefix.sliced(AlwaysShownPrefix.size());
+        if (prefix != m_prefix) {
+            m_prefix = prefix.toString();
+            m_prefixUtf8 = m_prefix.toUtf8();
+        }
+        char *at = room(1 + m_prefixUtf8.size() + m_utf8.requiredSpace(text.size()) + 1);
+        *at++ = ' ';
+        at = std::copy(m_prefixUtf8.cbegin(), m_prefixUtf8.cend(), at);
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            at = std::transform(text.begin(), text.end(), at, [](QChar c) { return char(c.unicode()); });
+        else
+            at = m_utf8.appendToBuffer(at, text);
+        *at++ = '\n';
+        m_used = at - m_bytes.constData();
+    }
+
+    [[nodiscard]] qsizetype size() const { return m_used; }
+    void truncate(qsizetype size) { m_used = size; }
+
+    [[nodiscard]] QByteArray take()
+    {
+        m_bytes.truncate(m_used);
+        return std::move(m_bytes);
+    }
+
+private:
+    char *room(qsizetype bytes)
+    {
+        if (m_bytes.size() - m_used < bytes)
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + bytes));
+        return m_bytes.data() + m_used;
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+    QString m_prefix;
+    QByteArray m_prefixUtf8;
+    QStringEncoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+};
+
+// The characters of the view line an item makes, its line break not counted.
+qint64 lineCharacters(QStringView prefix, QStringView text)
+{
+    return 1 + prefix.size() - AlwaysShownPrefix.size() + text.size();
+}
+
+QString japaneseNumber(qint64 n)
+{
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(n);
+}
+
 } // namespace
 
 QString dayCount(qint64 days)
@@ -254,8 +360,13 @@ QString dayCount(qint64 days)
 
 QString itemsLeftOut(qint64 count)
 {
-    return QStringLiteral("ほかに %1 行あります。すべては kolven-cli show で表示できます。")
-        .arg(QLocale(QLocale::Japanese, QLocale::Japan).toString(count));
+    return QStringLiteral("ほかに %1 行あります。kolven-cli show ではさらに多くを表示できます。").arg(japaneseNumber(count));
+}
+
+QString linesNotPrinted(qint64 count, qint64 maxBytes)
+{
+    return QStringLiteral("ほかに %1 行あります。表示は %2 MB までです。")
+        .arg(japaneseNumber(count), japaneseNumber(maxBytes / (1024 * 1024)));
 }
 
 ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays notice)
@@ -263,7 +374,7 @@ ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays
     ShowResult r;
     if (mode == ShowMode::View) {
         WindowText text(r);
-        const ViewSummary summary = allItems(file.lines, today, notice,
+        const ViewSummary summary = allItems(file.lines, today, notice, std::nullopt,
                                              [&](QStringView prefix, QStringView item) { text.add(prefix, item); });
         text.finish();
         r.notice = summary.notice;
@@ -298,23 +409,41 @@ ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays
     return r;
 }
 
-ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice, qsizetype maxLines)
+ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice, ViewLimit limit)
 {
-    maxLines = std::max<qsizetype>(maxLines, 0);
     ShowResult r;
     WindowText text(r);
-    const ViewSummary summary = firstItems(file.lines, today, notice, maxLines,
-                                           [&](QStringView prefix, QStringView item) { text.add(prefix, item); });
-    if (summary.items > maxLines)
-        text.add(AlwaysShownPrefix, itemsLeftOut(summary.items - maxLines));
+    qint64 characters = 0;
+    const ViewSummary summary = firstItems(file.lines, today, notice, std::max<qsizetype>(limit.lines, 0),
+                                           [&](QStringView prefix, QStringView item) {
+                                               characters += lineCharacters(prefix, item);
+                                               if (characters > limit.characters)
+                                                   return false;
+                                               text.add(prefix, item);
+                                               return true;
+                                           });
+    if (summary.made < summary.items)
+        text.add(AlwaysShownPrefix, itemsLeftOut(summary.items - summary.made));
     text.finish();
     r.notice = summary.notice;
     r.headerDamaged = summary.headerDamaged;
     return r;
 }
 
+ShowResult viewOfDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last)
+{
+    ShowResult r;
+    WindowText text(r);
+    const ViewSummary summary =
+        allItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last)},
+                 [&](QStringView prefix, QStringView item) { text.add(prefix, item); });
+    r.notice = summary.notice;
+    r.headerDamaged = summary.headerDamaged;
+    return r;
+}
+
 FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice,
-                    const std::optional<QByteArray> &shownBytes, qsizetype maxLines)
+                    const std::optional<QByteArray> &shownBytes, ViewLimit limit)
 {
     FileView r;
     const LoadResult loaded = readDataFile(datFile);
@@ -327,31 +456,26 @@ FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice,
         r.unchanged = true;
         return r;
     }
-    r.view = cappedView(*loaded.file, today, notice, maxLines);
+    r.view = cappedView(*loaded.file, today, notice, limit);
     return r;
 }
 
-ViewBytes viewTextUtf8(const DataFile &file, QDate today, NoticeDays notice)
+ViewBytes viewTextUtf8(const DataFile &file, QDate today, NoticeDays notice, qint64 maxBytes)
 {
-    ViewBytes r;
-    QByteArray &out = r.utf8;
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const auto append = [&](QStringView s) {
-        const qsizetype at = out.size();
-        out.resize(at + utf8.requiredSpace(s.size()));
-        char *end = utf8.appendToBuffer(out.data() + at, s);
-        out.resize(end - out.constData());
-    };
-    const ViewSummary summary = allItems(file.lines, today, notice, [&](QStringView prefix, QStringView text) {
-        out += ' ';
-        append(prefix.sliced(AlwaysShownPrefix.size()));
-        append(text);
-        out += '\n';
-    });
-    out += " \n";
-    r.notice = summary.notice;
-    r.headerDamaged = summary.headerDamaged;
-    return r;
+    Utf8Lines out;
+    const ViewSummary summary = firstItems(file.lines, today, notice, std::numeric_limits<qint64>::max(),
+                                           [&](QStringView prefix, QStringView text) {
+                                               const qsizetype at = out.size();
+                                               out.add(prefix, text);
+                                               if (out.size() <= maxBytes)
+                                                   return true;
+                                               out.truncate(at);
+                                               return false;
+                                           });
+    if (summary.made < summary.items)
+        out.add(AlwaysShownPrefix, linesNotPrinted(summary.items - summary.made, maxBytes));
+    out.add(AlwaysShownPrefix, {});
+    return {out.take(), summary.notice, summary.headerDamaged};
 }
 
 } // namespace schedule

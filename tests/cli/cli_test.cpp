@@ -202,25 +202,43 @@ TEST(KolvenCli, ShowListsEveryLineOfAFarReachingHeader)
     EXPECT_EQ(lines.last(), QString());
 }
 
-TEST(KolvenCli, FileOverTheSizeLimitIsRefusedByEveryCommand)
+// Each command refuses the file before it reads a line, and writes nothing.
+TEST(KolvenCli, FileBeyondTheLimitsIsRefusedByEveryCommand)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("KOLVEN.DAT");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(64 * 1024 * 1024 + 1));
+    const QString file = u"データファイル %1 "_qs;
+    const struct {
+        const char *name;
+        qint64 sparseSize; // a file of zeros of this size, when not 0
+        QByteArray bytes;
+        QString refusal;
+    } cases[] = {
+        {"over the size limit", 8 * 1024 * 1024 + 1, {}, u"は 8.1 MB あり、扱える大きさ（8 MB）を超えています。"_qs},
+        {"too many lines", 0, "@10,2\r\n" + QByteArray("2001/8/1 x\r\n").repeated(100000),
+         u"は 100,001 行あり、扱える行数（100,000 行）を超えています。"_qs},
+        {"a line too long", 0, "@10,2\r\n2001/8/1 " + QByteArray(9992, 'x') + "\r\n",
+         u"の 2 行目は 10,001 文字あり、1 行に扱える長さ（10,000 文字）を超えています。"_qs},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("KOLVEN.DAT");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(c.sparseSize > 0 ? f.resize(c.sparseSize) : f.write(c.bytes) == c.bytes.size());
+        }
+        const QByteArray before = read(path);
+        const QString refusal =
+            file.arg(QDir::toNativeSeparators(path)) + c.refusal + u"ファイルは変更していません。\n"_qs;
+        for (const char *command : {"show", "edit", "check", "ics", "clean", "notify"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + command);
+            const CliRun r = cli({command, "--date", "2001-08-10", dir.path()});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, refusal);
+            EXPECT_EQ(r.out, QString());
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KOLVEN.DAT"}) << c.name;
+        EXPECT_EQ(read(path), before) << c.name;
     }
-    const QString refusal = u"データファイル "_qs + QDir::toNativeSeparators(path)
-        + u" は 64.1 MB あり、扱える大きさ（64 MB）を超えています。ファイルは変更していません。\n"_qs;
-    for (const char *command : {"show", "edit", "check", "ics", "clean"}) {
-        const CliRun r = cli({command, "--date", "2001-08-10", dir.path()});
-        EXPECT_EQ(r.status, 1) << command;
-        EXPECT_EQ(r.err, refusal) << command;
-        EXPECT_EQ(r.out, QString()) << command;
-    }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KOLVEN.DAT"});
-    EXPECT_EQ(QFileInfo(path).size(), 64 * 1024 * 1024 + 1);
 }
 
 // Output that cannot be written (a full disk) fails the command with the

@@ -1,3 +1,5 @@
+#include "files.h"
+
 #include "schedule/datafile.h"
 #include "schedule/datafolder.h"
 #include "schedule/filewrite.h"
@@ -170,7 +172,7 @@ TEST(DataFileIo, SizeLimit)
 {
     const QString path = u"/data/KOLVEN.DAT"_qs;
     const QString refused = u"データファイル "_qs + QDir::toNativeSeparators(path)
-        + u" は %1 あり、扱える大きさ（64 MB）を超えています。ファイルは変更していません。"_qs;
+        + u" は %1 あり、扱える大きさ（8 MB）を超えています。ファイルは変更していません。"_qs;
     const struct {
         const char *name;
         qint64 size;
@@ -178,7 +180,7 @@ TEST(DataFileIo, SizeLimit)
     } cases[] = {
         {"empty", 0, QString()},
         {"at the limit", MaxDataFileBytes, QString()},
-        {"one byte over, rounded up", MaxDataFileBytes + 1, refused.arg(u"64.1 MB"_qs)},
+        {"one byte over, rounded up", MaxDataFileBytes + 1, refused.arg(u"8.1 MB"_qs)},
         {"a hundred megabytes", 100 * 1024 * 1024, refused.arg(u"100.0 MB"_qs)},
         {"over a thousand megabytes", qint64(1536) * 1024 * 1024, refused.arg(u"1,536.0 MB"_qs)},
     };
@@ -200,6 +202,56 @@ TEST(DataFileIo, FileOverTheSizeLimitIsRefusedUnread)
     EXPECT_FALSE(loaded.file);
     EXPECT_EQ(loaded.error, sizeRefusal(path, MaxDataFileBytes + 1));
     EXPECT_EQ(QFileInfo(path).size(), MaxDataFileBytes + 1);
+}
+
+TEST(DataFileIo, LineLimitSentences)
+{
+    const QString path = u"/data/KOLVEN.DAT"_qs;
+    const QString file = u"データファイル "_qs + QDir::toNativeSeparators(path);
+    EXPECT_EQ(lineCountRefusal(path, MaxDataFileLines), QString());
+    EXPECT_EQ(lineCountRefusal(path, 1234567),
+              file + u" は 1,234,567 行あり、扱える行数（100,000 行）を超えています。ファイルは変更していません。"_qs);
+    EXPECT_EQ(lineLengthRefusal(path, 3, MaxLineCharacters), QString());
+    EXPECT_EQ(lineLengthRefusal(path, 12345, 10001),
+              file + u" の 12,345 行目は 10,001 文字あり、1 行に扱える長さ（10,000 文字）を超えています。"
+                     u"ファイルは変更していません。"_qs);
+}
+
+// Lines are counted as the window counts them, and their length in
+// characters, not bytes.
+TEST(DataFileIo, LinesBeyondTheLimitsAreRefusedUnchanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"KOLVEN.DAT"_qs);
+    const QByteArray header("@10,2\r\n");
+    const QByteArray kanji("\x8a\xbf"); // 漢
+    const QString tooManyLines = lineCountRefusal(path, MaxDataFileLines + 1);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString refusal; // empty: read
+    } cases[] = {
+        {"as many lines as allowed", header + QByteArray("a\r\n").repeated(MaxDataFileLines - 1), QString()},
+        {"a final line break starts no line", header + QByteArray("\r\n").repeated(MaxDataFileLines - 1), QString()},
+        {"one line too many", header + QByteArray("a\r\n").repeated(MaxDataFileLines), tooManyLines},
+        {"a last line without a line break", header + QByteArray("a\n").repeated(MaxDataFileLines - 1) + "a",
+         tooManyLines},
+        {"empty lines", header + QByteArray("\r\n").repeated(MaxDataFileLines), tooManyLines},
+        {"lines ended by a lone CR", header + QByteArray("a\r").repeated(MaxDataFileLines), tooManyLines},
+        {"a line of two-byte characters as long as allowed", header + kanji.repeated(MaxLineCharacters), QString()},
+        {"a line of two-byte characters one too long", header + "5 x\r\n" + kanji.repeated(MaxLineCharacters + 1),
+         lineLengthRefusal(path, 3, MaxLineCharacters + 1)},
+        {"a long first line", QByteArray("@").repeated(MaxLineCharacters + 2) + "\r\n",
+         lineLengthRefusal(path, 1, MaxLineCharacters + 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testfiles::put(path, c.bytes));
+        const LoadResult loaded = readDataFile(path);
+        EXPECT_EQ(loaded.error, c.refusal);
+        EXPECT_EQ(loaded.file.has_value(), c.refusal.isEmpty());
+        EXPECT_EQ(testfiles::contentOf(path), c.bytes);
+    }
 }
 
 TEST(DataFolder, FileNamesGetOneSeparator)

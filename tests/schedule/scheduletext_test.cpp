@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace schedule;
 
 namespace {
@@ -248,7 +250,7 @@ TEST(CappedView, FirstLinesOfTheWholeViewAndACountOfTheRest)
         };
         for (const auto &[name, limit] : limits) {
             SCOPED_TRACE(std::string(f.name) + ", " + name);
-            const ShowResult capped = cappedView(file, f.today, {}, limit);
+            const ShowResult capped = cappedView(file, f.today, {}, {limit, std::numeric_limits<qint64>::max()});
             QStringList expected = whole.items.first(std::min(limit, total));
             if (limit < total)
                 expected.append(u"     "_qs + itemsLeftOut(total - limit));
@@ -278,17 +280,61 @@ TEST(CappedView, WindowShowsAHundredThousandLinesOfAHugeView)
         total += linesOnWeekday * (day.daysTo(last) / 7 + 1);
     }
 
+    const qsizetype shown = WindowViewLimit.lines;
     const ShowResult capped = cappedView(fileOf(lines), today, {});
-    ASSERT_EQ(capped.items.size(), WindowViewLines + 1);
-    EXPECT_EQ(capped.items.last(), u"     "_qs + itemsLeftOut(total - WindowViewLines));
+    ASSERT_EQ(capped.items.size(), shown + 1);
+    EXPECT_EQ(capped.items.last(), u"     "_qs + itemsLeftOut(total - shown));
     EXPECT_EQ(capped.items.first(), u"1937/03/28(日)767 予定 0"_qs);
-    EXPECT_TRUE(windowText(capped).endsWith(u"\r\n "_qs + itemsLeftOut(total - WindowViewLines) + u"\r\n "_qs));
+    EXPECT_TRUE(windowText(capped).endsWith(u"\r\n "_qs + itemsLeftOut(total - shown) + u"\r\n "_qs));
+}
+
+// Lines of 9,000 characters under a far-reaching header: the window stops
+// at its characters long before its lines.
+TEST(CappedView, WindowShowsAtMostItsCharactersOfLongLines)
+{
+    const QString text(9000, u'長');
+    const DataFile file = fileOf({u"@32767,32767"_qs, u"水 "_qs + text, u"木 "_qs + text});
+    const QDate today(2026, 12, 13);
+    qint64 total = 0;
+    for (const int weekday : {4, 5})
+        total += OccurrenceRun(DateSpec{SpecKind::Weekly, 0, 0, 0, 0, weekday}, 32767, 32767, today).size();
+
+    const ShowResult capped = cappedView(file, today, {});
+    const qsizetype shown = capped.items.size() - 1;
+    // The same view with one line more and no limit on characters.
+    const ShowResult more = cappedView(file, today, {}, {shown + 1, std::numeric_limits<qint64>::max()});
+    qint64 characters = 0;
+    for (const QString &line : capped.lines.first(shown))
+        characters += line.size();
+    EXPECT_LE(characters, WindowViewLimit.characters);
+    EXPECT_GT(characters + more.lines[shown].size(), WindowViewLimit.characters);
+    EXPECT_EQ(capped.items.first(shown), more.items.first(shown));
+    EXPECT_EQ(capped.items.last(), u"     "_qs + itemsLeftOut(total - shown));
+}
+
+TEST(CappedView, CharactersCountTheLinesAsShown)
+{
+    // " メモ" and " 08/05(日)  4 x" take 3 and 14 characters.
+    const DataFile file = fileOf({u"@10,2"_qs, u"メモ"_qs, u"5 x"_qs});
+    const QDate today(2001, 8, 1);
+    const struct {
+        const char *name;
+        qint64 characters;
+        QStringList items;
+    } cases[] = {
+        {"room for both", 17, {u"     メモ"_qs, u"2001/08/05(日)  4 x"_qs}},
+        {"one character short of both", 16, {u"     メモ"_qs, u"     "_qs + itemsLeftOut(1)}},
+        {"room for the first", 3, {u"     メモ"_qs, u"     "_qs + itemsLeftOut(1)}},
+        {"no room", 2, {u"     "_qs + itemsLeftOut(2)}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cappedView(file, today, {}, {10, c.characters}).items, c.items) << c.name;
 }
 
 TEST(CappedView, LeftOutLineCountsWithSeparators)
 {
-    EXPECT_EQ(itemsLeftOut(12345), u"ほかに 12,345 行あります。すべては kolven-cli show で表示できます。"_qs);
-    EXPECT_EQ(itemsLeftOut(1), u"ほかに 1 行あります。すべては kolven-cli show で表示できます。"_qs);
+    EXPECT_EQ(itemsLeftOut(12345), u"ほかに 12,345 行あります。kolven-cli show ではさらに多くを表示できます。"_qs);
+    EXPECT_EQ(itemsLeftOut(1), u"ほかに 1 行あります。kolven-cli show ではさらに多くを表示できます。"_qs);
 }
 
 TEST(ViewTextUtf8, SameLinesAsTheWindowTextEachEndedByLineFeed)
@@ -312,6 +358,62 @@ TEST(ViewTextUtf8, SameLinesAsTheWindowTextEachEndedByLineFeed)
         EXPECT_EQ(QString::fromUtf8(bytes.utf8), expected + u'\n');
         EXPECT_EQ(bytes.notice, view.notice);
         EXPECT_EQ(bytes.headerDamaged, view.headerDamaged);
+    }
+}
+
+TEST(ViewTextUtf8, CutAtItsBytesWithACountOfTheLinesLeftOut)
+{
+    // " メモ\n" takes 8 bytes and " 08/05(日)  4 x\n" 17.
+    const DataFile file = fileOf({u"@10,2"_qs, u"メモ"_qs, u"5 x"_qs});
+    const struct {
+        const char *name;
+        qint64 maxBytes;
+        QString text;
+    } cases[] = {
+        {"room for both", 25, u" メモ\n 08/05(日)  4 x\n \n"_qs},
+        {"a byte short of both", 24, u" メモ\n "_qs + linesNotPrinted(1, 24) + u"\n \n"_qs},
+        {"no room", 7, u" "_qs + linesNotPrinted(2, 7) + u"\n \n"_qs},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QString::fromUtf8(viewTextUtf8(file, QDate(2001, 8, 1), {}, c.maxBytes).utf8), c.text) << c.name;
+    EXPECT_EQ(linesNotPrinted(12345, MaxPrintedViewBytes), u"ほかに 12,345 行あります。表示は 128 MB までです。"_qs);
+}
+
+TEST(ViewOfDays, TheDatedItemsOfTheWholeViewOnThoseDays)
+{
+    const struct {
+        const char *name;
+        QStringList lines;
+        QDate today;
+        QDate first;
+        QDate last;
+    } cases[] = {
+        {"today", CollationFile, QDate(2001, 8, 1), QDate(2001, 8, 1), QDate(2001, 8, 1)},
+        {"today and tomorrow", CollationFile, QDate(2001, 8, 1), QDate(2001, 8, 1), QDate(2001, 8, 2)},
+        {"days before today", CollationFile, QDate(2001, 8, 10), QDate(2001, 8, 1), QDate(2001, 8, 5)},
+        {"header that reaches far", farReachingFile(), QDate(2026, 12, 13), QDate(2026, 12, 13), QDate(2026, 12, 14)},
+        {"days beyond every notice window", ExampleFile, QDate(2001, 8, 1), QDate(2001, 9, 1), QDate(2001, 9, 30)},
+        {"damaged header", {u"@,2"_qs, u"2001/8/15 x"_qs, u"5 y"_qs}, QDate(2001, 8, 1), QDate(2001, 8, 5),
+         QDate(2001, 8, 15)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const NoticeDays inForce{20, 0};
+        const ShowResult whole = DataShow(fileOf(c.lines), ShowMode::View, c.today, inForce);
+        QStringList items;
+        for (const QString &item : whole.items) {
+            const QDate date = QDate::fromString(item.left(10), u"yyyy/MM/dd"_qs);
+            if (date >= c.first && date <= c.last)
+                items.append(item);
+        }
+        const ShowResult days = viewOfDays(fileOf(c.lines), c.today, inForce, c.first, c.last);
+        EXPECT_EQ(days.items, items);
+        QStringList lines;
+        for (const QString &item : items)
+            lines.append(u' ' + item.mid(5));
+        EXPECT_EQ(days.lines, lines);
+        EXPECT_EQ(days.notice, whole.notice);
+        EXPECT_EQ(days.headerDamaged, whole.headerDamaged);
     }
 }
 

@@ -24,8 +24,8 @@ void PrintTo(const ReminderCase &c, std::ostream *os)
 std::optional<cli::Reminder> reminderOf(const QStringList &lines, QDate today)
 {
     const QByteArray bytes = schedule::encodeLines(QStringList{QStringLiteral("@10,2")} + lines).bytes;
-    const schedule::ShowResult shown =
-        schedule::DataShow(schedule::decodeDataFile(bytes), schedule::ShowMode::View, today, schedule::NoticeDays{});
+    const schedule::ShowResult shown = schedule::viewOfDays(schedule::decodeDataFile(bytes), today,
+                                                            schedule::NoticeDays{}, today, today.addDays(1));
     return cli::reminderFor(shown.items, today);
 }
 

@@ -1,0 +1,127 @@
+// Times the window's start and its edit mode on the data files of
+// limits_bench, on the offscreen platform unless QT_QPA_PLATFORM names
+// another (run it under Xvfb with QT_QPA_PLATFORM=xcb to see the X11
+// platform). Start is from making the window to its first drawing, edit
+// from pressing 編集(&E) to the edit text drawn; peakMB is the process's
+// peak resident memory during the case (Linux).
+
+#include "limitfiles.h"
+#include "once.h"
+#include "peakmemory.h"
+
+#include "app/dialogs.h"
+#include "app/environment.h"
+#include "app/geometry.h"
+#include "app/kolvenwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// Answers no question and shows no message box; the window goes on as after OK.
+class SilentDialogs : public Dialogs {
+public:
+    void tell(QWidget *, QMessageBox::Icon, const QString &) override {}
+    QMessageBox::StandardButton ask(QWidget *, const QString &, QMessageBox::StandardButtons,
+                                    QMessageBox::StandardButton) override
+    {
+        return QMessageBox::No;
+    }
+    QString openFileName(QWidget *, const QString &) override { return {}; }
+};
+
+// A window over a data folder, as the program starts it on 2026-12-16.
+class Desk {
+public:
+    explicit Desk(const QByteArray &bytes) : m_written(benchfiles::writeDataFile(m_dir.path(), bytes)) {}
+
+    [[nodiscard]] bool written() const { return m_written; }
+
+    // The window after Form_Load; nothing when it refused to start.
+    [[nodiscard]] std::unique_ptr<KOLVEN> start()
+    {
+        Environment e;
+        e.argumentText = m_dir.path();
+        e.programFolder = m_dir.path();
+        e.iniFile = QDir(m_dir.path()).filePath(QStringLiteral("KOLVEN.INI"));
+        e.today = [] { return QDate(2026, 12, 16); };
+        e.dialogs = &m_dialogs;
+        e.endProgram = [] {};
+        auto window = std::make_unique<KOLVEN>(geometry::layoutConstants(), e);
+        if (!window->Form_Load())
+            return nullptr;
+        drawn(*window);
+        return window;
+    }
+
+    // Waits until the window has drawn what it holds.
+    static void drawn(QWidget &window)
+    {
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_written;
+    SilentDialogs m_dialogs;
+};
+
+void windowStart(benchmark::State &state, const benchfiles::DataCase &c)
+{
+    Desk desk(c.bytes());
+    if (!desk.written()) {
+        state.SkipWithError("cannot write the data file");
+        return;
+    }
+    const PeakMemory memory;
+    std::unique_ptr<KOLVEN> window;
+    for (auto _ : state)
+        window = desk.start();
+    state.counters["peakMB"] = memory.peakMB();
+    state.counters["started"] = window != nullptr;
+}
+
+void windowEdit(benchmark::State &state, const benchfiles::DataCase &c)
+{
+    Desk desk(c.bytes());
+    const std::unique_ptr<KOLVEN> window = desk.written() ? desk.start() : nullptr;
+    if (!window) {
+        state.SkipWithError("the window did not start");
+        return;
+    }
+    const PeakMemory memory;
+    for (auto _ : state) {
+        window->findChild<QPushButton *>(QStringLiteral("cmdEDIT"))->click();
+        Desk::drawn(*window);
+    }
+    state.counters["peakMB"] = memory.peakMB();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt is handed no benchmark flag.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    for (const benchfiles::DataCase &c : benchfiles::limitCases()) {
+        registerOnce(std::string("start/") + c.name, windowStart, c);
+        if (c.accepted)
+            registerOnce(std::string("edit/") + c.name, windowEdit, c);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
