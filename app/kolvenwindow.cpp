@@ -161,17 +161,18 @@ bool KOLVEN::openDataFile()
 bool KOLVEN::showView()
 {
     m_start.LastShownDay = m_env.today();
-    return showFileView(schedule::viewOfFile(m_start.DatFile, m_start.LastShownDay, m_start.notice));
+    return showFileView(schedule::viewOfFile(m_start.DatFile, m_start.LastShownDay, m_start.notice), Telling::Box);
 }
 
-bool KOLVEN::showFileView(const schedule::FileView &shown)
+bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
 {
     lstLIST->clear();
     if (!shown.view) {
         m_shownBytes.reset();
         m_shownError = shown.error;
         Text1->setPlainText(shown.error);
-        tellError(shown.error);
+        if (telling == Telling::Box)
+            tellError(shown.error);
         return false;
     }
     m_shownBytes = shown.bytes;
@@ -179,8 +180,11 @@ bool KOLVEN::showFileView(const schedule::FileView &shown)
     // A view can run to millions of lines; the window shows the first of them.
     m_start.notice = shown.view->notice;
     lstLIST->addItems(shown.view->items);
-    Text1->setPlainText(shown.view->lines.join(u'\n'));
-    if (shown.view->headerDamaged)
+    QString text = shown.view->lines.join(u'\n');
+    if (shown.view->headerDamaged && telling == Telling::InText)
+        text = schedule::DamagedHeaderMessage.toString() + u'\n' + text;
+    Text1->setPlainText(text);
+    if (shown.view->headerDamaged && telling == Telling::Box)
         m_env.dialogs->tell(this, QMessageBox::Warning, schedule::DamagedHeaderMessage.toString());
     return true;
 }
@@ -472,13 +476,15 @@ void KOLVEN::DataFile_Changed()
     if (m_editing)
         return;
     // The folder changes for other files too; only a change of the data
-    // file itself shows the view again, and tells of a damaged header again.
+    // file itself shows the view again. What is wrong with the file is
+    // shown in the text, since no one asked: a box would stop the user at
+    // whatever they were doing, and one more would come at every change.
     const QDate today = m_env.today();
     const schedule::FileView now = schedule::viewOfFile(m_start.DatFile, today, m_start.notice, m_shownBytes);
     if (now.unchanged || (!now.view && now.error == m_shownError))
         return;
     m_start.LastShownDay = today;
-    showFileView(now);
+    showFileView(now, Telling::InText);
 }
 
 // Unsaved edits are never lost silently: closing asks whether to save them.
