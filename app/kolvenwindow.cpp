@@ -1,5 +1,6 @@
 #include "kolvenwindow.h"
 
+#include "accessibility.h"
 #include "appsettings.h"
 #include "commandline.h"
 #include "commandbutton.h"
@@ -50,6 +51,7 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
       m_watch(new FileWatch(this, [this] { DataFile_Changed(); })),
       m_frame(new FrameWatch(this, [this] { frameChanged(); }))
 {
+    accessibility::describeMainWindow();
     m_start.layout = constants;
     setObjectName(QStringLiteral("KOLVEN"));
     setFont(fonts::proportional(11.25));
@@ -364,6 +366,8 @@ void KOLVEN::setEditAppearance(bool editing)
     palette.setColor(QPalette::Base, editing ? QApplication::palette().color(QPalette::Base)
                                              : QApplication::palette("QMenu").color(QPalette::Window));
     Text1->setPalette(palette);
+    // Screen readers name the box by what it holds now.
+    Text1->setAccessibleName(editing ? QStringLiteral("データファイルの編集") : QStringLiteral("予定"));
     cmdEDIT->setText(editing ? SaveCaption : EditCaption);
     cmdQUIT->setEnabled(!editing);
     cmdQUIT->setDefault(!editing);

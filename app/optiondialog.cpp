@@ -53,6 +53,9 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     setWindowTitle(QStringLiteral("オプション設定"));
     setFont(fonts::proportional(9));
     lblCalender->setFont(fonts::proportional(8.25));
+    // Screen readers name the command box by its label, and tell the two belong together.
+    lblCalender->setBuddy(txtCalender);
+    txtCalender->setAccessibleName(lblCalender->text());
 
     chkSIZE->setObjectName(QStringLiteral("chkSIZE"));
     chkPOSITION->setObjectName(QStringLiteral("chkPOSITION"));
