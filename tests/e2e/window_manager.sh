@@ -53,13 +53,14 @@ quit() {
 }
 
 frame_is() {
-  frames_match "$(frame_of "$1")" "$2"
+  frames_match "$(frame_of "$1")" "$2" "${3:-1}"
 }
 
-# Polls until the window's frame is the expected one, within 1 pixel.
+# Polls until the window's frame is the expected one, within the given
+# number of pixels (1 unless told).
 expect_frame() {
   local deadline=$((SECONDS + 10))
-  until frame_is "$1" "$2"; do
+  until frame_is "$1" "$2" "${4:-1}"; do
     ((SECONDS < deadline)) || fail "$wm, $3: frame $(frame_of "$1"), expected $2"
     sleep 0.05
   done
@@ -116,6 +117,20 @@ for first in 'LASTSIZE=1\r\nPOSITION=1\r\n' 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6
   [ "$once" = "$twice" ] || fail "$wm: quitting twice wrote $once then $twice"
 done
 [ "$once" = "WIDTH=6990 HEIGHT=3000 TOP=1500 LEFT=1500 " ] || fail "$wm: the window moved or grew: $once"
+
+# Scaled screens: Qt's pixels are QT_SCALE_FACTOR of the screen's, and the
+# manager tells its frame in the screen's. The remembered place holds within
+# one of Qt's pixels (a 1-pixel border has no whole size in Qt's pixels); at
+# a whole factor quitting writes back what was read.
+remembered='WIDTH=6000 HEIGHT=3000 TOP=1500 LEFT=3000 '
+for scale in 2 1.5; do
+  settings 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n'
+  QT_SCALE_FACTOR=$scale start
+  expected=$(awk -v s="$scale" '{ printf "%d %d %d %d", $1 * s, $2 * s, $3 * s, $4 * s }' <<<"200 100 400 200")
+  expect_frame "$win" "$expected" "scaled by $scale" "$(awk -v s="$scale" 'BEGIN { printf "%d", s + 0.999 }')"
+  quit
+  [ "$scale" != 2 ] || [ "$(geometry)" = "$remembered" ] || fail "$wm, scaled by 2: quitting wrote $(geometry)"
+done
 
 window_text() {
   xdotool key --clearmodifiers ctrl+a ctrl+c
