@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <utility>
+
 namespace {
 
 const QString EditCaption = QStringLiteral("編集(&E)");
@@ -246,6 +248,13 @@ QSize KOLVEN::frameExtra() const
 // from shrinking below the old one.
 void KOLVEN::frameChanged()
 {
+    // A window that started maximized gets its normal frame only once it is
+    // first restored, after it was placed inside the maximized one: while
+    // it stays where it was placed, its frame is fitted there again.
+    if (m_placedFrame && !m_wantedFrame && geometry() == m_placedInside && windowState() == Qt::WindowNoState) {
+        m_wantedFrame = std::exchange(m_placedFrame, std::nullopt);
+        m_placements = 0;
+    }
     Form_Resize();
     settlePlacement();
 }
@@ -259,7 +268,12 @@ void KOLVEN::settlePlacement()
 {
     if (!m_wantedFrame || m_frame->margins().isNull() || windowState() != Qt::WindowNoState)
         return;
-    if (m_frame->outerGeometry() == *m_wantedFrame || ++m_placements > 3) {
+    if (m_frame->outerGeometry() == *m_wantedFrame) {
+        m_placedFrame = std::exchange(m_wantedFrame, std::nullopt);
+        m_placedInside = geometry();
+        return;
+    }
+    if (++m_placements > 3) {
         m_wantedFrame.reset();
         return;
     }

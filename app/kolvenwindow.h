@@ -108,6 +108,9 @@ private:
     // window manager tells the frame that must fit around the window.
     std::optional<QRect> m_wantedFrame;
     int m_placements = 0;
+    // Where it lay once placed, until the next change of frame.
+    std::optional<QRect> m_placedFrame;
+    QRect m_placedInside;
 
     QPlainTextEdit *Text1;
     QPushButton *cmdCalender;

@@ -118,11 +118,22 @@ for first in 'LASTSIZE=1\r\nPOSITION=1\r\n' 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6
 done
 [ "$once" = "WIDTH=6990 HEIGHT=3000 TOP=1500 LEFT=1500 " ] || fail "$wm: the window moved or grew: $once"
 
+remembered='WIDTH=6000 HEIGHT=3000 TOP=1500 LEFT=3000 '
+
+# Started maximized, restored and quit: the window comes back to its
+# remembered place and writes it back unchanged.
+settings 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\nWINDOW=MAX\r\n'
+start
+expect_frame "$win" "$(work_area)" "started maximized"
+wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
+expect_frame "$win" "200 100 400 200" "restored after a maximized start"
+quit
+[ "$(geometry)" = "$remembered" ] || fail "$wm: quitting after a maximized start wrote $(geometry)"
+
 # Scaled screens: Qt's pixels are QT_SCALE_FACTOR of the screen's, and the
 # manager tells its frame in the screen's. The remembered place holds within
 # one of Qt's pixels (a 1-pixel border has no whole size in Qt's pixels); at
 # a whole factor quitting writes back what was read.
-remembered='WIDTH=6000 HEIGHT=3000 TOP=1500 LEFT=3000 '
 for scale in 2 1.5; do
   settings 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n'
   QT_SCALE_FACTOR=$scale start
