@@ -1,5 +1,6 @@
 #include "kolvenwindow.h"
 
+#include "accessibility.h"
 #include "appsettings.h"
 #include "commandline.h"
 #include "commandbutton.h"
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <utility>
+
 namespace {
 
 const QString EditCaption = QStringLiteral("編集(&E)");
@@ -50,6 +53,7 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
       m_watch(new FileWatch(this, [this] { DataFile_Changed(); })),
       m_frame(new FrameWatch(this, [this] { frameChanged(); }))
 {
+    accessibility::describeMainWindow();
     m_start.layout = constants;
     setObjectName(QStringLiteral("KOLVEN"));
     setFont(fonts::proportional(11.25));
@@ -161,17 +165,18 @@ bool KOLVEN::openDataFile()
 bool KOLVEN::showView()
 {
     m_start.LastShownDay = m_env.today();
-    return showFileView(schedule::viewOfFile(m_start.DatFile, m_start.LastShownDay, m_start.notice));
+    return showFileView(schedule::viewOfFile(m_start.DatFile, m_start.LastShownDay, m_start.notice), Telling::Box);
 }
 
-bool KOLVEN::showFileView(const schedule::FileView &shown)
+bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
 {
     lstLIST->clear();
     if (!shown.view) {
         m_shownBytes.reset();
         m_shownError = shown.error;
         Text1->setPlainText(shown.error);
-        tellError(shown.error);
+        if (telling == Telling::Box)
+            tellError(shown.error);
         return false;
     }
     m_shownBytes = shown.bytes;
@@ -179,8 +184,11 @@ bool KOLVEN::showFileView(const schedule::FileView &shown)
     // A view can run to millions of lines; the window shows the first of them.
     m_start.notice = shown.view->notice;
     lstLIST->addItems(shown.view->items);
-    Text1->setPlainText(shown.view->lines.join(u'\n'));
-    if (shown.view->headerDamaged)
+    QString text = shown.view->lines.join(u'\n');
+    if (shown.view->headerDamaged && telling == Telling::InText)
+        text = schedule::DamagedHeaderMessage.toString() + u'\n' + text;
+    Text1->setPlainText(text);
+    if (shown.view->headerDamaged && telling == Telling::Box)
         m_env.dialogs->tell(this, QMessageBox::Warning, schedule::DamagedHeaderMessage.toString());
     return true;
 }
@@ -240,6 +248,13 @@ QSize KOLVEN::frameExtra() const
 // from shrinking below the old one.
 void KOLVEN::frameChanged()
 {
+    // A window that started maximized gets its normal frame only once it is
+    // first restored, after it was placed inside the maximized one: while
+    // it stays where it was placed, its frame is fitted there again.
+    if (m_placedFrame && !m_wantedFrame && geometry() == m_placedInside && windowState() == Qt::WindowNoState) {
+        m_wantedFrame = std::exchange(m_placedFrame, std::nullopt);
+        m_placements = 0;
+    }
     Form_Resize();
     settlePlacement();
 }
@@ -253,7 +268,12 @@ void KOLVEN::settlePlacement()
 {
     if (!m_wantedFrame || m_frame->margins().isNull() || windowState() != Qt::WindowNoState)
         return;
-    if (m_frame->outerGeometry() == *m_wantedFrame || ++m_placements > 3) {
+    if (m_frame->outerGeometry() == *m_wantedFrame) {
+        m_placedFrame = std::exchange(m_wantedFrame, std::nullopt);
+        m_placedInside = geometry();
+        return;
+    }
+    if (++m_placements > 3) {
         m_wantedFrame.reset();
         return;
     }
@@ -360,6 +380,8 @@ void KOLVEN::setEditAppearance(bool editing)
     palette.setColor(QPalette::Base, editing ? QApplication::palette().color(QPalette::Base)
                                              : QApplication::palette("QMenu").color(QPalette::Window));
     Text1->setPalette(palette);
+    // Screen readers name the box by what it holds now.
+    Text1->setAccessibleName(editing ? QStringLiteral("データファイルの編集") : QStringLiteral("予定"));
     cmdEDIT->setText(editing ? SaveCaption : EditCaption);
     cmdQUIT->setEnabled(!editing);
     cmdQUIT->setDefault(!editing);
@@ -472,13 +494,15 @@ void KOLVEN::DataFile_Changed()
     if (m_editing)
         return;
     // The folder changes for other files too; only a change of the data
-    // file itself shows the view again, and tells of a damaged header again.
+    // file itself shows the view again. What is wrong with the file is
+    // shown in the text, since no one asked: a box would stop the user at
+    // whatever they were doing, and one more would come at every change.
     const QDate today = m_env.today();
     const schedule::FileView now = schedule::viewOfFile(m_start.DatFile, today, m_start.notice, m_shownBytes);
     if (now.unchanged || (!now.view && now.error == m_shownError))
         return;
     m_start.LastShownDay = today;
-    showFileView(now);
+    showFileView(now, Telling::InText);
 }
 
 // Unsaved edits are never lost silently: closing asks whether to save them.

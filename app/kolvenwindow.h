@@ -54,7 +54,9 @@ public:
     void Timer1_Timer();
 
     // Shows the view again when another program changed the data file; the
-    // text being edited is never replaced.
+    // text being edited is never replaced. A file gone, unreadable or with a
+    // damaged header is told in the text box, without a message box, and
+    // the view comes back once the file is right again.
     void DataFile_Changed();
 
     [[nodiscard]] const State &state() const { return m_start; }
@@ -76,7 +78,11 @@ private:
     void placeFromSettings();
     [[nodiscard]] bool openDataFile();
     bool showView();
-    bool showFileView(const schedule::FileView &shown);
+    // Where a view tells what is wrong with the data file: a message box for
+    // start-up and the user's own commands, the text box for a refresh that
+    // follows another program's change.
+    enum class Telling { Box, InText };
+    bool showFileView(const schedule::FileView &shown, Telling telling);
     void enterEditMode();
     [[nodiscard]] bool saveEditedText();
     void selectCharacter(const schedule::Unencodable &problem);
@@ -102,6 +108,9 @@ private:
     // window manager tells the frame that must fit around the window.
     std::optional<QRect> m_wantedFrame;
     int m_placements = 0;
+    // Where it lay once placed, until the next change of frame.
+    std::optional<QRect> m_placedFrame;
+    QRect m_placedInside;
 
     QPlainTextEdit *Text1;
     QPushButton *cmdCalender;

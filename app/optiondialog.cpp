@@ -1,6 +1,7 @@
 #include "optiondialog.h"
 
 #include "appsettings.h"
+#include "centring.h"
 #include "commandbutton.h"
 #include "dialogs.h"
 #include "fonts.h"
@@ -46,12 +47,15 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
       chkClean(new QCheckBox(QStringLiteral("古いデータを整理"), this)),
       cmdOK(new CommandButton(QStringLiteral("決定(&O)"), this)),
       cmdEXIT(new CommandButton(QStringLiteral("中止(&X)"), this)),
-      m_frame(new FrameWatch(this, [this] { centreOnOwner(); }))
+      m_frame(new FrameWatch(this, [this] { centreOnOwner(this, m_frame->margins()); }))
 {
     setObjectName(QStringLiteral("frmOPTION"));
     setWindowTitle(QStringLiteral("オプション設定"));
     setFont(fonts::proportional(9));
     lblCalender->setFont(fonts::proportional(8.25));
+    // Screen readers name the command box by its label, and tell the two belong together.
+    lblCalender->setBuddy(txtCalender);
+    txtCalender->setAccessibleName(lblCalender->text());
 
     chkSIZE->setObjectName(QStringLiteral("chkSIZE"));
     chkPOSITION->setObjectName(QStringLiteral("chkPOSITION"));
@@ -91,25 +95,8 @@ void frmOPTION::place(QWidget *control, int left, int top, int width, int height
 
 void frmOPTION::showEvent(QShowEvent *event)
 {
-    centreOnOwner();
+    centreOnOwner(this, m_frame->margins());
     QDialog::showEvent(event);
-}
-
-// Puts the dialog's frame in the middle of its owner's frame. Until the
-// window manager tells this dialog's frame, the owner's stands for it: the
-// same manager draws both.
-void frmOPTION::centreOnOwner()
-{
-    const QWidget *owner = parentWidget();
-    if (!owner || !isVisible())
-        return;
-    const QMargins ownerMargins = FrameWatch::marginsOf(owner->window());
-    const QRect ownerFrame = owner->window()->geometry().marginsAdded(ownerMargins);
-    const QMargins frame = m_frame->margins().isNull() ? ownerMargins : m_frame->margins();
-    const QSize outer = size().grownBy(frame);
-    const QPoint corner(ownerFrame.left() + (ownerFrame.width() - outer.width()) / 2,
-                        ownerFrame.top() + (ownerFrame.height() - outer.height()) / 2);
-    setGeometry(QRect(corner, outer).marginsRemoved(frame));
 }
 
 void frmOPTION::Form_Load()

@@ -45,7 +45,6 @@ private:
     void cmdEXIT_Click();
 
     void place(QWidget *control, int left, int top, int width, int height);
-    void centreOnOwner();
 
     const Environment &m_env;
     CleanFiles m_files;

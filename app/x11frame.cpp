@@ -50,9 +50,12 @@ std::optional<QMargins> extents(const QWindow *window)
         &std::free);
     if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
         return std::nullopt;
-    // The property holds left, right, top, bottom.
+    // The property holds left, right, top, bottom in the screen's pixels;
+    // the widgets count in Qt's, which QT_SCALE_FACTOR makes larger.
     const auto *v = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
-    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    const qreal scale = window->devicePixelRatio();
+    const auto logical = [scale](quint32 pixels) { return qRound(pixels / scale); };
+    return QMargins(logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3]));
 }
 
 bool isExtentsChange(const void *nativeEvent, quintptr windowId)

@@ -17,8 +17,9 @@ namespace x11frame {
 // Whether the program runs on an X11 display, where this reading applies.
 [[nodiscard]] bool available();
 
-// The window's frame widths; nullopt when the manager has not set them (yet,
-// or ever: some managers never tell) or the window is not on X11.
+// The window's frame widths in Qt's pixels (the screen's divided by the
+// window's device pixel ratio); nullopt when the manager has not set them
+// (yet, or ever: some managers never tell) or the window is not on X11.
 [[nodiscard]] std::optional<QMargins> extents(const QWindow *window);
 
 // Whether a native event tells that the frame widths of the window with the

@@ -17,6 +17,8 @@ if [ "$what" = test ]; then
   packages+=(dpkg-dev lintian desktop-file-utils appstream man-db groff-base)
   # The notification test: a private session bus and a notification service in Python.
   packages+=(dbus python3-dbus python3-gi)
+  # The screen reader's view: the accessibility bus and its Python reader.
+  packages+=(at-spi2-core python3-pyatspi)
   # The fuzzer: clang and its runtime libraries, libFuzzer among them.
   packages+=(clang libclang-rt-14-dev)
 fi

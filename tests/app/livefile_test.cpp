@@ -3,6 +3,8 @@
 
 #include "fixture.h"
 
+#include "schedule/scheduletext.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -14,7 +16,8 @@ class LiveFileTest : public QObject {
 private slots:
     void replacedAndAppendedFileIsShown();
     void editedTextIsLeftAlone();
-    void damagedHeaderIsToldOncePerChange();
+    void problemsShowInTheText_data();
+    void problemsShowInTheText();
 };
 
 namespace {
@@ -80,22 +83,46 @@ void LiveFileTest::editedTextIsLeftAlone()
     QCOMPARE(textOf(*window)->toPlainText(), typed);
 }
 
-void LiveFileTest::damagedHeaderIsToldOncePerChange()
+void LiveFileTest::problemsShowInTheText_data()
 {
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("shown"); // the text's first line; %1 the data file
+    QTest::newRow("damaged header") << u"header"_qs << schedule::DamagedHeaderMessage.toString();
+    QTest::newRow("file deleted") << u"deleted"_qs << u"ファイル %1 がありません。"_qs;
+    QTest::newRow("a folder in the file's place") << u"folder"_qs << u"%1 は通常のファイルではない"_qs;
+}
+
+// Another program's change never opens a box: what is wrong shows in the
+// text, and the view comes back, without it, once the file is right again.
+void LiveFileTest::problemsShowInTheText()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, shown);
     Desk desk;
-    Desk::write(desk.datFile(), "@10,2\r\n5 x\r\n");
+    const QByteArray good = "@10,2\r\n5 x\r\n";
+    Desk::write(desk.datFile(), good);
     const auto window = desk.start();
     QVERIFY(window);
+    const QString view = textOf(*window)->toPlainText();
 
-    replace(desk.datFile(), "@,2\r\n5 x\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(desk.dialogs.told.size(), 1, 2000);
-    // The folder changes again, the file does not: nothing more is told.
-    Desk::write(desk.path("KOLVEN.OLD"), "x\r\n");
-    QTest::qWait(600);
-    QCOMPARE(desk.dialogs.told.size(), 1);
+    if (problem == u"header") {
+        replace(desk.datFile(), "@,2\r\n5 x\r\n");
+    } else {
+        QVERIFY(QFile::remove(desk.datFile()));
+        if (problem == u"folder")
+            QVERIFY(QDir().mkdir(desk.datFile()));
+    }
+    const QString firstLine = shown.arg(QDir::toNativeSeparators(desk.datFile()));
+    QTRY_VERIFY2_WITH_TIMEOUT(textOf(*window)->toPlainText().startsWith(firstLine),
+                              qPrintable(textOf(*window)->toPlainText()), 2000);
+    if (problem == u"header") // the view is still there, under the warning
+        QCOMPARE(textOf(*window)->toPlainText(), firstLine + u'\n' + view);
 
-    append(desk.datFile(), "6 y\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(desk.dialogs.told.size(), 2, 2000);
+    if (problem == u"folder")
+        QVERIFY(QDir().rmdir(desk.datFile()));
+    replace(desk.datFile(), good);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), view, 2000);
+    QCOMPARE(desk.dialogs.toldTexts(), QStringList());
 }
 
 QTEST_MAIN(LiveFileTest)

@@ -37,14 +37,14 @@ frame_of() {
   echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 
-# Whether two frames ("left top width height") differ by at most 1 pixel in
-# every number.
+# Whether two frames ("left top width height") differ by at most the given
+# number of pixels (1 unless told) in every number.
 frames_match() {
   local -a a=($1) e=($2)
-  local i d
+  local i d slack=${3:-1}
   for i in 0 1 2 3; do
     d=$((a[i] - e[i]))
-    ((d >= -1 && d <= 1)) || return 1
+    ((d >= -slack && d <= slack)) || return 1
   done
 }
 

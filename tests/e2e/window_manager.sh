@@ -3,7 +3,7 @@
 # where it opens for each kind of settings, that quitting and starting again
 # keeps its place and size, that Alt and Tab never type into the data, that
 # minimizing or maximizing and restoring keeps the layout, and how the
-# options dialog and a question look.
+# options dialog, a long message and a question look, centred on the window.
 # Usage: window_manager.sh KOLVEN WM OUTPUT_FOLDER   (WM: openbox, jwm or metacity)
 set -euo pipefail
 
@@ -53,13 +53,14 @@ quit() {
 }
 
 frame_is() {
-  frames_match "$(frame_of "$1")" "$2"
+  frames_match "$(frame_of "$1")" "$2" "${3:-1}"
 }
 
-# Polls until the window's frame is the expected one, within 1 pixel.
+# Polls until the window's frame is the expected one, within the given
+# number of pixels (1 unless told).
 expect_frame() {
   local deadline=$((SECONDS + 10))
-  until frame_is "$1" "$2"; do
+  until frame_is "$1" "$2" "${4:-1}"; do
     ((SECONDS < deadline)) || fail "$wm, $3: frame $(frame_of "$1"), expected $2"
     sleep 0.05
   done
@@ -117,6 +118,31 @@ for first in 'LASTSIZE=1\r\nPOSITION=1\r\n' 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6
 done
 [ "$once" = "WIDTH=6990 HEIGHT=3000 TOP=1500 LEFT=1500 " ] || fail "$wm: the window moved or grew: $once"
 
+remembered='WIDTH=6000 HEIGHT=3000 TOP=1500 LEFT=3000 '
+
+# Started maximized, restored and quit: the window comes back to its
+# remembered place and writes it back unchanged.
+settings 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\nWINDOW=MAX\r\n'
+start
+expect_frame "$win" "$(work_area)" "started maximized"
+wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
+expect_frame "$win" "200 100 400 200" "restored after a maximized start"
+quit
+[ "$(geometry)" = "$remembered" ] || fail "$wm: quitting after a maximized start wrote $(geometry)"
+
+# Scaled screens: Qt's pixels are QT_SCALE_FACTOR of the screen's, and the
+# manager tells its frame in the screen's. The remembered place holds within
+# one of Qt's pixels (a 1-pixel border has no whole size in Qt's pixels); at
+# a whole factor quitting writes back what was read.
+for scale in 2 1.5; do
+  settings 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n'
+  QT_SCALE_FACTOR=$scale start
+  expected=$(awk -v s="$scale" '{ printf "%d %d %d %d", $1 * s, $2 * s, $3 * s, $4 * s }' <<<"200 100 400 200")
+  expect_frame "$win" "$expected" "scaled by $scale" "$(awk -v s="$scale" 'BEGIN { printf "%d", s + 0.999 }')"
+  quit
+  [ "$scale" != 2 ] || [ "$(geometry)" = "$remembered" ] || fail "$wm, scaled by 2: quitting wrote $(geometry)"
+done
+
 window_text() {
   xdotool key --clearmodifiers ctrl+a ctrl+c
   xclip -selection clipboard -o
@@ -161,6 +187,15 @@ expect_frame "$win" "$(work_area)" "maximized"
 wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
 wait_for same_shot
 
+# Whether a dialog's frame is centred on the main window's frame, within a
+# pixel.
+centred_on_window() {
+  local dl dt dw dh wl wt ww wh
+  read -r wl wt ww wh <<<"$(frame_of "$win")"
+  read -r dl dt dw dh <<<"$(frame_of "$1")"
+  frames_match "$((dl + dw / 2)) $((dt + dh / 2)) 0 0" "$((wl + ww / 2)) $((wt + wh / 2)) 0 0"
+}
+
 # The options dialog: no minimize or maximize button, its frame centred on the
 # window's frame.
 xdotool windowfocus --sync "$win"
@@ -171,16 +206,24 @@ actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
 forbidden='MINIMIZE|MAXIMIZE'
 [ "$wm" = openbox ] && forbidden=MAXIMIZE
 ! grep -qE "$forbidden" <<<"$actions" || fail "$wm: the options dialog may be minimized or maximized: $actions"
-read -r wl wt ww wh <<<"$(frame_of "$win")"
-dialog_centred() {
-  local dl dt dw dh
-  read -r dl dt dw dh <<<"$(frame_of "$dialog")"
-  frames_match "$((2 * dl + dw)) $((2 * dt + dh)) 0 0" "$((2 * wl + ww)) $((2 * wt + wh)) 0 0"
-}
-wait_for dialog_centred
+wait_for centred_on_window "$dialog"
 import -window root "$out/options-$wm.png"
 xdotool key --clearmodifiers Escape
 wait_for bash -c "! xdotool search --onlyvisible --name '^オプション設定\$'"
+
+# A message box with a long text: centred on the window's frame too; the
+# picture shows its lines broken between words. The settings file is in
+# code page 932.
+printf '[KOLVEN]\r\nCALENDER=/opt/カレンダー/予定表示プログラム/bin/calendar-for-the-family --today\r\n' \
+  | iconv -f UTF-8 -t CP932 >"$ini"
+xdotool windowfocus --sync "$win"
+xdotool key --clearmodifiers alt+c
+message=$(window_named '^Kolven$')
+wait_for centred_on_window "$message"
+import -window root "$out/long-message-$wm.png"
+xdotool windowfocus --sync "$message"
+xdotool key --clearmodifiers Return
+wait_for bash -c "! xdotool search --onlyvisible --name '^Kolven\$'"
 
 # Closing with an unsaved edit asks in Japanese; the picture shows the box.
 xdotool windowfocus --sync "$win"
@@ -189,6 +232,7 @@ wait_for bash -c "xdotool key --clearmodifiers ctrl+a ctrl+c; xclip -selection c
 xdotool type "x"
 wmctrl -i -c "$win"
 question=$(window_named '^Kolven$')
+wait_for centred_on_window "$question"
 import -window root "$out/unsaved-question-$wm.png"
 xdotool windowfocus --sync "$question"
 xdotool key --clearmodifiers alt+n

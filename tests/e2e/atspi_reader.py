@@ -1,0 +1,79 @@
+"""Reads the running Kolven over AT-SPI and checks what a screen reader
+is told: the main window, its text box, no hidden list, and the options
+dialog's command box. Usage: atspi_reader.py CAPTION"""
+import sys
+import time
+
+import pyatspi
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def poll(find, what, seconds=20):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.1)
+    fail("timed out waiting for " + what)
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def kolven_window(role, name):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.name != "kolven":
+            continue
+        for window in app:
+            if window is not None and window.getRole() == role and window.name == name:
+                return window
+    return None
+
+
+def press(node, name):
+    for button in descendants(node):
+        if button.getRole() == pyatspi.ROLE_PUSH_BUTTON and button.name == name:
+            button.queryAction().doAction(0)
+            return
+    fail("no button " + name)
+
+
+def main(caption):
+    frame = poll(lambda: kolven_window(pyatspi.ROLE_FRAME, caption), "the main window as a frame named " + caption)
+    controls = list(descendants(frame))
+    texts = [c.name for c in controls if c.getRole() == pyatspi.ROLE_TEXT]
+    if texts != ["予定"]:
+        fail("the main window's text boxes are named %r, expected ['予定']" % texts)
+    lists = [c.getRoleName() for c in controls
+             if c.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX, pyatspi.ROLE_LIST_ITEM)]
+    if lists:
+        fail("the hidden sorted list is offered to screen readers: %r" % lists)
+    buttons = sorted(c.name for c in controls if c.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    if buttons != sorted(["暦(C)", "編集(E)", "設定(O)", "終了(Q)"]):
+        fail("the main window's buttons are %r" % buttons)
+
+    press(frame, "設定(O)")
+    dialog = poll(lambda: kolven_window(pyatspi.ROLE_DIALOG, "オプション設定"), "the options dialog")
+    boxes = [c for c in descendants(dialog) if c.getRole() == pyatspi.ROLE_TEXT]
+    if [b.name for b in boxes] != ["カレンダープログラム"]:
+        fail("the options dialog's text boxes are named %r" % [b.name for b in boxes])
+    labels = [t.name for r in boxes[0].getRelationSet() if r.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for t in (r.getTarget(i) for i in range(r.getNTargets()))]
+    if labels != ["カレンダープログラム"]:
+        fail("the command box is labelled by %r" % labels)
+    press(dialog, "中止(X)")
+    poll(lambda: None if kolven_window(pyatspi.ROLE_DIALOG, "オプション設定") else True, "the options dialog to close")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
