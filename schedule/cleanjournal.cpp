@@ -93,10 +93,10 @@ Replaced wasReplaced(const Record &r, const QByteArray &data)
 }
 
 // The lines the run appended, when the archive holds all of them; a line
-// break may have come first.
+// break (CR LF, LF or CR) may have come first.
 std::optional<QByteArray> appendedLines(const Record &r, const QByteArray &archive)
 {
-    for (const qsizetype skip : {0, 2}) {
+    for (const qsizetype skip : {0, 1, 2}) {
         const qsizetype from = r.archiveSize + skip;
         if (archive.size() >= from + r.lines.size && r.lines.isWhole(archive.sliced(from, r.lines.size)))
             return archive.sliced(from, r.lines.size);

@@ -79,7 +79,7 @@ CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter)
             continue;
         }
         if (isArchivedOn(line, today, noticeAfter)) {
-            plan.archive += file.rawLine(i) + "\r\n";
+            plan.archive += file.rawLine(i) + file.lineBreak;
             ++plan.archived;
             continue;
         }
@@ -87,9 +87,9 @@ CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter)
         keptLines.append(i);
     }
     // Line 1 stays first and whole; every line keeps its stored bytes.
-    plan.data = file.rawLine(0) + "\r\n";
+    plan.data = file.head() + file.rawLine(0) + file.lineBreak;
     for (qsizetype k : sortedOrder(keyed))
-        plan.data += file.rawLine(keptLines[k]) + "\r\n";
+        plan.data += file.rawLine(keptLines[k]) + file.lineBreak;
     return plan;
 }
 
@@ -128,8 +128,7 @@ CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate toda
     const CleanPlan plan = planClean(file, today, noticeAfter.value_or(headerOf(file.lines).notice.after));
     if (plan.data == file.bytes)
         return nothingToClean();
-    // Line breaks become CR LF: a file that was just under the limit must
-    // not come out over it.
+    // A file that was just under the limit must not come out over it.
     if (!sizeRefusal(datFile, plan.data.size()).isEmpty())
         return failed(QStringLiteral("整理するとデータファイル %1 が扱える大きさ（%2 MB）を超えるため、整理をやめました。何も移動していません。")
                           .arg(native(absolute(datFile)), QString::number(MaxDataFileBytes / (1024 * 1024))));
@@ -141,7 +140,7 @@ CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate toda
         const CleanIntent intent{archive.fileName(), archive.exists(), archive.size(), plan.archive, file.bytes, plan.data};
         if (const QString error = recordIntent(journal, intent); !error.isEmpty())
             return failed(error + QStringLiteral("何も移動していません。"));
-        archived = appendLines(oldFile, plan.archive);
+        archived = appendLines(oldFile, plan.archive, file.lineBreak);
         if (!archived.error.isEmpty()) {
             forgetIntent(journal);
             return failed(archived.error + QStringLiteral("データファイルは変更していません。"));

@@ -10,7 +10,8 @@
 namespace schedule {
 
 // What clean-up does to the files: the new data file and the lines to
-// append to the archive, both as bytes in code page 932 with CR LF.
+// append to the archive, both as bytes in the data file's own encoding and
+// line break.
 struct CleanPlan {
     QByteArray data;
     QByteArray archive;

@@ -21,13 +21,19 @@ namespace {
 
 constexpr const char *CodePage932 = "windows-31j";
 
-// The first character of line that code page 932 cannot hold.
-QString firstUnencodable(const QString &line)
+QStringEncoder encoderFor(TextEncoding encoding)
+{
+    return encoding == TextEncoding::CodePage932 ? QStringEncoder(CodePage932, QStringConverter::Flag::Stateless)
+                                                 : QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+}
+
+// The first character of line that the encoding cannot hold.
+QString firstUnencodable(const QString &line, TextEncoding encoding)
 {
     for (qsizetype i = 0; i < line.size(); ++i) {
         const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
         const QString character = line.mid(i, length);
-        QStringEncoder encoder(CodePage932, QStringConverter::Flag::Stateless);
+        QStringEncoder encoder = encoderFor(encoding);
         const QByteArray bytes = encoder.encode(character);
         if (encoder.hasError())
             return character;
@@ -48,9 +54,8 @@ qsizetype lineEnd(const QByteArray &bytes, qsizetype start)
 // Calls f(start, end) for each line of bytes. A line ends at CR LF, LF or
 // a lone CR, as in the text box.
 template <typename F>
-void forEachLine(const QByteArray &bytes, F f)
+void forEachLine(const QByteArray &bytes, F f, qsizetype start = 0)
 {
-    qsizetype start = 0;
     while (start < bytes.size()) {
         const qsizetype end = lineEnd(bytes, start);
         f(start, end);
@@ -84,7 +89,7 @@ bool endsInLoneLeadByte(QByteArrayView raw)
 // follows each line in the block, as QString::utf16() expects.
 class LineBlocks {
 public:
-    QString decode(QStringDecoder &decoder, QByteArrayView raw)
+    QString decode(QStringDecoder &decoder, QByteArrayView raw, bool codePage932)
     {
         const qsizetype room = decoder.requiredSpace(raw.size()) + 2;
         if (m_end - m_free < room) {
@@ -97,9 +102,9 @@ public:
         // The decoder stands U+001A in for bytes that are no character; shown
         // as U+FFFD they are visible, and an edited line that still holds one
         // is refused on saving instead of being written as 0x1A.
-        if (!raw.contains('\x1a'))
+        if (codePage932 && !raw.contains('\x1a'))
             std::replace(line, m_free, QChar(0x1A), QChar(QChar::ReplacementCharacter));
-        if (endsInLoneLeadByte(raw))
+        if (codePage932 && endsInLoneLeadByte(raw))
             *m_free++ = QChar(QChar::ReplacementCharacter);
         const qsizetype length = m_free - line;
         *m_free++ = QChar(u'\0');
@@ -144,22 +149,35 @@ QByteArray DataFile::rawLine(qsizetype i) const
     return bytes.sliced(starts[i], lineEnd(bytes, starts[i]) - starts[i]);
 }
 
+QByteArray DataFile::head() const
+{
+    return encoding == TextEncoding::Utf8WithByteOrderMark ? Utf8ByteOrderMark.toByteArray() : QByteArray();
+}
+
 DataFile decodeDataFile(const QByteArray &bytes, const QString &path)
 {
     DataFile file;
     file.path = path;
     file.bytes = bytes;
+    file.encoding = encodingOf(bytes);
+    file.lineBreak = lineBreakOf(bytes);
+    const qsizetype first = file.head().size();
     qsizetype count = 0;
-    forEachLine(bytes, [&count](qsizetype, qsizetype) { ++count; });
+    forEachLine(bytes, [&count](qsizetype, qsizetype) { ++count; }, first);
     file.lines.reserve(count);
     file.starts.reserve(count);
 
-    QStringDecoder decoder(CodePage932, QStringConverter::Flag::Stateless);
+    const bool codePage932 = file.encoding == TextEncoding::CodePage932;
+    QStringDecoder decoder = codePage932 ? QStringDecoder(CodePage932, QStringConverter::Flag::Stateless)
+                                         : QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     LineBlocks blocks;
-    forEachLine(bytes, [&](qsizetype start, qsizetype end) {
-        file.lines.append(blocks.decode(decoder, QByteArrayView(bytes).sliced(start, end - start)));
-        file.starts.append(start);
-    });
+    forEachLine(
+        bytes,
+        [&](qsizetype start, qsizetype end) {
+            file.lines.append(blocks.decode(decoder, QByteArrayView(bytes).sliced(start, end - start), codePage932));
+            file.starts.append(start);
+        },
+        first);
     return file;
 }
 
@@ -219,8 +237,11 @@ EncodeResult encodeLines(const QStringList &lines, const DataFile *original)
         for (qsizetype i = 0; i < original->lines.size(); ++i)
             stored[original->lines[i]].append(i);
     }
+    const TextEncoding encoding = original ? original->encoding : TextEncoding::CodePage932;
+    const QByteArray lineBreak = original ? original->lineBreak : QByteArray("\r\n");
     EncodeResult r;
-    QStringEncoder encoder(CodePage932, QStringConverter::Flag::Stateless);
+    r.bytes = original ? original->head() : QByteArray();
+    QStringEncoder encoder = encoderFor(encoding);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto found = stored.find(lines[i]);
         if (found != stored.end()) {
@@ -230,12 +251,12 @@ EncodeResult encodeLines(const QStringList &lines, const DataFile *original)
         } else {
             r.bytes += encoder.encode(lines[i]);
             if (encoder.hasError()) {
-                r.problem = Unencodable{static_cast<int>(i + 1), firstUnencodable(lines[i])};
+                r.problem = Unencodable{static_cast<int>(i + 1), firstUnencodable(lines[i], encoding)};
                 r.bytes.clear();
                 return r;
             }
         }
-        r.bytes += "\r\n";
+        r.bytes += lineBreak;
     }
     return r;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "textencoding.h"
+
 #include <optional>
 
 namespace schedule {
@@ -20,18 +22,23 @@ inline constexpr qsizetype MaxDataFileLines = 100000;
 inline constexpr qsizetype MaxLineCharacters = 10000;
 
 // A data file as read: its bytes, and its lines both as stored and decoded
-// from code page 932. Lines end in CR LF, LF or a lone CR; a last line
-// without a line break counts, a final line break does not start another
-// line. Bytes that are no character read as U+FFFD.
+// from its encoding (see encodingOf). Lines end in CR LF, LF or a lone CR; a
+// last line without a line break counts, a final line break does not start
+// another line. A byte order mark is not part of line 1. Bytes that are no
+// character read as U+FFFD.
 struct DataFile {
     QString path;
     QByteArray bytes;
     QStringList lines;
     // Where each line's bytes start in bytes; a line runs to its line break.
     QList<qsizetype> starts;
+    TextEncoding encoding = TextEncoding::CodePage932;
+    QByteArray lineBreak = "\r\n"; // the file's own, for lines written back
 
     // Line i (from 0) exactly as stored, without its line break.
     [[nodiscard]] QByteArray rawLine(qsizetype i) const;
+    // What a rewrite of the file starts with: its byte order mark, if any.
+    [[nodiscard]] QByteArray head() const;
 };
 
 // A file read whole, or the sentence that says why it could not be.
@@ -59,7 +66,8 @@ struct LoadResult {
 // 1) of `characters` characters; empty when that is MaxLineCharacters or fewer.
 [[nodiscard]] QString lineLengthRefusal(const QString &path, qsizetype line, qsizetype characters);
 
-// The first character that code page 932 cannot hold, with its line (from 1).
+// The first character that the file's encoding cannot hold, with its line
+// (from 1).
 struct Unencodable {
     int line = 0;
     QString character;
@@ -70,9 +78,11 @@ struct EncodeResult {
     std::optional<Unencodable> problem;
 };
 
-// Each line in code page 932 followed by CR LF. A line whose text equals a
-// line of original keeps that line's stored bytes, so unchanged lines come
-// back byte for byte even where code page 932 has two codes for a character.
+// Each line followed by a line break, in the encoding, byte order mark and
+// line break of original (code page 932 with CR LF without one). A line
+// whose text equals a line of original keeps that line's stored bytes, so
+// unchanged lines come back byte for byte even where code page 932 has two
+// codes for a character.
 [[nodiscard]] EncodeResult encodeLines(const QStringList &lines, const DataFile *original = nullptr);
 
 // A text split at every CR LF, LF or lone CR: n line breaks give n + 1 lines, so

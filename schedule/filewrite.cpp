@@ -261,7 +261,7 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
     return {Status::Replaced, {}, warning + carryOver(path, old, expected, leaseState, broken, writersWait)};
 }
 
-AppendResult appendLines(const QString &path, const QByteArray &lines)
+AppendResult appendLines(const QString &path, const QByteArray &lines, const QByteArray &lineBreak)
 {
     if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
         return {unsafe + QStringLiteral("ファイルは変更していません。"), 0};
@@ -277,8 +277,8 @@ AppendResult appendLines(const QString &path, const QByteArray &lines)
         char last = 0;
         if (!f.seek(oldSize - 1) || f.read(&last, 1) != 1)
             return {cannotWrite(path, QStringLiteral("ファイルの終わりを読めません")), oldSize, existed};
-        if (last != '\n')
-            bytes.prepend("\r\n");
+        if (last != '\n' && last != '\r')
+            bytes.prepend(lineBreak);
     }
     if (!f.seek(oldSize))
         return {cannotWrite(path, f.errorString()), oldSize, existed};

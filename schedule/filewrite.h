@@ -57,11 +57,12 @@ struct AppendResult {
     bool existed = false; // whether the file was there before, for undoAppend
 };
 
-// Appends lines (each ending in CR LF) to the file, creating it; when the
-// file's last line lacks a line break, one comes first. Synced to disk. On
+// Appends lines (each ending in lineBreak) to the file, creating it; when
+// the file's last line lacks a line break, lineBreak comes first. Synced to disk. On
 // any failure the file is cut back to its old size (removed when this made
 // it). A file whose end cannot be read is refused rather than guessed at.
-[[nodiscard]] AppendResult appendLines(const QString &path, const QByteArray &lines);
+[[nodiscard]] AppendResult appendLines(const QString &path, const QByteArray &lines,
+                                       const QByteArray &lineBreak = "\r\n");
 
 // Undoes an appendLines: cuts the file back to size, or removes it when it
 // did not exist before; the empty string on success.

@@ -44,7 +44,8 @@ TEST_F(DataEditFile, SavingKeepsTheBytesOfEveryUnchangedLine)
     text.insert(begun.caret, u"8/5 花火"_qs);
     const DataEdit::Saved saved = edit.save(text);
     EXPECT_EQ(saved.outcome, Outcome::Saved);
-    EXPECT_EQ(contentOf(dat), "@10,2\r\n8/5 \x89\xd4\x89\xce\r\n2001/8/5 a\r\n\xed\x40 x\r\n\r\n");
+    // The file's own LF line breaks stay.
+    EXPECT_EQ(contentOf(dat), "@10,2\n8/5 \x89\xd4\x89\xce\n2001/8/5 a\n\xed\x40 x\n\n");
 }
 
 TEST_F(DataEditFile, UnchangedTextWritesNothing)
