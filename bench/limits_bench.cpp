@@ -2,7 +2,8 @@
 // reads and on files beyond them, which it refuses. Each run must end in
 // seconds and well under a gigabyte: the time is the command's from start
 // to exit, peakMB the command's own peak resident memory as GNU time
-// (/usr/bin/time) reports it, status its exit status. notify finds no
+// (/usr/bin/time) reports it, status its exit status, or minus the signal
+// that ended it (-6 for an abort, as when memory runs out). notify finds no
 // session bus, so it ends with status 1 once it has made the reminder.
 
 #include "limitfiles.h"
@@ -64,14 +65,19 @@ CommandRun runCli(const std::vector<std::string> &arguments, const QString &repo
     int status = 0;
     if (spawned != 0 || waitpid(pid, &status, 0) != pid)
         return {};
-    // The report's last line: exit status and peak in kilobytes.
+    // The report's last line holds the exit status and the peak in
+    // kilobytes; a line before it names the signal that ended the command.
     QFile f(report);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QList<QByteArray> fields = f.readAll().trimmed().split('\n').last().split(' ');
+    const QByteArray text = f.readAll().trimmed();
+    const QList<QByteArray> fields = text.split('\n').last().split(' ');
     if (fields.size() != 2)
         return {};
-    return {fields[0].toInt(), fields[1].toDouble() / 1024};
+    constexpr QByteArrayView Killed = "terminated by signal ";
+    const qsizetype killed = text.indexOf(Killed);
+    const int exitStatus = killed < 0 ? fields[0].toInt() : -text.sliced(killed + Killed.size()).split('\n').first().toInt();
+    return {exitStatus, fields[1].toDouble() / 1024};
 }
 
 void cliCommand(benchmark::State &state, const benchfiles::DataCase &c, const std::string &command)

@@ -1,11 +1,15 @@
 #include "icalendar.h"
 
 #include "calendar.h"
+#include "filewrite.h"
 #include "grammar.h"
 #include "occurrences.h"
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace schedule {
 
@@ -66,6 +70,15 @@ QByteArray exactRule(const DateSpec &d)
     return {};
 }
 
+// The dates of an entry's event: a one-off entry's own date wherever it
+// lies, a recurring entry's dates from `from` to `to`.
+OccurrenceRun eventDates(const DateSpec &spec, QDate from, QDate to)
+{
+    if (spec.kind == SpecKind::OneOff)
+        return OccurrenceRun(spec, firstListedDay(), lastListedDay(), from);
+    return OccurrenceRun(spec, dayNumber(from), dayNumber(to), from);
+}
+
 // Stable while the line is unchanged and keeps its place among equal lines
 // (ordinal 1 for the first of them).
 QByteArray uid(const QString &line, int ordinal)
@@ -75,6 +88,25 @@ QByteArray uid(const QString &line, int ordinal)
 }
 
 } // namespace
+
+QString exportRefusal(const DataFile &file, QDate from, QDate to)
+{
+    const NoticeDays notice = headerOf(file.lines).notice;
+    qint64 listed = 0;
+    for (qsizetype i = 1; i < file.lines.size(); ++i) {
+        const ViewLine parsed = parseViewLine(file.lines[i], notice);
+        // RDATE lists the dates after the first where no rule gives them.
+        if (parsed.kind == LineKind::Entry && exactRule(parsed.date).isEmpty())
+            listed += std::max<qint64>(eventDates(parsed.date, from, to).size() - 1, 0);
+    }
+    if (listed <= MaxListedDates)
+        return {};
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    return QStringLiteral("データファイル %1 の予定を %2 から %3 まで書き出すと RDATE の日付が %4 個になり、"
+                          "一度に書き出せる数（%5 個）を超えます。--from と --to の間を狭めてください。")
+        .arg(native(file.path), from.toString(Qt::ISODate), to.toString(Qt::ISODate), japanese.toString(listed),
+             japanese.toString(MaxListedDates));
+}
 
 QString escapeText(const QString &text)
 {
@@ -143,11 +175,7 @@ QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTi
         const ViewLine parsed = parseViewLine(line, notice);
         if (parsed.kind != LineKind::Entry)
             continue;
-        // A one-off entry's own date wherever it lies; a recurring entry's
-        // dates in the range.
-        const OccurrenceRun run = parsed.date.kind == SpecKind::OneOff
-            ? OccurrenceRun(parsed.date, firstListedDay(), lastListedDay(), from)
-            : OccurrenceRun(parsed.date, dayNumber(from), dayNumber(to), from);
+        const OccurrenceRun run = eventDates(parsed.date, from, to);
         if (run.size() == 0)
             continue;
 

@@ -19,6 +19,16 @@ namespace schedule {
 // header, else 10 and 2. stamp (any time spec) is every event's DTSTAMP.
 [[nodiscard]] QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp);
 
+// The most dates the events of one export list with RDATE. Entries whose
+// dates no RRULE gives list every date in the range, so a wide range over
+// many of them would take minutes and gigabytes.
+inline constexpr qint64 MaxListedDates = 5000000;
+
+// The sentence that refuses to export file from `from` to `to` because its
+// events would list more than MaxListedDates dates; empty when they list no
+// more. kolven-cli ics asks before it exports.
+[[nodiscard]] QString exportRefusal(const DataFile &file, QDate from, QDate to);
+
 // A text value escaped for iCalendar: a backslash before "\", ";" and ",";
 // control characters other than tab, which a text value cannot hold,
 // become spaces.

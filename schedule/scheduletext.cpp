@@ -224,8 +224,8 @@ ViewSummary firstItems(const QStringList &lines, QDate today, NoticeDays notice,
         return summary;
 
     // Each dated line waits in the bucket of the day of its next item, listed
-    // by rank; a day's items follow the ranks of their lines' texts. A run's
-    // days lie within the notice days of today, so there are few buckets.
+    // by rank; a day's items follow the ranks of their lines' texts. Notice
+    // days keep every date within 32,767 days of today: few buckets.
     const std::vector<quint32> byText = textOrder(source.dated, lines, order);
     const auto runOf = [&](quint32 r) -> const OccurrenceRun & { return runs[byText[r]]; };
     DayNumber firstDay = runOf(0).at(0);

@@ -3,6 +3,7 @@
 #include "files.h"
 
 #include <QByteArrayList>
+#include <QLocale>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -155,6 +156,36 @@ TEST(IcsExport, RangeBoundsTheRecurringDatesOnly)
                                         QDate(2001, 7, 2), QDate(2001, 7, 2), Stamp);
     EXPECT_EQ(none, crlf({"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Kolven//Kolven//JA", "CALSCALE:GREGORIAN",
                           "END:VCALENDAR"}));
+}
+
+TEST(IcsExport, RangeWhoseEventsListTooManyDatesIsRefused)
+{
+    // Over every day the program lists, a monthly 31st has a date a month:
+    // the first is DTSTART, RDATE lists the rest.
+    const QDate first(100, 1, 1);
+    const QDate last(9999, 12, 31);
+    const qint64 datesOfA31st = (9999 - 100 + 1) * 12 - 1;
+    const auto fileOfLines = [](const QString &line, int count) {
+        DataFile file = fileOf(QStringList{u"@10,2"_qs} + QStringList(count, line));
+        file.path = u"/data/KOLVEN.DAT"_qs;
+        return file;
+    };
+    const qint64 listedByEnough = (MaxListedDates / datesOfA31st + 1) * datesOfA31st;
+    const struct {
+        const char *name;
+        DataFile file;
+        QString refusal; // empty: exported
+    } cases[] = {
+        {"as many 31sts as fit", fileOfLines(u"31 x"_qs, int(MaxListedDates / datesOfA31st)), QString()},
+        {"one 31st more", fileOfLines(u"31 x"_qs, int(MaxListedDates / datesOfA31st + 1)),
+         u"データファイル /data/KOLVEN.DAT の予定を 0100-01-01 から 9999-12-31 まで書き出すと RDATE の日付が "_qs
+             + QLocale(QLocale::Japanese, QLocale::Japan).toString(listedByEnough)
+             + u" 個になり、一度に書き出せる数（5,000,000 個）を超えます。--from と --to の間を狭めてください。"_qs},
+        {"weekly entries, which a rule gives", fileOfLines(u"水 x"_qs, 1000), QString()},
+        {"one-off entries, which list no more dates", fileOfLines(u"2001/8/5 x"_qs, 1000), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(exportRefusal(c.file, first, last), c.refusal) << c.name;
 }
 
 TEST(IcsExport, UidFollowsTheLineAndItsPlaceAmongEqualLines)
