@@ -86,9 +86,14 @@ Outcome checkFile(const QString &datFile, QDate today)
     if (!loaded.file)
         return failure(loaded.error + u'\n');
     Outcome o;
+    // Code page 932 is what a data file is unless told otherwise.
+    if (loaded.file->encoding != schedule::TextEncoding::CodePage932)
+        o.out += QStringLiteral("%1: %2 として読みました。\n")
+                     .arg(schedule::DataFileName, schedule::encodingName(loaded.file->encoding));
+    const qsizetype told = o.out.size();
     for (const schedule::Finding &finding : schedule::checkDataFile(*loaded.file, today))
         o.out += QStringLiteral("%1:%2: %3\n").arg(schedule::DataFileName, QString::number(finding.line), finding.message);
-    o.status = o.out.isEmpty() ? 0 : 1;
+    o.status = o.out.size() == told ? 0 : 1;
     return o;
 }
 
@@ -102,6 +107,8 @@ Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const QDate
     if (!loaded.file)
         return failure(loaded.error + u'\n');
     const schedule::DataFile &file = *loaded.file;
+    if (const QString refusal = schedule::exportRefusal(file, from, to); !refusal.isEmpty())
+        return failure(refusal + u'\n');
     Outcome o;
     o.bytes = schedule::toICalendar(file, from, to, now);
     // As in the view: the export still runs, with the default notice days.

@@ -276,6 +276,8 @@ std::vector<Finding> checkDataFile(const DataFile &file, QDate today)
             if (message)
                 findings.push_back({static_cast<int>(i + 1), *message});
         };
+        if (line.contains(QChar(QChar::ReplacementCharacter)))
+            report(QStringLiteral("%1 の文字ではないバイトがあり、「\uFFFD」と表示されます。").arg(encodingName(file.encoding)));
         const ViewLine parsed = parseViewLine(line, notice);
         switch (parsed.kind) {
         case LineKind::Empty:

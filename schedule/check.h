@@ -17,7 +17,8 @@ struct Finding {
 };
 
 // Reads the file as a freshly started view and clean-up on today do, and
-// reports in line order: a damaged header; lines that look like entries
+// reports in line order: a damaged header; bytes that are no character in
+// the file's encoding; lines that look like entries
 // (their spec holds a digit, "/" or a weekday character) but are shown every
 // day or never; dates the calendar rules move; option tokens read as text or
 // read otherwise by clean-up; one-off entries clean-up would archive.

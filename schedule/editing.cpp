@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace schedule {
 
@@ -48,6 +49,29 @@ std::optional<QString> folderError(const std::optional<QString> &namedFolder, co
     if (!QDir().mkpath(folder))
         return QStringLiteral("データフォルダ %1 を作成できません。").arg(native(folder));
     return std::nullopt;
+}
+
+QString tooLarge(const QString &datFile, const QString &what)
+{
+    return QStringLiteral("編集した内容%1ため、データファイル %2 に保存していません。").arg(what, native(datFile));
+}
+
+// Why the edited lines may not be saved: beyond what a data file may hold.
+QString limitRefusal(const QString &datFile, const QStringList &lines, qsizetype bytes)
+{
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    if (lines.size() > MaxDataFileLines)
+        return tooLarge(datFile, QStringLiteral("は %1 行あり、扱える行数（%2 行）を超える")
+                                     .arg(japanese.toString(lines.size()), japanese.toString(MaxDataFileLines)));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].size() > MaxLineCharacters)
+            return tooLarge(datFile, QStringLiteral("の %1 行目は %2 文字あり、1 行に扱える長さ（%3 文字）を超える")
+                                         .arg(japanese.toString(i + 1), japanese.toString(lines[i].size()),
+                                              japanese.toString(MaxLineCharacters)));
+    }
+    if (bytes > MaxDataFileBytes)
+        return tooLarge(datFile, QStringLiteral("は扱える大きさ（%1 MB）を超える").arg(MaxDataFileBytes / (1024 * 1024)));
+    return {};
 }
 
 } // namespace
@@ -114,10 +138,17 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
         r.outcome = Outcome::Unchanged;
         return r;
     }
-    const EncodeResult encoded = encodeLines(splitLines(text), &m_read);
+    const QStringList lines = splitLines(text);
+    const EncodeResult encoded = encodeLines(lines, &m_read);
     if (encoded.problem) {
         r.outcome = Outcome::Unencodable;
         r.problem = encoded.problem;
+        return r;
+    }
+    // A text the next read would refuse is not saved: the user can still
+    // shorten it.
+    if (const QString refusal = limitRefusal(m_datFile, lines, encoded.bytes.size()); !refusal.isEmpty()) {
+        r.error = refusal;
         return r;
     }
     std::variant<WriteSession, QString> session = WriteSession::begin(m_datFile);

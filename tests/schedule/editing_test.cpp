@@ -48,6 +48,19 @@ TEST_F(DataEditFile, SavingKeepsTheBytesOfEveryUnchangedLine)
     EXPECT_EQ(contentOf(dat), "@10,2\n8/5 \x89\xd4\x89\xce\n2001/8/5 a\n\xed\x40 x\n\n");
 }
 
+// The next read would refuse a text beyond the limits: it is not saved, and
+// the user is told which limit.
+TEST_F(DataEditFile, TextBeyondTheLimitsIsNotSaved)
+{
+    put(dat, "@10,2\n");
+    DataEdit edit(dat);
+    const DataEdit::Begun begun = edit.begin(Today, {});
+    const DataEdit::Saved saved = edit.save(begun.text + QString(MaxLineCharacters + 1, u'x'));
+    EXPECT_EQ(saved.outcome, Outcome::Failed);
+    EXPECT_TRUE(saved.error.contains(u"1 行に扱える長さ"_qs)) << saved.error.toStdString();
+    EXPECT_EQ(contentOf(dat), "@10,2\n");
+}
+
 TEST_F(DataEditFile, UnchangedTextWritesNothing)
 {
     put(dat, "@10,2\n2001/8/5 a\n");
