@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QVariantMap>
 
 namespace cli {
@@ -27,6 +28,21 @@ QString itemDatePrefix(QDate day)
         .arg(day.year(), 4, 10, QChar(u'0'))
         .arg(day.month(), 2, 10, QChar(u'0'))
         .arg(day.day(), 2, 10, QChar(u'0'));
+}
+
+// The text of a dated view item, "YYYY/MM/DD(曜) N text": what follows its
+// date and its day count, without control characters, which would make the
+// service's markup malformed.
+QString entryText(const QString &item)
+{
+    qsizetype at = item.indexOf(u')') + 1;
+    while (at < item.size() && item[at] == u' ')
+        ++at;
+    while (at < item.size() && (item[at].isDigit() || item[at] == u'-'))
+        ++at;
+    QString text = item.sliced(std::min(at + 1, item.size()));
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return text;
 }
 
 // Why a call to the notification service failed, for the user.
@@ -77,16 +93,32 @@ std::optional<Reminder> reminderFor(const QStringList &viewItems, QDate today)
     QStringList todays;
     QStringList tomorrows;
     for (const QString &item : viewItems) {
-        // The view drops "YYYY/" from a dated item.
         if (item.startsWith(todayPrefix))
-            todays.append(item.sliced(5));
+            todays.append(entryText(item));
         else if (item.startsWith(tomorrowPrefix))
-            tomorrows.append(item.sliced(5));
+            tomorrows.append(entryText(item));
     }
-    const QStringList lines = todays + tomorrows;
-    if (lines.isEmpty())
+    if (todays.isEmpty() && tomorrows.isEmpty())
         return std::nullopt;
-    return Reminder{QStringLiteral("今日の予定（%1 件）").arg(lines.size()), lines};
+    QStringList counts;
+    if (!todays.isEmpty())
+        counts.append(QStringLiteral("今日 %1 件").arg(todays.size()));
+    if (!tomorrows.isEmpty())
+        counts.append(QStringLiteral("明日 %1 件").arg(tomorrows.size()));
+
+    Reminder r{counts.join(u'・'), {}};
+    qsizetype room = MaxReminderEntries;
+    for (const auto &[heading, texts] : {std::pair{QStringLiteral("今日"), todays}, std::pair{QStringLiteral("明日"), tomorrows}}) {
+        if (texts.isEmpty() || room == 0)
+            continue;
+        r.lines.append(heading);
+        for (const QString &text : texts.first(std::min(room, texts.size())))
+            r.lines.append(u'・' + text);
+        room -= std::min(room, texts.size());
+    }
+    if (const qsizetype left = todays.size() + tomorrows.size() - MaxReminderEntries; left > 0)
+        r.lines.append(QStringLiteral("ほか %1 件").arg(left));
+    return r;
 }
 
 QString notificationBody(const QStringList &lines, bool serviceReadsMarkup)
@@ -103,6 +135,9 @@ QString notificationBody(const QStringList &lines, bool serviceReadsMarkup)
 Outcome notify(const QString &datFile, QDate today)
 {
     Outcome o;
+    // A new account has no data file until the window first runs: nothing is due.
+    if (!QFileInfo::exists(datFile) && !QFileInfo(datFile).isSymLink())
+        return o;
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file) {
         o.err = loaded.error + u'\n';

@@ -12,14 +12,18 @@ namespace cli {
 
 // What one desktop notification says about the days ahead.
 struct Reminder {
-    QString summary;   // 「今日の予定（N 件）」, N the number of lines
-    QStringList lines; // view lines without their leading space
+    QString summary;   // 「今日 N 件・明日 M 件」, or the one day that has entries
+    QStringList lines; // the body: 今日 and 明日, each followed by its entries'
+                       // texts; at most MaxReminderEntries entries, then 「ほか N 件」
     friend bool operator==(const Reminder &, const Reminder &) = default;
 };
 
-// The view's items dated today, then those dated tomorrow, as the view
-// writes them; nullopt when no item falls on either day. viewItems are
-// items of a view for today in list order, as viewOfDays gives them.
+inline constexpr qsizetype MaxReminderEntries = 10;
+
+// The texts of the view's items dated today, then of those dated tomorrow,
+// in view order and without control characters; nullopt when no item falls
+// on either day. viewItems are items of a view for today in list order, as
+// viewOfDays gives them.
 [[nodiscard]] std::optional<Reminder> reminderFor(const QStringList &viewItems, QDate today);
 
 // The notification body: the lines joined by LF. A service that reads
@@ -28,8 +32,10 @@ struct Reminder {
 [[nodiscard]] QString notificationBody(const QStringList &lines, bool serviceReadsMarkup);
 
 // kolven-cli notify: sends the reminder for the data file on the session
-// bus. Status 0 when sent or when nothing is due, 1 when the file cannot be
-// read or no notification service answers.
+// bus, naming the program (its desktop entry and icon). Status 0 when sent,
+// when nothing is due and when there is no data file yet (an empty
+// schedule); 1 when the file cannot be read or no notification service
+// answers.
 [[nodiscard]] Outcome notify(const QString &datFile, QDate today);
 
 } // namespace cli

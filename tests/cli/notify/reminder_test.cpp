@@ -11,7 +11,8 @@ struct ReminderCase {
     const char *name;
     QStringList lines; // the data file after its header "@10,2"
     QDate today;
-    QStringList expected; // empty: no reminder
+    QStringList expected; // the body's lines; empty: no reminder
+    const char *summary = "";
 };
 
 // The row's name, not its bytes, in the test's name.
@@ -41,7 +42,7 @@ TEST_P(ReminderLines, AreTodaysThenTomorrowsViewLines)
     }
     ASSERT_TRUE(reminder);
     EXPECT_EQ(reminder->lines, c.expected);
-    EXPECT_EQ(reminder->summary, QStringLiteral("今日の予定（%1 件）").arg(c.expected.size()));
+    EXPECT_EQ(reminder->summary, QString::fromUtf8(c.summary));
 }
 
 const QDate Wednesday(2001, 8, 1);
@@ -52,15 +53,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReminderCase{"today_before_tomorrow_whatever_the_text",
                      {"2 aaa", "1 zzz"},
                      Wednesday,
-                     {u"08/01(水)  0 zzz"_qs, u"08/02(木)  1 aaa"_qs}},
+                     {u"今日"_qs, u"・zzz"_qs, u"明日"_qs, u"・aaa"_qs},
+                     "今日 1 件・明日 1 件"},
         ReminderCase{"every_item_of_the_day_in_view_order",
                      {"1 b", "2001/8/1 a", "8/2 c"},
                      Wednesday,
-                     {u"08/01(水)  0 a"_qs, u"08/01(水)  0 b"_qs, u"08/02(木)  1 c"_qs}},
+                     {u"今日"_qs, u"・a"_qs, u"・b"_qs, u"明日"_qs, u"・c"_qs},
+                     "今日 2 件・明日 1 件"},
         ReminderCase{"yesterday_and_ten_days_ahead_are_left_out",
                      {"7/31 yesterday", "8/11 ten", "8/3 two", "1 today"},
                      Wednesday,
-                     {u"08/01(水)  0 today"_qs}},
+                     {u"今日"_qs, u"・today"_qs},
+                     "今日 1 件"},
         // Its count is cut to "001 ", which must not pass for tomorrow.
         ReminderCase{"a_date_1001_days_ahead_is_not_tomorrow",
                      {"2004/4/28 +1001 far"},
@@ -78,11 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
         ReminderCase{"tomorrow_in_the_next_year",
                      {"1/1 new year"},
                      QDate(2001, 12, 31),
-                     {u"01/01(火)  1 new year"_qs}},
+                     {u"明日"_qs, u"・new year"_qs},
+                     "明日 1 件"},
         ReminderCase{"a_year_before_1000",
                      {"1 rent"},
                      QDate(999, 6, 1),
-                     {u"06/01(土)  0 rent"_qs}}),
+                     {u"今日"_qs, u"・rent"_qs},
+                     "今日 1 件"},
+        ReminderCase{"control_characters_are_removed",
+                     {u"1 a\u0001b\u001b[1mc\u007f"_qs},
+                     Wednesday,
+                     {u"今日"_qs, u"・ab[1mc"_qs},
+                     "今日 1 件"},
+        ReminderCase{"ten_entries_then_how_many_more",
+                     {"1 t1", "1 t2", "1 t3", "1 t4", "1 t5", "1 t6", "1 t7", "1 t8", "2 m1", "2 m2", "2 m3", "2 m4"},
+                     Wednesday,
+                     {u"今日"_qs, u"・t1"_qs, u"・t2"_qs, u"・t3"_qs, u"・t4"_qs, u"・t5"_qs, u"・t6"_qs, u"・t7"_qs,
+                      u"・t8"_qs, u"明日"_qs, u"・m1"_qs, u"・m2"_qs, u"ほか 2 件"_qs},
+                     "今日 8 件・明日 4 件"}),
     [](const testing::TestParamInfo<ReminderCase> &info) { return std::string(info.param.name); });
 
 struct BodyCase {

@@ -105,11 +105,16 @@ def sends_the_view_lines(cli, bus, work, due, capabilities, body_of):
     calls = service.calls()
     check(len(calls) == 1, f"{len(calls)} Notify calls with {capabilities}, not 1")
     if calls:
-        lines = view_lines(cli, due, 0) + view_lines(cli, due, 1)
-        check(lines == EXPECTED_LINES, f"the view's lines for today and tomorrow are {lines}")
+        today, tomorrow = view_lines(cli, due, 0), view_lines(cli, due, 1)
+        check(today + tomorrow == EXPECTED_LINES, f"the view's lines for today and tomorrow are {today + tomorrow}")
         call = calls[0]
-        check(call["summary"] == f"今日の予定（{len(lines)} 件）", f"summary {call['summary']!r}")
-        check(call["body"] == body_of("\n".join(lines)), f"body {call['body']!r} with {capabilities}")
+        check(call["summary"] == f"今日 {len(today)} 件・明日 {len(tomorrow)} 件", f"summary {call['summary']!r}")
+        # Grouped under the day, without the date and day count the heading says.
+        def texts(lines):
+            return ["・" + re.sub(r"^\S+\s+-?\d+ ", "", line) for line in lines]
+        body = ["今日"] + texts(today) + ["明日"] + texts(tomorrow)
+        check(call["body"] == body_of("\n".join(body)), f"body {call['body']!r} with {capabilities}")
+        check(call["hints"].get("desktop-entry") == "kolven", f"hints {call['hints']!r}")
         check(call["app_name"] == "Kolven", f"app_name {call['app_name']!r}")
         check(call["app_icon"] == "kolven", f"app_icon {call['app_icon']!r}")
         check(call["replaces_id"] == 0 and call["actions"] == [] and call["expire_timeout"] == -1,
@@ -141,6 +146,11 @@ def main():
         check(NAME in result.stderr and "通知を送れませんでした" in result.stderr,
               f"notify without a service said {result.stderr!r}")
         check(result.stdout == "", f"notify without a service printed {result.stdout!r}")
+
+        # A new account has no data file yet: nothing is due, nothing fails.
+        result = run(cli, "notify", "--date", DAY, str(work))
+        check(result.returncode == 0 and result.stderr == "",
+              f"notify without a data file exited with {result.returncode}: {result.stderr!r}")
 
         # With nothing to send the bus is not needed.
         result = run(cli, "notify", "--date", DAY, quiet)
