@@ -95,14 +95,14 @@ QString exportRefusal(const DataFile &file, QDate from, QDate to)
     qint64 listed = 0;
     for (qsizetype i = 1; i < file.lines.size(); ++i) {
         const ViewLine parsed = parseViewLine(file.lines[i], notice);
-        // RDATE lists the dates after the first where no rule gives them.
+        // Where no rule gives the dates, each date is an event of its own.
         if (parsed.kind == LineKind::Entry && exactRule(parsed.date).isEmpty())
-            listed += std::max<qint64>(eventDates(parsed.date, from, to).size() - 1, 0);
+            listed += eventDates(parsed.date, from, to).size();
     }
     if (listed <= MaxListedDates)
         return {};
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    return QStringLiteral("データファイル %1 の予定を %2 から %3 まで書き出すと RDATE の日付が %4 個になり、"
+    return QStringLiteral("データファイル %1 の予定を %2 から %3 まで書き出すと、規則で表せない予定の日付が %4 個になり、"
                           "一度に書き出せる数（%5 個）を超えます。--from と --to の間を狭めてください。")
         .arg(native(file.path), from.toString(Qt::ISODate), to.toString(Qt::ISODate), japanese.toString(listed),
              japanese.toString(MaxListedDates));
@@ -180,32 +180,40 @@ QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTi
             continue;
 
         const QByteArray summary = escapeText(parsed.text).toUtf8();
-        add("BEGIN:VEVENT");
-        add("UID:" + uid(line, ordinal));
-        add(dtstamp);
-        property = "DTSTART;VALUE=DATE:";
-        appendDate(property, *toDate(run.at(0)));
-        add(property);
-        if (const QByteArray rule = exactRule(parsed.date); !rule.isEmpty()) {
-            add("RRULE:" + rule);
-        } else if (run.size() > 1) {
-            property = "RDATE;VALUE=DATE:";
-            for (qint64 n = 1; n < run.size(); ++n) {
-                if (n > 1)
-                    property += ',';
-                appendDate(property, *toDate(run.at(n)));
-            }
+        const QByteArray id = uid(line, ordinal);
+        const auto addEvent = [&](const QByteArray &eventUid, QDate start, const QByteArray &rule) {
+            add("BEGIN:VEVENT");
+            add("UID:" + eventUid);
+            add(dtstamp);
+            property = "DTSTART;VALUE=DATE:";
+            appendDate(property, start);
             add(property);
+            if (!rule.isEmpty())
+                add("RRULE:" + rule);
+            add("SUMMARY:" + summary);
+            if (parsed.before > 0) {
+                add("BEGIN:VALARM");
+                add("ACTION:DISPLAY");
+                add("DESCRIPTION:" + summary);
+                add("TRIGGER:-P" + QByteArray::number(parsed.before) + 'D');
+                add("END:VALARM");
+            }
+            add("END:VEVENT");
+        };
+        const QByteArray rule = exactRule(parsed.date);
+        if (!rule.isEmpty() || parsed.date.kind == SpecKind::OneOff) {
+            addEvent(id, *toDate(run.at(0)), rule);
+            continue;
         }
-        add("SUMMARY:" + summary);
-        if (parsed.before > 0) {
-            add("BEGIN:VALARM");
-            add("ACTION:DISPLAY");
-            add("DESCRIPTION:" + summary);
-            add("TRIGGER:-P" + QByteArray::number(parsed.before) + 'D');
-            add("END:VALARM");
+        // Dates no rule gives exactly are events of their own: every calendar
+        // program imports those alike, where some keep only the first of an
+        // RDATE list. Each date's UID stays the same from one export to the next.
+        for (qint64 n = 0; n < run.size(); ++n) {
+            const QDate date = *toDate(run.at(n));
+            QByteArray dated = id;
+            dated.insert(dated.indexOf('@'), '-' + date.toString(u"yyyyMMdd").toLatin1());
+            addEvent(dated, date, {});
         }
-        add("END:VEVENT");
     }
     add("END:VCALENDAR");
     return calendar;

@@ -114,8 +114,10 @@ TEST(KolvenCliIcs, DefaultRangeIsAYearBackToTwoYearsAhead)
     EXPECT_EQ(r.err, QString());
     EXPECT_TRUE(r.out.startsWith(u"BEGIN:VCALENDAR\r\n"_qs));
     EXPECT_TRUE(r.out.endsWith(u"END:VCALENDAR\r\n"_qs));
-    EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:20000302\r\nRDATE;VALUE=DATE:20010303,20020303\r\nSUMMARY:b\r\n"_qs));
-    EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:20010302\r\nRDATE;VALUE=DATE:20020302,20030302\r\nSUMMARY:a\r\n"_qs));
+    for (const char *date : {"20000302", "20010303", "20020303"})
+        EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:"_qs + date + u"\r\nSUMMARY:b\r\n"_qs)) << date;
+    for (const char *date : {"20010302", "20020302", "20030302"})
+        EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:"_qs + date + u"\r\nSUMMARY:a\r\n"_qs)) << date;
 
     const CliRun narrowed = cli({"ics", "--from", "2003-03-03", "--to", "2003-03-03", dir.path()});
     EXPECT_EQ(narrowed.status, 0);

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace schedule;
@@ -79,10 +81,21 @@ TEST(IcsExport, GoldenCalendar)
         "END:VALARM",
         "END:VEVENT",
         "BEGIN:VEVENT",
-        "UID:d04be1be897471f9c585f2cd0bd0f1b083d876ef-1@kolven",
+        "UID:d04be1be897471f9c585f2cd0bd0f1b083d876ef-1-20010831@kolven",
         "DTSTAMP:20010731T123456Z",
         "DTSTART;VALUE=DATE:20010831",
-        "RDATE;VALUE=DATE:20011001,20011031",
+        "SUMMARY:月末の予定",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:d04be1be897471f9c585f2cd0bd0f1b083d876ef-1-20011001@kolven",
+        "DTSTAMP:20010731T123456Z",
+        "DTSTART;VALUE=DATE:20011001",
+        "SUMMARY:月末の予定",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:d04be1be897471f9c585f2cd0bd0f1b083d876ef-1-20011031@kolven",
+        "DTSTAMP:20010731T123456Z",
+        "DTSTART;VALUE=DATE:20011031",
         "SUMMARY:月末の予定",
         "END:VEVENT",
         "BEGIN:VEVENT",
@@ -130,11 +143,15 @@ TEST(IcsExport, RuleOnlyWhereItGivesTheProgramsDates)
         const QByteArray calendar = toICalendar(fileOf({u"@10,2"_qs, line}), QDate(2001, 1, 1), QDate(2003, 12, 31), Stamp);
         const QStringList rules = values(calendar, "RRULE");
         EXPECT_EQ(rules, c.rule[0] ? QStringList{QString::fromLatin1(c.rule)} : QStringList{}) << c.rule;
-        EXPECT_EQ(values(calendar, "SUMMARY"), QStringList{u"x"_qs}) << line.toStdString();
-        // Without a rule the dates are listed; a one-off date has none to add.
-        if (rules.isEmpty() && line.count(u'/') != 2) {
-            EXPECT_EQ(values(calendar, "RDATE;VALUE=DATE").size(), 1) << line.toStdString();
-        }
+        EXPECT_EQ(values(calendar, "RDATE;VALUE=DATE"), QStringList{}) << line.toStdString();
+        // Without a rule each date is an event of its own, with its own UID;
+        // a one-off date is one event.
+        const QStringList summaries = values(calendar, "SUMMARY");
+        const QStringList uids = values(calendar, "UID");
+        EXPECT_EQ(summaries, QStringList(summaries.size(), u"x"_qs)) << line.toStdString();
+        EXPECT_EQ(QSet<QString>(uids.cbegin(), uids.cend()).size(), uids.size()) << line.toStdString();
+        const bool listed = rules.isEmpty() && line.count(u'/') != 2;
+        EXPECT_EQ(summaries.size() > 1, listed) << line.toStdString();
     }
 }
 
@@ -144,9 +161,9 @@ TEST(IcsExport, RangeBoundsTheRecurringDatesOnly)
     const QByteArray calendar = toICalendar(file, QDate(2001, 4, 1), QDate(2001, 7, 1), Stamp);
     // April has no 31st: its date is 1 May; 1 July is the last day in range.
     // The one-off date lies after the range and is exported all the same.
-    EXPECT_EQ(values(calendar, "DTSTART;VALUE=DATE"), (QStringList{u"20010501"_qs, u"20010805"_qs, u"20010404"_qs}));
-    EXPECT_EQ(values(calendar, "RDATE;VALUE=DATE"), QStringList{u"20010531,20010701"_qs});
-    EXPECT_EQ(values(calendar, "SUMMARY"), (QStringList{u"月末"_qs, u"once"_qs, u"weekly"_qs}));
+    EXPECT_EQ(values(calendar, "DTSTART;VALUE=DATE"),
+              (QStringList{u"20010501"_qs, u"20010531"_qs, u"20010701"_qs, u"20010805"_qs, u"20010404"_qs}));
+    EXPECT_EQ(values(calendar, "SUMMARY"), (QStringList{u"月末"_qs, u"月末"_qs, u"月末"_qs, u"once"_qs, u"weekly"_qs}));
 
     // 2 July 2001 is a Monday: neither recurring entry falls in that range.
     const QByteArray oneDay = toICalendar(file, QDate(2001, 7, 2), QDate(2001, 7, 2), Stamp);
@@ -160,11 +177,11 @@ TEST(IcsExport, RangeBoundsTheRecurringDatesOnly)
 
 TEST(IcsExport, RangeWhoseEventsListTooManyDatesIsRefused)
 {
-    // Over every day the program lists, a monthly 31st has a date a month:
-    // the first is DTSTART, RDATE lists the rest.
+    // Over every day the program lists, a monthly 31st has a date a month,
+    // each an event of its own.
     const QDate first(100, 1, 1);
     const QDate last(9999, 12, 31);
-    const qint64 datesOfA31st = (9999 - 100 + 1) * 12 - 1;
+    const qint64 datesOfA31st = (9999 - 100 + 1) * 12;
     const auto fileOfLines = [](const QString &line, int count) {
         DataFile file = fileOf(QStringList{u"@10,2"_qs} + QStringList(count, line));
         file.path = u"/data/KOLVEN.DAT"_qs;
@@ -178,7 +195,7 @@ TEST(IcsExport, RangeWhoseEventsListTooManyDatesIsRefused)
     } cases[] = {
         {"as many 31sts as fit", fileOfLines(u"31 x"_qs, int(MaxListedDates / datesOfA31st)), QString()},
         {"one 31st more", fileOfLines(u"31 x"_qs, int(MaxListedDates / datesOfA31st + 1)),
-         u"データファイル /data/KOLVEN.DAT の予定を 0100-01-01 から 9999-12-31 まで書き出すと RDATE の日付が "_qs
+         u"データファイル /data/KOLVEN.DAT の予定を 0100-01-01 から 9999-12-31 まで書き出すと、規則で表せない予定の日付が "_qs
              + QLocale(QLocale::Japanese, QLocale::Japan).toString(listedByEnough)
              + u" 個になり、一度に書き出せる数（5,000,000 個）を超えます。--from と --to の間を狭めてください。"_qs},
         {"weekly entries, which a rule gives", fileOfLines(u"水 x"_qs, 1000), QString()},
