@@ -96,7 +96,10 @@ void windowStart(benchmark::State &state, const benchfiles::DataCase &c)
     state.counters["started"] = window != nullptr;
 }
 
-void windowEdit(benchmark::State &state, const benchfiles::DataCase &c)
+// Times step() on a window started over the case's data file; makeStep(window)
+// makes it first, untimed.
+template <typename MakeStep>
+void timeOnWindow(benchmark::State &state, const benchfiles::DataCase &c, MakeStep makeStep)
 {
     Desk desk(c.bytes());
     const std::unique_ptr<KOLVEN> window = desk.written() ? desk.start() : nullptr;
@@ -104,12 +107,21 @@ void windowEdit(benchmark::State &state, const benchfiles::DataCase &c)
         state.SkipWithError("the window did not start");
         return;
     }
+    const auto step = makeStep(*window);
     const PeakMemory memory;
-    for (auto _ : state) {
-        window->findChild<QPushButton *>(QStringLiteral("cmdEDIT"))->click();
-        Desk::drawn(*window);
-    }
+    for (auto _ : state)
+        step();
     state.counters["peakMB"] = memory.peakMB();
+}
+
+void windowEdit(benchmark::State &state, const benchfiles::DataCase &c)
+{
+    timeOnWindow(state, c, [](KOLVEN &window) {
+        return [&window] {
+            window.findChild<QPushButton *>(QStringLiteral("cmdEDIT"))->click();
+            Desk::drawn(window);
+        };
+    });
 }
 
 // The month calendar as 暦(&C) opens it: no calendar command is set.
@@ -123,35 +135,20 @@ MonthCalendar *openedCalendar(KOLVEN &window)
 
 void monthCalendar(benchmark::State &state, const benchfiles::DataCase &c)
 {
-    Desk desk(c.bytes());
-    const std::unique_ptr<KOLVEN> window = desk.written() ? desk.start() : nullptr;
-    if (!window) {
-        state.SkipWithError("the window did not start");
-        return;
-    }
-    const PeakMemory memory;
-    for (auto _ : state)
-        openedCalendar(*window)->close();
-    state.counters["peakMB"] = memory.peakMB();
+    timeOnWindow(state, c, [](KOLVEN &window) { return [&window] { openedCalendar(window)->close(); }; });
 }
 
 void nextMonth(benchmark::State &state, const benchfiles::DataCase &c)
 {
-    Desk desk(c.bytes());
-    const std::unique_ptr<KOLVEN> window = desk.written() ? desk.start() : nullptr;
-    if (!window) {
-        state.SkipWithError("the window did not start");
-        return;
-    }
-    MonthCalendar *calendar = openedCalendar(*window);
-    auto *cells = calendar->findChild<QCalendarWidget *>()->findChild<QAbstractItemView *>();
-    const PeakMemory memory;
-    for (auto _ : state) {
-        QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(cells, &pageDown);
-        Desk::drawn(*calendar);
-    }
-    state.counters["peakMB"] = memory.peakMB();
+    timeOnWindow(state, c, [](KOLVEN &window) {
+        MonthCalendar *calendar = openedCalendar(window);
+        auto *cells = calendar->findChild<QCalendarWidget *>()->findChild<QAbstractItemView *>();
+        return [calendar, cells] {
+            QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(cells, &pageDown);
+            Desk::drawn(*calendar);
+        };
+    });
 }
 
 } // namespace
