@@ -2,12 +2,14 @@
 
 #include "accessibility.h"
 #include "appsettings.h"
+#include "calendarchoice.h"
 #include "commandline.h"
 #include "commandbutton.h"
 #include "dialogs.h"
 #include "filewatch.h"
 #include "fonts.h"
 #include "framewatch.h"
+#include "monthcalendar.h"
 #include "offthread.h"
 #include "optiondialog.h"
 #include "startfailure.h"
@@ -165,7 +167,10 @@ bool KOLVEN::openDataFile()
 bool KOLVEN::showView()
 {
     m_start.LastShownDay = m_env.today();
-    return showFileView(schedule::viewOfFile(m_start.DatFile, m_start.LastShownDay, m_start.notice), Telling::Box);
+    const bool shown =
+        showFileView(schedule::viewOfFile(m_start.DatFile, m_start.LastShownDay, m_start.notice), Telling::Box);
+    refreshMonthCalendar();
+    return shown;
 }
 
 bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
@@ -454,6 +459,10 @@ void KOLVEN::cmdCalender_Click()
 {
     const QString command = appsettings::calendarCommand(m_env.iniFile);
     focusText();
+    if (calendarchoice::opensMonthCalendar(command)) {
+        openMonthCalendar();
+        return;
+    }
     // Split as a shell would split it, but started without a shell.
     const QStringList words = QProcess::splitCommand(command);
     QString reason = QStringLiteral("コマンドが空です");
@@ -467,6 +476,22 @@ void KOLVEN::cmdCalender_Click()
     }
     m_env.dialogs->tell(this, QMessageBox::Warning,
                         QStringLiteral("カレンダーのコマンド「%1」を起動できませんでした（%2）。").arg(command, reason));
+}
+
+void KOLVEN::openMonthCalendar()
+{
+    if (!m_calendar)
+        m_calendar = new MonthCalendar(this);
+    m_calendar->open(m_start.DatFile, m_env.today(), m_start.notice);
+    m_calendar->show();
+    m_calendar->raise();
+    m_calendar->activateWindow();
+}
+
+void KOLVEN::refreshMonthCalendar()
+{
+    if (m_calendar && m_calendar->isVisible())
+        m_calendar->refresh(m_env.today(), m_start.notice);
 }
 
 void KOLVEN::cmdOPTION_Click()
@@ -491,6 +516,7 @@ void KOLVEN::Timer1_Timer()
 
 void KOLVEN::DataFile_Changed()
 {
+    refreshMonthCalendar();
     if (m_editing)
         return;
     // The folder changes for other files too; only a change of the data

@@ -13,6 +13,7 @@
 
 class FileWatch;
 class FrameWatch;
+class MonthCalendar;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -74,6 +75,9 @@ private:
     void cmdQUIT_Click();
     void cmdCalender_Click();
     void cmdOPTION_Click();
+    void openMonthCalendar();
+    // The month calendar, while it is open, follows the data file and the day.
+    void refreshMonthCalendar();
 
     void placeFromSettings();
     [[nodiscard]] bool openDataFile();
@@ -121,4 +125,5 @@ private:
     QTimer *Timer1;
     FileWatch *m_watch;
     FrameWatch *m_frame;
+    MonthCalendar *m_calendar = nullptr; // made at its first opening
 };

@@ -1,6 +1,7 @@
 #include "optiondialog.h"
 
 #include "appsettings.h"
+#include "calendarchoice.h"
 #include "centring.h"
 #include "commandbutton.h"
 #include "dialogs.h"
@@ -44,6 +45,7 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
       lblCalender(new QLabel(QStringLiteral("カレンダープログラム"), this)),
       cmdCalender(new QPushButton(QStringLiteral("参照"), this)),
       txtCalender(new QLineEdit(this)),
+      lblCalenderOpens(new QLabel(this)),
       chkClean(new QCheckBox(QStringLiteral("古いデータを整理"), this)),
       cmdOK(new CommandButton(QStringLiteral("決定(&O)"), this)),
       cmdEXIT(new CommandButton(QStringLiteral("中止(&X)"), this)),
@@ -56,18 +58,22 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     // Screen readers name the command box by its label, and tell the two belong together.
     lblCalender->setBuddy(txtCalender);
     txtCalender->setAccessibleName(lblCalender->text());
+    lblCalenderOpens->setFont(fonts::proportional(8.25));
 
     chkSIZE->setObjectName(QStringLiteral("chkSIZE"));
     chkPOSITION->setObjectName(QStringLiteral("chkPOSITION"));
     lblCalender->setObjectName(QStringLiteral("lblCalender"));
     cmdCalender->setObjectName(QStringLiteral("cmdCalender"));
     txtCalender->setObjectName(QStringLiteral("txtCalender"));
+    lblCalenderOpens->setObjectName(QStringLiteral("lblCalenderOpens"));
     chkClean->setObjectName(QStringLiteral("chkClean"));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdEXIT->setObjectName(QStringLiteral("cmdEXIT"));
 
-    // Positions and sizes in twips. The controls reach 1755 twips down, so
-    // 2745 x 1830 is the inside of the dialog, without its frame.
+    // Positions and sizes in twips. The controls reach 1995 twips down, so
+    // 2745 x 2070 is the inside of the dialog, without its frame. The line
+    // that says what 暦 opens pushes the rows below the command box down
+    // by 240 twips.
     place(chkSIZE, 240, 120, 1215, 255);
     place(chkPOSITION, 1560, 120, 1095, 255);
     place(lblCalender, 240, 480, 1575, 135);
@@ -75,15 +81,17 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     lblCalender->resize(lblCalender->size().expandedTo(lblCalender->sizeHint()));
     place(cmdCalender, 2040, 430, 555, 255);
     place(txtCalender, 180, 720, 2415, 255);
-    place(chkClean, 240, 1080, 1815, 255);
-    place(cmdOK, 480, 1440, 795, 315);
-    place(cmdEXIT, 1500, 1440, 795, 315);
+    place(lblCalenderOpens, 240, 1020, 2355, 180);
+    place(chkClean, 240, 1320, 1815, 255);
+    place(cmdOK, 480, 1680, 795, 315);
+    place(cmdEXIT, 1500, 1680, 795, 315);
     const double perPixel = geometry::perPixel(this);
-    setFixedSize(geometry::toPixels(2745, perPixel), geometry::toPixels(1830, perPixel));
+    setFixedSize(geometry::toPixels(2745, perPixel), geometry::toPixels(2070, perPixel));
 
     connect(cmdCalender, &QPushButton::clicked, this, &frmOPTION::cmdCalender_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmOPTION::cmdOK_Click);
     connect(cmdEXIT, &QPushButton::clicked, this, &frmOPTION::cmdEXIT_Click);
+    connect(txtCalender, &QLineEdit::textChanged, this, &frmOPTION::txtCalender_Change);
 
     Form_Load();
 }
@@ -144,6 +152,11 @@ void frmOPTION::cmdOK_Click()
         chkClean->setChecked(false);
     }
     accept();
+}
+
+void frmOPTION::txtCalender_Change()
+{
+    lblCalenderOpens->setText(calendarchoice::whatItOpens(txtCalender->text()));
 }
 
 void frmOPTION::cmdEXIT_Click()

@@ -13,7 +13,8 @@ class QLineEdit;
 class QPushButton;
 
 // The options dialog: remember the window's size and position, the calendar
-// command, and a one-time clean-up of old entries. Each opening reads the
+// command (and which calendar 暦 opens with it), and a one-time clean-up of
+// old entries. Each opening reads the
 // settings afresh; OK writes them, cancel writes nothing. The window shows
 // the schedule again after OK, and after a clean-up.
 //
@@ -43,6 +44,7 @@ private:
     void cmdCalender_Click();
     void cmdOK_Click();
     void cmdEXIT_Click();
+    void txtCalender_Change();
 
     void place(QWidget *control, int left, int top, int width, int height);
 
@@ -56,6 +58,7 @@ private:
     QLabel *lblCalender;
     QPushButton *cmdCalender;
     QLineEdit *txtCalender;
+    QLabel *lblCalenderOpens; // which calendar 暦 opens with the command in the box
     QCheckBox *chkClean;
     QPushButton *cmdOK;
     QPushButton *cmdEXIT;

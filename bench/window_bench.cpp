@@ -2,8 +2,10 @@
 // limits_bench, on the offscreen platform unless QT_QPA_PLATFORM names
 // another (run it under Xvfb with QT_QPA_PLATFORM=xcb to see the X11
 // platform). Start is from making the window to its first drawing, edit
-// from pressing 編集(&E) to the edit text drawn; peakMB is the process's
-// peak resident memory during the case (Linux).
+// from pressing 編集(&E) to the edit text drawn, calendar from pressing
+// 暦(&C) to the month calendar drawn, nextMonth from PageDown in it to the
+// next month drawn; peakMB is the process's peak resident memory during
+// the case (Linux).
 
 #include "limitfiles.h"
 #include "once.h"
@@ -13,9 +15,13 @@
 #include "app/environment.h"
 #include "app/geometry.h"
 #include "app/kolvenwindow.h"
+#include "app/monthcalendar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -90,7 +96,10 @@ void windowStart(benchmark::State &state, const benchfiles::DataCase &c)
     state.counters["started"] = window != nullptr;
 }
 
-void windowEdit(benchmark::State &state, const benchfiles::DataCase &c)
+// Times step() on a window started over the case's data file; makeStep(window)
+// makes it first, untimed.
+template <typename MakeStep>
+void timeOnWindow(benchmark::State &state, const benchfiles::DataCase &c, MakeStep makeStep)
 {
     Desk desk(c.bytes());
     const std::unique_ptr<KOLVEN> window = desk.written() ? desk.start() : nullptr;
@@ -98,12 +107,48 @@ void windowEdit(benchmark::State &state, const benchfiles::DataCase &c)
         state.SkipWithError("the window did not start");
         return;
     }
+    const auto step = makeStep(*window);
     const PeakMemory memory;
-    for (auto _ : state) {
-        window->findChild<QPushButton *>(QStringLiteral("cmdEDIT"))->click();
-        Desk::drawn(*window);
-    }
+    for (auto _ : state)
+        step();
     state.counters["peakMB"] = memory.peakMB();
+}
+
+void windowEdit(benchmark::State &state, const benchfiles::DataCase &c)
+{
+    timeOnWindow(state, c, [](KOLVEN &window) {
+        return [&window] {
+            window.findChild<QPushButton *>(QStringLiteral("cmdEDIT"))->click();
+            Desk::drawn(window);
+        };
+    });
+}
+
+// The month calendar as 暦(&C) opens it: no calendar command is set.
+MonthCalendar *openedCalendar(KOLVEN &window)
+{
+    window.findChild<QPushButton *>(QStringLiteral("cmdCalender"))->click();
+    MonthCalendar *calendar = window.findChild<MonthCalendar *>();
+    Desk::drawn(*calendar);
+    return calendar;
+}
+
+void monthCalendar(benchmark::State &state, const benchfiles::DataCase &c)
+{
+    timeOnWindow(state, c, [](KOLVEN &window) { return [&window] { openedCalendar(window)->close(); }; });
+}
+
+void nextMonth(benchmark::State &state, const benchfiles::DataCase &c)
+{
+    timeOnWindow(state, c, [](KOLVEN &window) {
+        MonthCalendar *calendar = openedCalendar(window);
+        auto *cells = calendar->findChild<QCalendarWidget *>()->findChild<QAbstractItemView *>();
+        return [calendar, cells] {
+            QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(cells, &pageDown);
+            Desk::drawn(*calendar);
+        };
+    });
 }
 
 } // namespace
@@ -117,8 +162,11 @@ int main(int argc, char **argv)
     QApplication app(qtArgc, argv);
     for (const benchfiles::DataCase &c : benchfiles::limitCases()) {
         registerOnce(std::string("start/") + c.name, windowStart, c);
-        if (c.accepted)
+        if (c.accepted) {
             registerOnce(std::string("edit/") + c.name, windowEdit, c);
+            registerOnce(std::string("calendar/") + c.name, monthCalendar, c);
+            registerOnce(std::string("nextMonth/") + c.name, nextMonth, c);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

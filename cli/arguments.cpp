@@ -113,6 +113,8 @@ QString usage()
         "Commands:\n"
         "  show [--date YYYY-MM-DD] [FOLDER]   print the day's schedule as the window shows it\n"
         "  edit [FOLDER]                        print the data file as the editor shows it\n"
+        "  month [--date YYYY-MM-DD] [FOLDER]  print the month as a calendar, days with\n"
+        "                                       entries marked *, then the month's entries\n"
         "  clean [--date YYYY-MM-DD] [FOLDER]  archive expired one-off entries to KOLVEN.OLD\n"
         "  check [--date YYYY-MM-DD] [FOLDER]  report lines that will not be read as meant;\n"
         "                                       exit status 1 when any is reported\n"
@@ -123,7 +125,7 @@ QString usage()
         "\n"
         "FOLDER holds KOLVEN.DAT; without it the desktop program's data folder is used.\n"
         "Write -- before a FOLDER that starts with -: kolven-cli show -- -folder\n"
-        "--date sets today (default: the current date).\n"
+        "--date sets today (default: the current date); month prints today's month.\n"
         "--from and --to bound the dates ics lists (default: one year before today to\n"
         "two years after it, both included).\n"
         "--help prints this text, --version the version.\n");

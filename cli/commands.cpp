@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "monthgrid.h"
 #include "notify.h"
 
 #include "schedule/check.h"
@@ -7,6 +8,7 @@
 #include "schedule/datafolder.h"
 #include "schedule/grammar.h"
 #include "schedule/icalendar.h"
+#include "schedule/month.h"
 #include "schedule/scheduletext.h"
 
 #include <functional>
@@ -65,6 +67,26 @@ Outcome showText(const QString &datFile, ShowMode mode, QDate today)
     schedule::ShowResult shown = schedule::DataShow(*loaded.file, mode, today, schedule::NoticeDays{});
     Outcome o = printed(forTerminal(shown.lines));
     if (shown.headerDamaged)
+        o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
+    return o;
+}
+
+// The month that holds today as a grid, then the entries falling on its
+// days as the view of each day words them, counted from today.
+Outcome printMonth(const QString &datFile, QDate today)
+{
+    const schedule::LoadResult loaded = schedule::readDataFile(datFile);
+    if (!loaded.file)
+        return failure(loaded.error + u'\n');
+    const schedule::MonthMarks marks = schedule::monthMarks(*loaded.file, schedule::NoticeDays{}, today);
+    const QDate last = marks.first.addDays(marks.first.daysInMonth() - 1);
+    const schedule::ShowResult entries =
+        schedule::viewOfOwnDays(*loaded.file, today, schedule::NoticeDays{}, marks.first, last);
+    QStringList lines = monthGrid(marks);
+    if (!entries.lines.isEmpty())
+        lines << QString() << entries.lines;
+    Outcome o = printed(forTerminal(lines));
+    if (entries.headerDamaged)
         o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }
@@ -128,6 +150,7 @@ Outcome runCommand(const Arguments &arguments, const QString &folder, QDate toda
     const std::map<QString, Command> commands{
         {QStringLiteral("show"), [&] { return showView(datFile, today); }},
         {QStringLiteral("edit"), [&] { return showText(datFile, ShowMode::Edit, today); }},
+        {QStringLiteral("month"), [&] { return printMonth(datFile, today); }},
         {QStringLiteral("clean"), [&] { return clean(folder, today); }},
         {QStringLiteral("check"), [&] { return checkFile(datFile, today); }},
         {QStringLiteral("ics"), [&] { return exportCalendar(datFile, from, to, now); }},

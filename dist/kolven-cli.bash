@@ -43,7 +43,7 @@ _kolven_cli()
         return
     fi
     case $positional in
-        0) mapfile -t COMPREPLY < <(compgen -W 'show edit clean check ics notify' -- "$cur") ;;
+        0) mapfile -t COMPREPLY < <(compgen -W 'show edit month clean check ics notify' -- "$cur") ;;
         1)
             # Folder names may hold blanks: one name a line, quoted by bash.
             compopt -o filenames 2>/dev/null

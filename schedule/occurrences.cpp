@@ -101,6 +101,14 @@ qint64 OccurrenceRun::firstPeriodFrom(DayNumber day, qint64 near) const
     return high;
 }
 
+OccurrenceRun ownDayRun(const DateSpec &spec, int before, int after, DayNumber from, DayNumber to)
+{
+    const QDate near = *toDate(std::clamp(from, firstListedDay(), lastListedDay()));
+    if (before < 0 || after < 0)
+        return OccurrenceRun(spec, DayNumber(1), DayNumber(0), near);
+    return OccurrenceRun(spec, from, to, near);
+}
+
 std::vector<QDate> occurrences(const DateSpec &spec, int before, int after, QDate today)
 {
     const OccurrenceRun run(spec, before, after, today);

@@ -41,6 +41,11 @@ private:
 [[nodiscard]] DayNumber firstListedDay();
 [[nodiscard]] DayNumber lastListedDay();
 
+// The dates from `from` to `to`, both inclusive, that the view of each date
+// itself lists: all of them when the notice window holds the entry's own
+// date (before and after not negative), none otherwise.
+[[nodiscard]] OccurrenceRun ownDayRun(const DateSpec &spec, int before, int after, DayNumber from, DayNumber to);
+
 // Every date of OccurrenceRun(spec, before, after, today), in ascending
 // order; empty when none.
 [[nodiscard]] std::vector<QDate> occurrences(const DateSpec &spec, int before, int after, QDate today);

@@ -28,10 +28,12 @@ struct DatedLine {
 };
 
 // The days whose dated items a view holds, both inclusive. A view of some
-// days only holds no always-shown item.
+// days only holds no always-shown item. With ownDays, a day holds the items
+// that the view of that day itself lists with its date, not those of today's.
 struct DayRange {
     DayNumber first = 0;
     DayNumber last = 0;
+    bool ownDays = false;
 };
 
 // The lines after the header that make the view, in file order.
@@ -43,6 +45,22 @@ struct ViewSource {
     qint64 datedItems = 0;
 };
 
+// The dates of an entry that a view holds: those in its notice window of
+// today, cut to days when given.
+OccurrenceRun datesInView(const ViewLine &entry, QDate today, const std::optional<DayRange> &days)
+{
+    if (days && days->ownDays)
+        return ownDayRun(entry.date, entry.before, entry.after, days->first, days->last);
+    const DayNumber t = dayNumber(today);
+    DayNumber from = t - entry.after;
+    DayNumber to = t + entry.before;
+    if (days) {
+        from = std::max(from, days->first);
+        to = std::min(to, days->last);
+    }
+    return OccurrenceRun(entry.date, from, to, today);
+}
+
 // Reads the header and every further line; onDated(k, run) is told the dates
 // of dated[k] as it is added. With days, only the dates within them count.
 template <typename OnDated>
@@ -53,7 +71,6 @@ ViewSource readSource(const QStringList &lines, QDate today, NoticeDays notice, 
     const std::optional<NoticeDays> header = lines.isEmpty() ? std::nullopt : readHeader(lines[0]);
     source.notice = header.value_or(notice);
     source.headerDamaged = !header;
-    const DayNumber t = dayNumber(today);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString &line = lines[i];
         const ViewLine parsed = parseViewLine(line, source.notice);
@@ -61,13 +78,7 @@ ViewSource readSource(const QStringList &lines, QDate today, NoticeDays notice, 
             if (!days)
                 source.alwaysShown.push_back(i);
         } else if (parsed.kind == LineKind::Entry) {
-            DayNumber from = t - parsed.after;
-            DayNumber to = t + parsed.before;
-            if (days) {
-                from = std::max(from, days->first);
-                to = std::min(to, days->last);
-            }
-            const OccurrenceRun run(parsed.date, from, to, today);
+            const OccurrenceRun run = datesInView(parsed, today, days);
             if (run.size() == 0)
                 continue;
             source.dated.push_back({quint32(i), quint32(line.size() - parsed.text.size())});
@@ -340,6 +351,19 @@ private:
     QStringEncoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
 };
 
+// The window's lines and list of the dated items within days, without the
+// closing line.
+ShowResult datedItems(const QStringList &lines, QDate today, NoticeDays notice, const DayRange &days)
+{
+    ShowResult r;
+    WindowText text(r);
+    const ViewSummary summary =
+        allItems(lines, today, notice, days, [&](QStringView prefix, QStringView item) { text.add(prefix, item); });
+    r.notice = summary.notice;
+    r.headerDamaged = summary.headerDamaged;
+    return r;
+}
+
 // The characters of the view line an item makes, its line break not counted.
 qint64 lineCharacters(QStringView prefix, QStringView text)
 {
@@ -432,14 +456,12 @@ ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice, View
 
 ShowResult viewOfDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last)
 {
-    ShowResult r;
-    WindowText text(r);
-    const ViewSummary summary =
-        allItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last)},
-                 [&](QStringView prefix, QStringView item) { text.add(prefix, item); });
-    r.notice = summary.notice;
-    r.headerDamaged = summary.headerDamaged;
-    return r;
+    return datedItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last)});
+}
+
+ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last)
+{
+    return datedItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last), true});
 }
 
 FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice,

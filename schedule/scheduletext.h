@@ -53,6 +53,11 @@ struct ShowResult {
 // closing line. Takes time for the file's lines and these items only.
 [[nodiscard]] ShowResult viewOfDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last);
 
+// The dated items that the view of each day from first to last, both
+// inclusive, lists with that day's date, in view order; their day counts
+// are counted from today. No always-shown item and no closing line.
+[[nodiscard]] ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last);
+
 // The window's view of the data file at datFile: the file's bytes as read
 // and its view capped to limit; or why the file could not be read. When
 // the file still holds shownBytes, no view is built and unchanged is set.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@ private slots:
     void cancelWritesNothing_data();
     void cancelWritesNothing();
     void browseForTheCalendarProgram();
+    void saysWhichCalendarOpens();
     void optionsButtonOpensTheDialog();
 };
 
@@ -149,6 +151,18 @@ void OptionDialogTest::browseForTheCalendarProgram()
     browse->click();
     QCOMPARE(command->text(), "\"/opt/my tools/calendar\"");
     QCOMPARE(desk.dialogs.fileDialogStarts, (QStringList{"", "", "/opt/my tools/calendar"}));
+}
+
+void OptionDialogTest::saysWhichCalendarOpens()
+{
+    Desk desk;
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=xcal -d\r\n");
+    Opened opened(desk);
+    QLabel *opens = opened.get<QLabel>("lblCalenderOpens");
+    QCOMPARE(opens->text(), u"暦：このコマンドを起動"_qs);
+    // It follows the box as the user types, before anything is saved.
+    opened.get<QLineEdit>("txtCalender")->clear();
+    QCOMPARE(opens->text(), u"暦：Kolven の月カレンダー"_qs);
 }
 
 void OptionDialogTest::optionsButtonOpensTheDialog()

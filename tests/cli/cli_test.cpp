@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 struct CliRun {
@@ -57,6 +59,73 @@ TEST(KolvenCli, DamagedHeaderIsToldAndTheViewStillPrinted)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, u"告知日数設定が破損しています。修正してください。\n"_qs);
     EXPECT_EQ(r.out, u" 08/05(日)  4 会議\n \n"_qs);
+}
+
+TEST(KolvenCliMonth, GridThenTheMonthsEntries)
+{
+    const CliRun r = cli({"month", "--date", "2026-12-13", fixture("month")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, QString::fromUtf8(read(fixture("month/month-2026-12.txt"))));
+    EXPECT_EQ(r.err, QString());
+
+    const CliRun damaged = cli({"month", "--date", "2001-08-01", fixture("damaged")});
+    EXPECT_EQ(damaged.status, 0);
+    EXPECT_EQ(damaged.err, u"告知日数設定が破損しています。修正してください。\n"_qs);
+    EXPECT_TRUE(damaged.out.endsWith(u"\n 08/05(日)  4 会議\n"_qs)) << damaged.out.toStdString();
+}
+
+// A day is marked when show, with that day as today, lists an item of that
+// very date; the entries under the grid are those items, counted from the
+// day given.
+TEST(KolvenCliMonth, MarkedDaysAndEntriesAreThoseShowListsOnEachDay)
+{
+    const struct {
+        const char *name;
+        QDate month;
+    } cases[] = {
+        {"leap February", {2024, 2, 1}},
+        {"March after a leap February: monthly 31 on the 2nd", {2024, 3, 1}},
+        {"May after a 30-day April: monthly 31 on the 1st", {2026, 5, 1}},
+        {"a month with a fifth Wednesday, after November without one", {2026, 12, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun month = cli({"month", "--date", c.month.toString(Qt::ISODate), fixture("month")});
+        ASSERT_EQ(month.status, 0) << month.err.toStdString();
+        const QStringList lines = month.out.split(u'\n');
+        std::set<int> marked;
+        qsizetype at = 2; // after the title and the weekday headings
+        for (; at < lines.size() && !lines[at].isEmpty(); ++at) {
+            for (qsizetype column = 0; column * 4 < lines[at].size(); ++column) {
+                const QString cell = lines[at].mid(column * 4, 4);
+                if (cell.trimmed().isEmpty())
+                    continue;
+                const int day = cell.left(3).trimmed().toInt();
+                EXPECT_EQ(column, QDate(c.month.year(), c.month.month(), day).dayOfWeek() % 7) << day;
+                if (cell.endsWith(u'*'))
+                    marked.insert(day);
+            }
+        }
+        // Date and text of each line; the day counts differ.
+        const auto dateAndText = [](const QString &line) { return line.left(9) + line.mid(13); };
+        QStringList entries;
+        for (++at; at < lines.size() && !lines[at].isEmpty(); ++at)
+            entries.append(dateAndText(lines[at]));
+
+        std::set<int> shown;
+        QStringList shownEntries;
+        for (QDate day = c.month; day.month() == c.month.month(); day = day.addDays(1)) {
+            const CliRun show = cli({"show", "--date", day.toString(Qt::ISODate), fixture("month")});
+            for (const QString &line : show.out.split(u'\n')) {
+                if (line.startsWith(day.toString(u" MM/dd("_qs))) {
+                    shown.insert(day.day());
+                    shownEntries.append(dateAndText(line));
+                }
+            }
+        }
+        EXPECT_EQ(marked, shown);
+        EXPECT_EQ(entries, shownEntries);
+    }
 }
 
 TEST(KolvenCli, CleanArchivesAndPrintsItsMessage)
@@ -160,6 +229,8 @@ TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
         {"missing data file for clean", {"clean", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
         {"missing data file for check", {"check", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
         {"missing data file for ics", {"ics", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
+        {"missing data file for month", {"month", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
+        {"bad month date", {"month", "--date", "2026-13", empty.path()}, 2, "2026-13"},
         {"range ending before it starts", {"ics", "--from", "2001-08-02", "--to", "2001-08-01", empty.path()}, 2, "2001-08-02"},
         {"bad range date", {"ics", "--to", "2001-13-01", empty.path()}, 2, "2001-13-01"},
         {"bad date", {"show", "--date", "2001-02-30", empty.path()}, 2, "2001-02-30"},
@@ -231,7 +302,7 @@ TEST(KolvenCli, FileBeyondTheLimitsIsRefusedByEveryCommand)
         const QByteArray before = read(path);
         const QString refusal =
             file.arg(QDir::toNativeSeparators(path)) + c.refusal + u"ファイルは変更していません。\n"_qs;
-        for (const char *command : {"show", "edit", "check", "ics", "clean", "notify"}) {
+        for (const char *command : {"show", "edit", "check", "ics", "clean", "notify", "month"}) {
             SCOPED_TRACE(std::string(c.name) + ", " + command);
             const CliRun r = cli({command, "--date", "2001-08-10", dir.path()});
             EXPECT_EQ(r.status, 1);
@@ -249,7 +320,8 @@ TEST(KolvenCli, OutputThatCannotBeWrittenFailsEveryCommand)
 {
     // The check fixture has findings to print; the others print the schedule.
     const std::pair<const char *, const char *> runs[] = {
-        {"show", "example"}, {"edit", "example"}, {"ics", "example"}, {"check", "check"}, {"--help", "example"}};
+        {"show", "example"}, {"edit", "example"}, {"ics", "example"}, {"check", "check"}, {"month", "example"},
+        {"--help", "example"}};
     for (const auto &[command, folder] : runs) {
         SCOPED_TRACE(command);
         QProcess p;

@@ -43,15 +43,16 @@ check() {
   fi
 }
 
-check "commands first"                       "kolven-cli "                "check|clean|edit|ics|notify|show"
+check "commands first"                       "kolven-cli "                "check|clean|edit|ics|month|notify|show"
 check "a command from its first letter"      "kolven-cli no"              "notify"
+check "month among the commands"             "kolven-cli mo"              "month"
 check "every option after a dash"            "kolven-cli -"               "--|--date|--from|--help|--to|--version"
 check "an option from its start"             "kolven-cli show --f"        "--from"
 check "today after --date"                   "kolven-cli show --date "    "$today"
 check "today after --date="                  "kolven-cli show --date="    "$today"
 check "today after --to"                     "kolven-cli ics --to "       "$today"
-check "a date before the command is no command" "kolven-cli --date 2001-08-01 " "check|clean|edit|ics|notify|show"
-check "a date after = is no command"         "kolven-cli --date=2001-08-01 " "check|clean|edit|ics|notify|show"
+check "a date before the command is no command" "kolven-cli --date 2001-08-01 " "check|clean|edit|ics|month|notify|show"
+check "a date after = is no command"         "kolven-cli --date=2001-08-01 " "check|clean|edit|ics|month|notify|show"
 check "folders after the command"            "kolven-cli show "           "-dash|dark room|data"
 check "folders from their start"             "kolven-cli check da"        "dark room|data"
 check "folders after dated options"          "kolven-cli ics --from 2001-01-01 --to=2001-12-31 d" "dark room|data"

@@ -1,0 +1,192 @@
+// What 暦 opens, and Kolven's own month calendar: its keys, the entries of
+// the selected day, and how it follows the data file beside the main window.
+
+#include "fixture.h"
+
+#include "app/calendarchoice.h"
+#include "app/monthcalendar.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTest>
+
+class MonthCalendarTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void whatTheCalendarButtonOpens_data();
+    void whatTheCalendarButtonOpens();
+    void keysMoveTheDayAndShowItsEntries();
+    void followsTheDataFileBesideTheMainWindow();
+};
+
+namespace {
+
+// August 2001 begins on a Wednesday, today.
+const QByteArray Schedule = cp932(u"@10,2\r\n5 花火大会\r\n水 ゴミ出し\r\n7/30 -3 旅行から帰宅\r\n2001/9/3 始業式\r\n"_qs);
+
+struct Calendar {
+    MonthCalendar *window;
+    QCalendarWidget *grid;
+    QAbstractItemView *cells;
+    QPlainTextEdit *entries;
+    QLabel *day;
+
+    explicit Calendar(KOLVEN &main)
+    {
+        control<QPushButton>(main, "cmdCalender")->click();
+        window = main.findChild<MonthCalendar *>();
+        grid = window ? control<QCalendarWidget>(*window, "calMONTH") : nullptr;
+        cells = grid ? grid->findChild<QAbstractItemView *>() : nullptr;
+        entries = window ? control<QPlainTextEdit>(*window, "txtDAY") : nullptr;
+        day = window ? control<QLabel>(*window, "lblDAY") : nullptr;
+    }
+    [[nodiscard]] bool marked(QDate date) const { return grid->dateTextFormat(date).fontWeight() == QFont::Bold; }
+    [[nodiscard]] bool today(QDate date) const { return grid->dateTextFormat(date).fontUnderline(); }
+};
+
+void replace(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    QVERIFY(f.commit());
+}
+
+} // namespace
+
+void MonthCalendarTest::whatTheCalendarButtonOpens_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("onWindows");
+    QTest::addColumn<bool>("monthCalendar");
+    QTest::newRow("default, Windows only, on Linux") << "CONTROL TIMEDATE.CPL" << false << true;
+    QTest::newRow("default on Windows") << "CONTROL TIMEDATE.CPL" << true << false;
+    QTest::newRow("default in other case and blanks") << " control  timedate.cpl " << false << true;
+    QTest::newRow("empty") << "" << true << true;
+    QTest::newRow("blanks only") << "  " << false << true;
+    QTest::newRow("chosen program") << "xcal -d" << false << false;
+    QTest::newRow("chosen program on Windows") << "outlook.exe /select:calendar" << true << false;
+    QTest::newRow("default with more words") << "CONTROL TIMEDATE.CPL,,1" << false << false;
+}
+
+void MonthCalendarTest::whatTheCalendarButtonOpens()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, onWindows);
+    QFETCH(bool, monthCalendar);
+    QCOMPARE(calendarchoice::opensMonthCalendar(command, onWindows), monthCalendar);
+}
+
+void MonthCalendarTest::keysMoveTheDayAndShowItsEntries()
+{
+    Desk desk;
+    Desk::write(desk.datFile(), Schedule);
+    const auto main = desk.start();
+    QVERIFY(main);
+    Calendar c(*main);
+    QVERIFY(c.window && c.cells && c.entries);
+    QVERIFY(c.window->isVisible());
+    QVERIFY(c.window->isWindow());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(desk.dialogs.told.isEmpty());
+
+    QCOMPARE(c.window->windowTitle(), u"2001年8月"_qs);
+    QStringList headings;
+    for (int column = 0; column < 7; ++column)
+        headings.append(c.cells->model()->index(0, column).data().toString());
+    QCOMPARE(headings.join(QString()), u"日月火水木金土"_qs);
+    QCOMPARE(c.cells->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QCOMPARE(c.cells->model()->index(0, 6).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+
+    // Marked: the days on which entries fall, not those they are announced on.
+    for (const int day : {1, 5, 8, 15, 22, 29})
+        QVERIFY2(c.marked(QDate(2001, 8, day)), qPrintable(QString::number(day)));
+    for (const int day : {2, 3, 4, 6, 30, 31})
+        QVERIFY2(!c.marked(QDate(2001, 8, day)), qPrintable(QString::number(day)));
+    QVERIFY(c.today(QDate(2001, 8, 1)));
+    QCOMPARE(c.grid->selectedDate(), QDate(2001, 8, 1));
+    QCOMPARE(c.day->text(), u"8月1日(水)の予定"_qs);
+    QCOMPARE(c.entries->toPlainText(), u" 08/01(水)  0 ゴミ出し"_qs);
+
+    const struct {
+        Qt::Key key;
+        int times;
+        QDate selected;
+        QString title;
+        QString entries;
+    } steps[] = {
+        {Qt::Key_Right, 1, {2001, 8, 2}, u"2001年8月"_qs, u"予定はありません。"_qs},
+        {Qt::Key_Right, 3, {2001, 8, 5}, u"2001年8月"_qs, u" 08/05(日)  4 花火大会"_qs},
+        {Qt::Key_Down, 1, {2001, 8, 12}, u"2001年8月"_qs, u"予定はありません。"_qs},
+        {Qt::Key_Left, 7, {2001, 8, 5}, u"2001年8月"_qs, u" 08/05(日)  4 花火大会"_qs},
+        {Qt::Key_PageDown, 1, {2001, 9, 5}, u"2001年9月"_qs, u" 09/05(水) 35 ゴミ出し\n 09/05(水) 35 花火大会"_qs},
+        {Qt::Key_Up, 1, {2001, 8, 29}, u"2001年8月"_qs, u" 08/29(水) 28 ゴミ出し"_qs},
+        {Qt::Key_PageUp, 1, {2001, 7, 29}, u"2001年7月"_qs, u"予定はありません。"_qs},
+        {Qt::Key_Right, 1, {2001, 7, 30}, u"2001年7月"_qs, u" 07/30(月) -2 旅行から帰宅"_qs},
+        {Qt::Key_Home, 1, {2001, 8, 1}, u"2001年8月"_qs, u" 08/01(水)  0 ゴミ出し"_qs},
+    };
+    for (const auto &step : steps) {
+        for (int i = 0; i < step.times; ++i)
+            QTest::keyClick(c.cells, step.key);
+        QCOMPARE(c.grid->selectedDate(), step.selected);
+        QCOMPARE(c.window->windowTitle(), step.title);
+        QCOMPARE(c.entries->toPlainText(), step.entries);
+    }
+    QVERIFY(c.marked(QDate(2001, 8, 1)));
+
+    // Enter and a double click show the day they are on.
+    c.grid->setSelectedDate(QDate(2001, 9, 3));
+    c.entries->clear();
+    QTest::keyClick(c.cells, Qt::Key_Return);
+    QCOMPARE(c.entries->toPlainText(), u" 09/03(月) 33 始業式"_qs);
+    c.entries->clear();
+    const QRect cell = c.cells->visualRect(c.cells->currentIndex());
+    QTest::mouseDClick(c.cells->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(c.entries->toPlainText(), u" 09/03(月) 33 始業式"_qs);
+
+    // The main window stays usable beside it.
+    control<QPushButton>(*main, "cmdEDIT")->click();
+    QCOMPARE(control<QPushButton>(*main, "cmdEDIT")->text(), u"保存(&S)"_qs);
+
+    QTest::keyClick(c.cells, Qt::Key_Escape);
+    QVERIFY(!c.window->isVisible());
+}
+
+void MonthCalendarTest::followsTheDataFileBesideTheMainWindow()
+{
+    Desk desk;
+    Desk::write(desk.datFile(), Schedule);
+    const auto main = desk.start();
+    QVERIFY(main);
+    Calendar c(*main);
+    QVERIFY(c.window && c.entries);
+    QVERIFY(c.marked(QDate(2001, 8, 5)));
+
+    // Also while the main window edits the file, which waits for itself.
+    control<QPushButton>(*main, "cmdEDIT")->click();
+    replace(desk.datFile(), cp932(u"@10,2\r\n1 月初め\r\n"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(c.entries->toPlainText(), u" 08/01(水)  0 月初め"_qs, 2000);
+    QVERIFY(!c.marked(QDate(2001, 8, 5)));
+
+    // A new day moves the mark of today and the counts with it.
+    control<QPushButton>(*main, "cmdEDIT")->click();
+    desk.today = QDate(2001, 8, 2);
+    main->Timer1_Timer();
+    QVERIFY(c.today(QDate(2001, 8, 2)));
+    QVERIFY(!c.today(QDate(2001, 8, 1)));
+    QCOMPARE(c.entries->toPlainText(), u" 08/01(水) -1 月初め"_qs);
+
+    // A file that cannot be read says so in place of the entries.
+    QVERIFY(QFile::remove(desk.datFile()));
+    QTRY_VERIFY_WITH_TIMEOUT(c.entries->toPlainText().contains(QDir::toNativeSeparators(desk.datFile())), 2000);
+    QVERIFY(!c.marked(QDate(2001, 8, 1)));
+}
+
+QTEST_MAIN(MonthCalendarTest)
+#include "monthcalendar_test.moc"
