@@ -45,6 +45,7 @@ private slots:
     void quitWritesBackWhatWasRead_data();
     void quitWritesBackWhatWasRead();
     void calendarCommandThatCannotStart();
+    void calendarProgramThatIsNoProgram();
     void calendarCommandIsSplitWithoutAShell();
     void dayChange();
 
@@ -416,6 +417,23 @@ void CommandsTest::quitWritesBackWhatWasRead()
 
     controlsOf(*window).quit->click();
     QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\nLASTSIZE=1\r\nPOSITION=1\r\n" + written + "WINDOW=NORMAL\r\n");
+}
+
+// A damaged program file is told as such, not by the system's bare word.
+void CommandsTest::calendarProgramThatIsNoProgram()
+{
+    Desk desk;
+    const QString program = desk.path(QStringLiteral("calendar"));
+    Desk::write(program, QByteArray("\x01\x02 not a program\n"));
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=" + program.toLocal8Bit() + "\r\n");
+    const auto window = desk.start();
+    QVERIFY(window);
+
+    controlsOf(*window).calender->click();
+    QCOMPARE(desk.dialogs.toldTexts(),
+             QStringList(u"カレンダーのコマンド「%1」を起動できませんでした（そのファイルは実行できる形式のプログラムでは"
+                         u"ありません。壊れているか、このコンピューター用のものではありません）。"_qs.arg(program)));
 }
 
 void CommandsTest::calendarCommandThatCannotStart()
