@@ -11,10 +11,10 @@ bool near(int a, int b, int slack)
 
 } // namespace
 
-WrittenGeometry KeptPlacement::toWrite(const QRect &inside, const QRect &frame, double perPixel, int slack) const
+geometry::Rect KeptPlacement::toWrite(const QRect &inside, const QRect &frame, double perPixel, int slack) const
 {
-    WrittenGeometry w{frame.top() * perPixel, frame.left() * perPixel, frame.width() * perPixel,
-                      frame.height() * perPixel};
+    geometry::Rect w{frame.left() * perPixel, frame.top() * perPixel, frame.width() * perPixel,
+                     frame.height() * perPixel};
     if (!m_inside)
         return w;
     if (near(inside.width(), m_inside->width(), slack) && near(inside.height(), m_inside->height(), slack)) {

@@ -6,15 +6,6 @@
 
 #include <optional>
 
-// The numbers quitting writes for the window's outer geometry, in twips.
-struct WrittenGeometry {
-    double top = 0;
-    double left = 0;
-    double width = 0;
-    double height = 0;
-    friend bool operator==(const WrittenGeometry &, const WrittenGeometry &) = default;
-};
-
 // The twips start-up placed the window at, and the inside the window had once
 // it lay there. Twips and pixels do not map one to one (a scaled screen, a
 // frame whose width is no whole number of Qt's pixels), so numbers measured
@@ -32,12 +23,12 @@ public:
 
     [[nodiscard]] bool knowsLying() const { return m_inside.has_value(); }
 
-    // What to write for a window whose inside and outer frame are now as
+    // What to write for the outer geometry of a window whose inside and outer frame are now as
     // given, in Qt's pixels: the placed twips for what did not change since
     // it lay as placed (size, place), the measured frame for the rest. slack
     // is how many of Qt's pixels the window system may round the inside it
     // was given by: on a screen scaled by a fraction (1.5), 1.
-    [[nodiscard]] WrittenGeometry toWrite(const QRect &inside, const QRect &frame, double perPixel, int slack) const;
+    [[nodiscard]] geometry::Rect toWrite(const QRect &inside, const QRect &frame, double perPixel, int slack) const;
 
 private:
     geometry::Placement m_placed;

@@ -464,7 +464,7 @@ void KOLVEN::cmdQUIT_Click()
         // Scaled by a fraction, Qt's pixels are rounded to the screen's.
         const qreal ratio = devicePixelRatioF();
         const int slack = qFuzzyCompare(ratio, qreal(qRound(ratio))) ? 0 : 1;
-        const WrittenGeometry g =
+        const geometry::Rect g =
             m_kept.toWrite(geometry(), m_frame->outerGeometry(), geometry::perPixel(this), slack);
         if (appsettings::isOn(ini, appsettings::LastSize)) {
             write(appsettings::Width, geometry::settingNumber(g.width));

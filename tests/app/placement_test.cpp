@@ -13,7 +13,7 @@ using geometry::PlacementInput;
 
 Q_DECLARE_METATYPE(PlacementInput)
 Q_DECLARE_METATYPE(Placement)
-Q_DECLARE_METATYPE(WrittenGeometry)
+Q_DECLARE_METATYPE(geometry::Rect)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 class PlacementTest : public QObject {
@@ -145,24 +145,24 @@ void PlacementTest::writtenAtQuit_data()
     QTest::addColumn<QRect>("inside");
     QTest::addColumn<QRect>("frame");
     QTest::addColumn<int>("slack");
-    QTest::addColumn<WrittenGeometry>("expected");
+    QTest::addColumn<geometry::Rect>("expected");
 
     // Placed at 1234.5, 99.5 twips, 6007 x 3001: no whole number of pixels at
     // 15 twips per pixel. It lay with its inside at (10, 30), 398 x 180.
     const QRect inside(10, 30, 398, 180);
     const QRect frame = inside.marginsAdded(QMargins(1, 20, 1, 1));
     QTest::newRow("neither moved nor resized: the numbers placed")
-        << true << inside << frame << 0 << WrittenGeometry{1234.5, 99.5, 6007, 3001};
+        << true << inside << frame << 0 << geometry::Rect{99.5, 1234.5, 6007, 3001};
     QTest::newRow("rounded by a pixel on a screen scaled by a fraction: the numbers placed")
-        << true << QRect(11, 29, 397, 181) << QRect(10, 9, 399, 202) << 1 << WrittenGeometry{1234.5, 99.5, 6007, 3001};
+        << true << QRect(11, 29, 397, 181) << QRect(10, 9, 399, 202) << 1 << geometry::Rect{99.5, 1234.5, 6007, 3001};
     QTest::newRow("a pixel smaller at a whole scale: the frame's size")
-        << true << QRect(10, 30, 397, 180) << QRect(9, 10, 399, 201) << 0 << WrittenGeometry{1234.5, 99.5, 5985, 3015};
+        << true << QRect(10, 30, 397, 180) << QRect(9, 10, 399, 201) << 0 << geometry::Rect{99.5, 1234.5, 5985, 3015};
     QTest::newRow("resized: the frame's size, the place placed")
-        << true << QRect(10, 30, 500, 200) << QRect(9, 10, 502, 221) << 1 << WrittenGeometry{1234.5, 99.5, 7530, 3315};
+        << true << QRect(10, 30, 500, 200) << QRect(9, 10, 502, 221) << 1 << geometry::Rect{99.5, 1234.5, 7530, 3315};
     QTest::newRow("moved: the frame's place, the size placed")
-        << true << QRect(110, 130, 398, 180) << QRect(109, 110, 400, 201) << 1 << WrittenGeometry{1650, 1635, 6007, 3001};
+        << true << QRect(110, 130, 398, 180) << QRect(109, 110, 400, 201) << 1 << geometry::Rect{1635, 1650, 6007, 3001};
     QTest::newRow("never lay as placed: the frame measured")
-        << false << inside << frame << 0 << WrittenGeometry{150, 135, 6000, 3015};
+        << false << inside << frame << 0 << geometry::Rect{135, 150, 6000, 3015};
 }
 
 void PlacementTest::writtenAtQuit()
@@ -171,12 +171,12 @@ void PlacementTest::writtenAtQuit()
     QFETCH(QRect, inside);
     QFETCH(QRect, frame);
     QFETCH(int, slack);
-    QFETCH(WrittenGeometry, expected);
+    QFETCH(geometry::Rect, expected);
     KeptPlacement kept;
     kept.setPlacement({1234.5, 99.5, 6007, 3001});
     if (layAsPlaced)
         kept.setLying(QRect(10, 30, 398, 180));
-    const WrittenGeometry written = kept.toWrite(inside, frame, 15, slack);
+    const geometry::Rect written = kept.toWrite(inside, frame, 15, slack);
     QCOMPARE(written.top, expected.top);
     QCOMPARE(written.left, expected.left);
     QCOMPARE(written.width, expected.width);
