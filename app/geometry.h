@@ -30,7 +30,8 @@ struct Constants {
 // The layout constants, set in the order the layout rule builds on them.
 [[nodiscard]] Constants layoutConstants();
 
-// A rectangle in twips: left and top in the window's client area.
+// A rectangle in twips: a control's in the window's client area, or the
+// window's outer one on the screen.
 struct Rect {
     double left = 0;
     double top = 0;

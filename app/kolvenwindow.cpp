@@ -13,6 +13,7 @@
 #include "offthread.h"
 #include "optiondialog.h"
 #include "startfailure.h"
+#include "windowsystem.h"
 
 #include "schedule/datafolder.h"
 #include "schedule/editing.h"
@@ -32,8 +33,10 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 #include <QtMath>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -95,6 +98,8 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
     connect(Timer1, &QTimer::timeout, this, &KOLVEN::Timer1_Timer);
 
     setEditAppearance(false);
+    // Its first showing tells what the window system made of the placement.
+    windowHandle()->installEventFilter(this);
 }
 
 bool KOLVEN::Form_Load()
@@ -122,14 +127,17 @@ void KOLVEN::placeFromSettings()
         in.width = geometry::sizeFromSetting(appsettings::shortValue(ini, appsettings::Width, QString::number(c.DefWidth)));
         in.height = geometry::sizeFromSetting(appsettings::shortValue(ini, appsettings::Height, QString::number(c.DefHeight)));
     }
-    if (appsettings::isOn(ini, appsettings::Position)) {
+    if (appsettings::isOn(ini, appsettings::Position) && windowsystem::placesWindows()) {
         in.top = schedule::readNumber(appsettings::shortValue(ini, appsettings::Top, QStringLiteral("0")));
         in.left = schedule::readNumber(appsettings::shortValue(ini, appsettings::Left, QStringLiteral("0")));
     }
     const double perPixel = geometry::perPixel(this);
-    in.screenWidth = screen()->geometry().width() * perPixel;
-    in.screenHeight = screen()->geometry().height() * perPixel;
+    const QRect area = windowsystem::placementArea(this);
+    in.screenWidth = area.width() * perPixel;
+    in.screenHeight = area.height() * perPixel;
     const geometry::Placement p = geometry::placeWindow(in, c);
+    // No smaller than the resize rule lets it be.
+    m_kept.setPlacement({p.top, p.left, std::max(p.width, c.FormMinWidth), std::max(p.height, c.FormMinHeight)});
 
     const QRect outer(geometry::toPixels(p.left, perPixel), geometry::toPixels(p.top, perPixel),
                       geometry::toPixels(p.width, perPixel), geometry::toPixels(p.height, perPixel));
@@ -269,20 +277,38 @@ void KOLVEN::frameChanged()
 // framing the window may place it again on its own, so this is checked at
 // each move until the frame lies there, a few times at most, lest it fight a
 // manager that keeps windows elsewhere.
+// Where the window system places windows itself, only the size is fitted.
 void KOLVEN::settlePlacement()
 {
     if (!m_wantedFrame || m_frame->margins().isNull() || windowState() != Qt::WindowNoState)
         return;
-    if (m_frame->outerGeometry() == *m_wantedFrame) {
+    const bool placing = windowsystem::placesWindows();
+    const QRect outer = m_frame->outerGeometry();
+    if (placing ? outer == *m_wantedFrame : outer.size() == m_wantedFrame->size()) {
         m_placedFrame = std::exchange(m_wantedFrame, std::nullopt);
         m_placedInside = geometry();
+        m_kept.setLying(geometry());
         return;
     }
     if (++m_placements > 3) {
         m_wantedFrame.reset();
+        m_kept.forget();
+        m_placementFailed = true;
         return;
     }
-    setGeometry(m_frame->innerFor(*m_wantedFrame));
+    if (placing)
+        setGeometry(m_frame->innerFor(*m_wantedFrame));
+    else
+        resize(m_frame->innerFor(*m_wantedFrame).size());
+}
+
+// A window system that tells no frame, or tells it only later, leaves the
+// window where it first shows it; a frame told later places it again.
+void KOLVEN::windowExposed()
+{
+    if (!m_kept.knowsLying() && !m_placementFailed && windowState() == Qt::WindowNoState
+        && windowHandle()->isExposed())
+        m_kept.setLying(geometry());
 }
 
 void KOLVEN::cmdEDIT_Click()
@@ -409,6 +435,8 @@ void KOLVEN::tellError(const QString &text)
 // disabled, say) is never typed into the text as its letter.
 bool KOLVEN::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        windowExposed();
     if (watched == Text1 && event->type() == QEvent::KeyPress) {
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
         if (keyEvent->modifiers().testFlag(Qt::AltModifier) && !keyEvent->text().isEmpty())
@@ -438,15 +466,19 @@ void KOLVEN::cmdQUIT_Click()
     } else if (isMaximized()) {
         write(appsettings::Window, QStringLiteral("MAX"));
     } else {
-        const double perPixel = geometry::perPixel(this);
-        const QRect frame = m_frame->outerGeometry();
+        // Scaled by a fraction, Qt's pixels are rounded to the screen's.
+        const qreal ratio = devicePixelRatioF();
+        const int slack = qFuzzyCompare(ratio, qreal(qRound(ratio))) ? 0 : 1;
+        const geometry::Rect g =
+            m_kept.toWrite(geometry(), m_frame->outerGeometry(), geometry::perPixel(this), slack);
         if (appsettings::isOn(ini, appsettings::LastSize)) {
-            write(appsettings::Width, geometry::settingNumber(frame.width() * perPixel));
-            write(appsettings::Height, geometry::settingNumber(frame.height() * perPixel));
+            write(appsettings::Width, geometry::settingNumber(g.width));
+            write(appsettings::Height, geometry::settingNumber(g.height));
         }
-        if (appsettings::isOn(ini, appsettings::Position)) {
-            write(appsettings::Top, geometry::settingNumber(frame.top() * perPixel));
-            write(appsettings::Left, geometry::settingNumber(frame.left() * perPixel));
+        // A place the window system chose, unknown to the program, is not the user's.
+        if (appsettings::isOn(ini, appsettings::Position) && windowsystem::placesWindows()) {
+            write(appsettings::Top, geometry::settingNumber(g.top));
+            write(appsettings::Left, geometry::settingNumber(g.left));
         }
         write(appsettings::Window, QStringLiteral("NORMAL"));
     }

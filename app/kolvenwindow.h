@@ -2,6 +2,7 @@
 
 #include "environment.h"
 #include "geometry.h"
+#include "keptplacement.h"
 
 #include "schedule/editing.h"
 #include "schedule/scheduletext.h"
@@ -97,6 +98,7 @@ private:
 
     void frameChanged();
     void settlePlacement();
+    void windowExposed();
     [[nodiscard]] QSize frameExtra() const;
 
     Environment m_env;
@@ -115,6 +117,9 @@ private:
     // Where it lay once placed, until the next change of frame.
     std::optional<QRect> m_placedFrame;
     QRect m_placedInside;
+    // What quitting writes back while the user has not moved or resized it.
+    KeptPlacement m_kept;
+    bool m_placementFailed = false;
 
     QPlainTextEdit *Text1;
     QPushButton *cmdCalender;

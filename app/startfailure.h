@@ -3,6 +3,6 @@
 #include <QString>
 
 // Why a program could not be started, in Japanese for the common causes: a
-// path that does not exist, a folder, a file the user may not run, a name
-// found in no folder of PATH. For any other cause, the system's own text.
+// path that does not exist, a folder, a file the user may not run, a file
+// that is no program the system can run, a name found in no folder of PATH. For any other cause, the system's own text.
 [[nodiscard]] QString startFailureReason(const QString &program, const QString &systemText);

@@ -13,6 +13,9 @@ if [ "$what" = test ]; then
   # Window managers for the end-to-end tests (openbox and jwm both tell the
   # frame), and the tools that read and drive the windows they manage.
   packages+=(openbox jwm x11-utils wmctrl)
+  # Wayland: a compositor that runs without a screen, Qt's plugin for it and
+  # a tool that types into its windows.
+  packages+=(sway qt6-wayland wtype)
   # The package test: cpack's dependency reading, lintian and the validators.
   packages+=(dpkg-dev lintian desktop-file-utils appstream man-db groff-base)
   # The notification test: a private session bus and a notification service in Python.

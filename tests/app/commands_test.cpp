@@ -42,7 +42,10 @@ private slots:
     void accessKeysActAtOnce();
     void quit_data();
     void quit();
+    void quitWritesBackWhatWasRead_data();
+    void quitWritesBackWhatWasRead();
     void calendarCommandThatCannotStart();
+    void calendarProgramThatIsNoProgram();
     void calendarCommandIsSplitWithoutAShell();
     void dayChange();
 
@@ -373,6 +376,8 @@ void CommandsTest::quit()
     Desk::write(desk.iniFile(), settings);
     const auto window = desk.start();
     QVERIFY(window);
+    // Moved and resized as a user does, once it shows.
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->move(150, 100);
     window->resize(QSize(420, 210) - (window->frameGeometry().size() - window->size()));
     window->setWindowState(state);
@@ -381,6 +386,54 @@ void CommandsTest::quit()
     controlsOf(*window).quit->click();
     QCOMPARE(Desk::read(desk.iniFile()), settings + added);
     QCOMPARE(desk.ended, 1);
+}
+
+void CommandsTest::quitWritesBackWhatWasRead_data()
+{
+    QTest::addColumn<QByteArray>("read");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("whole pixels") << QByteArray("WIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n")
+                                  << QByteArray("WIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n");
+    QTest::newRow("no whole number of pixels")
+        << QByteArray("WIDTH=6007\r\nHEIGHT=3001\r\nTOP=1234.5\r\nLEFT=99.5\r\n")
+        << QByteArray("WIDTH=6007\r\nHEIGHT=3001\r\nTOP=1234.5\r\nLEFT=99.5\r\n");
+    QTest::newRow("an unreadable width: the smallest width")
+        << QByteArray("WIDTH=abc\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n")
+        << QByteArray("WIDTH=3520\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n");
+}
+
+// Started and quit without being moved or resized, the window writes back
+// the numbers it was placed by, whole pixels or not.
+void CommandsTest::quitWritesBackWhatWasRead()
+{
+    QFETCH(QByteArray, read);
+    QFETCH(QByteArray, written);
+
+    Desk desk;
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\nLASTSIZE=1\r\nPOSITION=1\r\n" + read);
+    const auto window = desk.start();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    controlsOf(*window).quit->click();
+    QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\nLASTSIZE=1\r\nPOSITION=1\r\n" + written + "WINDOW=NORMAL\r\n");
+}
+
+// A damaged program file is told as such, not by the system's bare word.
+void CommandsTest::calendarProgramThatIsNoProgram()
+{
+    Desk desk;
+    const QString program = desk.path(QStringLiteral("calendar"));
+    Desk::write(program, QByteArray("\x01\x02 not a program\n"));
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=" + program.toLocal8Bit() + "\r\n");
+    const auto window = desk.start();
+    QVERIFY(window);
+
+    controlsOf(*window).calender->click();
+    QCOMPARE(desk.dialogs.toldTexts(),
+             QStringList(u"カレンダーのコマンド「%1」を起動できませんでした（そのファイルは実行できる形式のプログラムでは"
+                         u"ありません。壊れているか、このコンピューター用のものではありません）。"_qs.arg(program)));
 }
 
 void CommandsTest::calendarCommandThatCannotStart()

@@ -4,6 +4,7 @@
 
 #include "app/commandline.h"
 #include "app/geometry.h"
+#include "app/keptplacement.h"
 
 #include <QTest>
 
@@ -12,6 +13,7 @@ using geometry::PlacementInput;
 
 Q_DECLARE_METATYPE(PlacementInput)
 Q_DECLARE_METATYPE(Placement)
+Q_DECLARE_METATYPE(geometry::Rect)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 class PlacementTest : public QObject {
@@ -27,6 +29,8 @@ private slots:
     void sizeFromSetting();
     void settingNumber_data();
     void settingNumber();
+    void writtenAtQuit_data();
+    void writtenAtQuit();
     void namedDataFolder_data();
     void namedDataFolder();
     void argumentText();
@@ -133,6 +137,50 @@ void PlacementTest::settingNumber()
     QFETCH(double, twips);
     QFETCH(QString, expected);
     QCOMPARE(geometry::settingNumber(twips), expected);
+}
+
+void PlacementTest::writtenAtQuit_data()
+{
+    QTest::addColumn<bool>("layAsPlaced");
+    QTest::addColumn<QRect>("inside");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<int>("slack");
+    QTest::addColumn<geometry::Rect>("expected");
+
+    // Placed at 1234.5, 99.5 twips, 6007 x 3001: no whole number of pixels at
+    // 15 twips per pixel. It lay with its inside at (10, 30), 398 x 180.
+    const QRect inside(10, 30, 398, 180);
+    const QRect frame = inside.marginsAdded(QMargins(1, 20, 1, 1));
+    QTest::newRow("neither moved nor resized: the numbers placed")
+        << true << inside << frame << 0 << geometry::Rect{99.5, 1234.5, 6007, 3001};
+    QTest::newRow("rounded by a pixel on a screen scaled by a fraction: the numbers placed")
+        << true << QRect(11, 29, 397, 181) << QRect(10, 9, 399, 202) << 1 << geometry::Rect{99.5, 1234.5, 6007, 3001};
+    QTest::newRow("a pixel smaller at a whole scale: the frame's size")
+        << true << QRect(10, 30, 397, 180) << QRect(9, 10, 399, 201) << 0 << geometry::Rect{99.5, 1234.5, 5985, 3015};
+    QTest::newRow("resized: the frame's size, the place placed")
+        << true << QRect(10, 30, 500, 200) << QRect(9, 10, 502, 221) << 1 << geometry::Rect{99.5, 1234.5, 7530, 3315};
+    QTest::newRow("moved: the frame's place, the size placed")
+        << true << QRect(110, 130, 398, 180) << QRect(109, 110, 400, 201) << 1 << geometry::Rect{1635, 1650, 6007, 3001};
+    QTest::newRow("never lay as placed: the frame measured")
+        << false << inside << frame << 0 << geometry::Rect{135, 150, 6000, 3015};
+}
+
+void PlacementTest::writtenAtQuit()
+{
+    QFETCH(bool, layAsPlaced);
+    QFETCH(QRect, inside);
+    QFETCH(QRect, frame);
+    QFETCH(int, slack);
+    QFETCH(geometry::Rect, expected);
+    KeptPlacement kept;
+    kept.setPlacement({1234.5, 99.5, 6007, 3001});
+    if (layAsPlaced)
+        kept.setLying(QRect(10, 30, 398, 180));
+    const geometry::Rect written = kept.toWrite(inside, frame, 15, slack);
+    QCOMPARE(written.top, expected.top);
+    QCOMPARE(written.left, expected.left);
+    QCOMPARE(written.width, expected.width);
+    QCOMPARE(written.height, expected.height);
 }
 
 void PlacementTest::namedDataFolder_data()

@@ -132,15 +132,15 @@ quit
 
 # Scaled screens: Qt's pixels are QT_SCALE_FACTOR of the screen's, and the
 # manager tells its frame in the screen's. The remembered place holds within
-# one of Qt's pixels (a 1-pixel border has no whole size in Qt's pixels); at
-# a whole factor quitting writes back what was read.
+# one of Qt's pixels (a 1-pixel border has no whole size in Qt's pixels), and
+# quitting writes back what was read, at a fractional factor too.
 for scale in 2 1.5; do
   settings 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n'
   QT_SCALE_FACTOR=$scale start
   expected=$(awk -v s="$scale" '{ printf "%d %d %d %d", $1 * s, $2 * s, $3 * s, $4 * s }' <<<"200 100 400 200")
   expect_frame "$win" "$expected" "scaled by $scale" "$(awk -v s="$scale" 'BEGIN { printf "%d", s + 0.999 }')"
   quit
-  [ "$scale" != 2 ] || [ "$(geometry)" = "$remembered" ] || fail "$wm, scaled by 2: quitting wrote $(geometry)"
+  [ "$(geometry)" = "$remembered" ] || fail "$wm, scaled by $scale: quitting wrote $(geometry)"
 done
 
 window_text() {

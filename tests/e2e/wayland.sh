@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The window on a Wayland compositor, sway without a screen, which places
+# every window itself: the remembered place is left as it was and a place
+# never read is never written, and a remembered size larger than the screen
+# opens within it.
+# Usage: wayland.sh KOLVEN QT_PLATFORM_PLUGIN_FOLDER
+# Exits 77 (skipped) where sway, wtype or Qt's Wayland plugin is missing.
+set -euo pipefail
+
+kolven=$1
+plugins=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+
+for tool in sway swaymsg wtype python3; do
+  command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
+done
+compgen -G "$plugins/libqwayland-*.so" >/dev/null || { echo "Qt's Wayland plugin missing: skipped"; exit 77; }
+
+make_work
+mkdir -p "$work/program" "$work/data" "$work/home" "$work/runtime"
+chmod 711 "$work"
+chmod 700 "$work/runtime"
+cp "$kolven" "$work/program/kolven"
+printf 'xwayland disable\noutput HEADLESS-1 resolution 1280x1024\n' >"$work/sway.conf"
+chmod 644 "$work/sway.conf"
+
+# sway refuses to run as root; then it runs as nobody, and the program, as
+# root, still reaches its socket.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown 65534:65534 "$work/runtime"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+export XDG_RUNTIME_DIR=$work/runtime WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
+HOME=$work/home "${as_user[@]}" sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+sway_pid=$!
+trap 'kill "$sway_pid" 2>/dev/null || true; end_work' EXIT
+sway_ready() {
+  compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" && [ -S "$XDG_RUNTIME_DIR/wayland-1" ]
+}
+wait_for sway_ready
+SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock")
+export SWAYSOCK WAYLAND_DISPLAY=wayland-1 QT_QPA_PLATFORM=wayland
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share LANG=ja_JP.UTF-8
+ini=$XDG_CONFIG_HOME/kolven/KOLVEN.INI
+mkdir -p "$(dirname "$ini")"
+printf '@10,2\r\n1 rent\r\n' >"$work/data/KOLVEN.DAT"
+
+# The window's inside as sway has it, "width height"; nothing before it shows.
+inside() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("name") == sys.argv[1] and node.get("visible"):
+        print(node["window_rect"]["width"], node["window_rect"]["height"])
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' "$KOLVEN_CAPTION"
+}
+inside_is() {
+  [ "$(inside)" = "$1" ]
+}
+shown() {
+  [ -n "$(inside)" ]
+}
+
+start() {
+  printf '[KOLVEN]\r\n%b' "$1" >"$ini"
+  "$work/program/kolven" "$work/data" 2>>"$work/kolven.log" &
+  pid=$!
+  wait_for shown
+}
+
+# Alt+Q until it ends: sway gives a new window the keyboard a moment after
+# it shows.
+quit() {
+  wait_for bash -c "wtype -M alt q -m alt; sleep 0.2; ! kill -0 $pid"
+  wait "$pid" || fail "kolven ended with status $?"
+  pid=
+}
+
+places() {
+  tr -d '\r' <"$ini" | grep -E '^(TOP|LEFT)=' | tr '\n' ' ' || true
+}
+
+# The remembered place is not applied, so quitting leaves it as it was.
+start 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n'
+quit
+[ "$(places)" = "TOP=1500 LEFT=3000 " ] || fail "quitting changed the remembered place: $(places)"
+
+# A place never read is never written.
+start 'POSITION=1\r\n'
+quit
+[ "$(places)" = "" ] || fail "a place the program never knew was written: $(places)"
+
+# Larger than the screen: within it.
+start 'LASTSIZE=1\r\nWIDTH=40000\r\nHEIGHT=30000\r\n'
+read -r w h <<<"$(inside)"
+((w <= 1280 && h <= 1024)) || fail "a remembered 40000 x 30000 opened at $w x $h, larger than the 1280 x 1024 screen"
+quit
+
+echo "window under sway passed"
