@@ -22,11 +22,13 @@ cmake --build build-asan --parallel "$(nproc)"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
 LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0 \
-  ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" -E '^e2e_window_'
-# The window manager tests are left out above: they time how the window
-# settles under a window manager, which the sanitizers slow several times
-# over; the plain build runs them, and the first-day test runs the
-# instrumented program under X all the same.
+  ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" -E '^e2e_(window_|wayland)'
+# The window manager and Wayland tests are left out above: they time how the
+# window settles under a window manager or compositor, which the sanitizers
+# slow several times over; the plain build runs them, and the first-day test
+# runs the instrumented program under X all the same. (Under Wayland the
+# sanitizer also reports leaks inside libwayland-client and Qt's xdg-shell
+# plugin, not in Kolven.)
 
 stage "fuzzer"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKOLVEN_FUZZ=ON >/dev/null
