@@ -1,12 +1,12 @@
 #include "notify.h"
 
 #include "schedule/datafile.h"
+#include "schedule/safefile.h"
 #include "schedule/scheduletext.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QFileInfo>
 #include <QVariantMap>
 
 namespace cli {
@@ -136,7 +136,7 @@ Outcome notify(const QString &datFile, QDate today)
 {
     Outcome o;
     // A new account has no data file until the window first runs: nothing is due.
-    if (!QFileInfo::exists(datFile) && !QFileInfo(datFile).isSymLink())
+    if (!schedule::isPresent(datFile))
         return o;
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file) {

@@ -121,7 +121,7 @@ bool dataHoldsLines(const QByteArray &data, const QByteArray &lines)
 // The whole file; empty when it is missing, nothing when it cannot be read.
 std::optional<QByteArray> contentIfAny(const QString &path)
 {
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+    if (!isPresent(path))
         return QByteArray();
     QFile file;
     if (!openForReading(path, file).isEmpty())
@@ -163,7 +163,7 @@ void forgetIntent(const QString &journal)
 
 QString recoverIntent(const QString &journal, const QString &datFile)
 {
-    if (!QFileInfo::exists(journal) && !QFileInfo(journal).isSymLink())
+    if (!isPresent(journal))
         return {};
     QFile recordFile;
     if (const QString error = openForReading(journal, recordFile); !error.isEmpty())

@@ -183,7 +183,7 @@ DataFile decodeDataFile(const QByteArray &bytes, const QString &path)
 
 LoadResult readDataFile(const QString &path)
 {
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+    if (!isPresent(path))
         return {std::nullopt, QStringLiteral("ファイル %1 がありません。").arg(native(path))};
     QFile f;
     if (const QString error = openForReading(path, f); !error.isEmpty())

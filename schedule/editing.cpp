@@ -2,6 +2,7 @@
 
 #include "datafolder.h"
 #include "filewrite.h"
+#include "safefile.h"
 #include "scheduletext.h"
 #include "writesession.h"
 
@@ -92,15 +93,14 @@ DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QStr
     }
     files.datFile = fileInFolder(folder, DataFileName);
     files.oldFile = fileInFolder(folder, ArchiveFileName);
-    const auto exists = [](const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); };
-    if (exists(files.datFile) && !exists(WriteSession::journalFor(files.datFile)))
+    if (isPresent(files.datFile) && !isPresent(WriteSession::journalFor(files.datFile)))
         return files;
     std::variant<WriteSession, QString> session = WriteSession::begin(files.datFile);
     if (const auto *error = std::get_if<QString>(&session)) {
         files.error = *error;
         return files;
     }
-    if (exists(files.datFile))
+    if (isPresent(files.datFile))
         return files;
     files.error = writeFileAtomically(files.datFile, newFileHeader().toLatin1() + "\r\n");
     files.created = files.error.isEmpty();

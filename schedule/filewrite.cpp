@@ -223,7 +223,7 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
     // being replaced can still be found.
     QFile oldFile;
     if (const QString error = openForReading(path, oldFile); !error.isEmpty()) {
-        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+        if (!isPresent(path))
             return {Status::ChangedOnDisk, {}, {}};
         return {Status::Failed, error + QStringLiteral("ファイルは変更していません。"), {}};
     }
@@ -299,7 +299,7 @@ AppendResult appendLines(const QString &path, const QByteArray &lines, const QBy
 
 QString undoAppend(const QString &path, bool existed, qint64 size)
 {
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+    if (!isPresent(path))
         return {};
     if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
         return unsafe;

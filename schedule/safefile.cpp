@@ -34,6 +34,12 @@ constexpr QStringView TemporariesList = u"KOLVEN.TMP";
 
 } // namespace
 
+bool isPresent(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 #ifdef Q_OS_UNIX
 
 QString unsafeFileReason(const QString &path)

@@ -18,6 +18,10 @@ namespace schedule {
 // be used.
 [[nodiscard]] QString unsafeFileReason(const QString &path);
 
+// Whether anything stands at path, a link to nothing included: what is
+// there is then checked and refused, never taken for a missing file.
+[[nodiscard]] bool isPresent(const QString &path);
+
 // Opens file on path read-only, never blocking on a pipe, and only when it
 // is a regular file; the empty string, or the sentence that says why not.
 [[nodiscard]] QString openForReading(const QString &path, QFile &file);
