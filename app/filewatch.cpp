@@ -20,14 +20,14 @@ FileWatch::FileWatch(QObject *parent, std::function<void()> changed)
     connect(&m_settle, &QTimer::timeout, this, [this] { m_changed(); });
 }
 
-void FileWatch::watch(const QString &path)
+void FileWatch::watch(const QString &path, const QString &folder)
 {
     if (!m_watcher.files().isEmpty())
         m_watcher.removePaths(m_watcher.files());
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_path = path;
-    m_watcher.addPath(QFileInfo(path).absolutePath());
+    m_watcher.addPath(folder);
     if (QFileInfo::exists(path))
         m_watcher.addPath(path);
 }

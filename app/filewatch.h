@@ -16,8 +16,9 @@ class FileWatch : public QObject {
 public:
     FileWatch(QObject *parent, std::function<void()> changed);
 
-    // Watches path from now on, in place of any file watched before.
-    void watch(const QString &path);
+    // Watches path, a file of folder, from now on, in place of any file
+    // watched before.
+    void watch(const QString &path, const QString &folder);
 
 private:
     void noticed();

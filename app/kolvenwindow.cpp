@@ -108,7 +108,7 @@ bool KOLVEN::Form_Load()
     setWindowTitle(commandline::programCaption());
     if (!openDataFile())
         return false;
-    m_watch->watch(m_start.DatFile);
+    m_watch->watch(m_start.paths.data, m_start.paths.folder);
     show();
     Text1->setFocus();
     Timer1->start();
@@ -158,12 +158,11 @@ bool KOLVEN::openDataFile()
         tellError(files.error + QStringLiteral("プログラムを終了します。"));
         return false;
     }
-    m_start.DatFile = files.datFile;
-    m_start.OldFile = files.oldFile;
+    m_start.paths = files.paths;
     m_start.notice = {};
     if (!files.created)
         return showView();
-    Text1->setPlainText(QDir::toNativeSeparators(m_start.DatFile) + QStringLiteral(" を作成しました。\r\n")
+    Text1->setPlainText(QDir::toNativeSeparators(m_start.paths.data) + QStringLiteral(" を作成しました。\r\n")
                         + QStringLiteral("編集ボタンを押してデータを作成してください。"));
     // The first-run message stands for today's view.
     m_start.LastShownDay = m_env.today();
@@ -176,7 +175,7 @@ bool KOLVEN::showView()
 {
     m_start.LastShownDay = m_env.today();
     const bool shown =
-        showFileView(schedule::viewOfFile(m_start.DatFile, m_start.LastShownDay, m_start.notice), Telling::Box);
+        showFileView(schedule::viewOfFile(m_start.paths.data, m_start.LastShownDay, m_start.notice), Telling::Box);
     refreshMonthCalendar();
     return shown;
 }
@@ -322,7 +321,7 @@ void KOLVEN::cmdEDIT_Click()
 
 void KOLVEN::enterEditMode()
 {
-    m_edit = schedule::DataEdit(m_start.DatFile);
+    m_edit = schedule::DataEdit(m_start.paths);
     const schedule::DataEdit::Begun begun = m_edit.begin(m_env.today(), m_start.notice);
     if (!begun.error.isEmpty()) {
         tellError(begun.error);
@@ -369,7 +368,7 @@ bool KOLVEN::saveEditedText()
         m_env.dialogs->tell(this, QMessageBox::Warning,
                             QStringLiteral("データファイル %1 に保存できません。%2 行目の「%3」はシフト JIS（コードページ 932）"
                                            "にない文字です。別の文字に直してから保存してください。")
-                                .arg(QDir::toNativeSeparators(m_start.DatFile))
+                                .arg(QDir::toNativeSeparators(m_start.paths.data))
                                 .arg(saved.problem->line)
                                 .arg(saved.problem->character));
         selectCharacter(*saved.problem);
@@ -514,7 +513,7 @@ void KOLVEN::openMonthCalendar()
 {
     if (!m_calendar)
         m_calendar = new MonthCalendar(this);
-    m_calendar->open(m_start.DatFile, m_env.today(), m_start.notice);
+    m_calendar->open(m_start.paths.data, m_env.today(), m_start.notice);
     m_calendar->show();
     m_calendar->raise();
     m_calendar->activateWindow();
@@ -528,7 +527,7 @@ void KOLVEN::refreshMonthCalendar()
 
 void KOLVEN::cmdOPTION_Click()
 {
-    frmOPTION options(m_env, {m_start.DatFile, m_start.OldFile, m_start.notice.after}, this);
+    frmOPTION options(m_env, {m_start.paths, m_start.notice.after}, this);
     const bool accepted = options.exec() == QDialog::Accepted;
     // A clean-up ends by showing the data file as it now stands, and so does OK.
     if (options.cleaned())
@@ -556,7 +555,7 @@ void KOLVEN::DataFile_Changed()
     // shown in the text, since no one asked: a box would stop the user at
     // whatever they were doing, and one more would come at every change.
     const QDate today = m_env.today();
-    const schedule::FileView now = schedule::viewOfFile(m_start.DatFile, today, m_start.notice, m_shownBytes);
+    const schedule::FileView now = schedule::viewOfFile(m_start.paths.data, today, m_start.notice, m_shownBytes);
     if (now.unchanged || (!now.view && now.error == m_shownError))
         return;
     m_start.LastShownDay = today;

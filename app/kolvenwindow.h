@@ -38,8 +38,7 @@ public:
     // What the window keeps for as long as it runs.
     struct State {
         geometry::Constants layout;
-        QString DatFile;
-        QString OldFile;
+        schedule::DataPaths paths;
         schedule::NoticeDays notice; // NoticeBefore and NoticeAfter
         QDate LastShownDay;
     };

@@ -5,7 +5,7 @@
 #include "kolvenwindow.h"
 #include "programresources.h"
 
-#include "schedule/safefile.h"
+#include "files/platform/io.h"
 #include "settings/profile.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     // them: it would take -reverse, -style, -platform and the like as its own
     // and remove them from the data folder's name. The platform still comes
     // from QT_QPA_PLATFORM.
-    schedule::reportFileSizeLimit();
+    files::reportFileSizeLimit();
     const QString argumentText = commandline::argumentText(argc, argv);
     if (const std::optional<QString> answer = commandline::answerWithoutWindow(argumentText)) {
         const QByteArray bytes = answer->toUtf8();

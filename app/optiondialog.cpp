@@ -145,7 +145,7 @@ void frmOPTION::cmdOK_Click()
     if (chkClean->isChecked()) {
         const QDate today = m_env.today();
         const schedule::CleanResult cleaned = whileResponsive(
-            [this, today] { return schedule::DataClean(m_files.datFile, m_files.oldFile, today, m_files.noticeAfter); });
+            [this, today] { return schedule::DataClean(m_files.paths, today, m_files.noticeAfter); });
         m_env.dialogs->tell(this, cleaned.ok() ? QMessageBox::Information : QMessageBox::Critical,
                             schedule::cleanReport(cleaned).join(QStringLiteral("\r\n")));
         m_cleaned = true;

@@ -2,6 +2,8 @@
 
 #include "environment.h"
 
+#include "schedule/datafolder.h"
+
 #include <QDialog>
 
 #include <QString>
@@ -26,8 +28,7 @@ class frmOPTION : public QDialog {
 public:
     // The files a clean-up works on, and the after-days it counts with.
     struct CleanFiles {
-        QString datFile;
-        QString oldFile;
+        schedule::DataPaths paths;
         int noticeAfter = 0;
     };
 

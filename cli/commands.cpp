@@ -2,6 +2,7 @@
 #include "monthgrid.h"
 #include "notify.h"
 
+#include "files/textencoding.h"
 #include "schedule/check.h"
 #include "schedule/cleanup.h"
 #include "schedule/datafile.h"
@@ -91,12 +92,11 @@ Outcome printMonth(const QString &datFile, QDate today)
     return o;
 }
 
-Outcome clean(const QString &folder, QDate today)
+Outcome clean(const schedule::DataPaths &paths, QDate today)
 {
     // The notice days in force are those start-up would have read: the
     // header's, or the defaults when it is damaged.
-    const schedule::CleanResult result = schedule::DataClean(schedule::fileInFolder(folder, schedule::DataFileName),
-                                                             schedule::fileInFolder(folder, schedule::ArchiveFileName), today);
+    const schedule::CleanResult result = schedule::DataClean(paths, today);
     if (!result.ok())
         return failure(forTerminal(schedule::cleanReport(result)));
     return printed(forTerminal(schedule::cleanReport(result)));
@@ -109,9 +109,9 @@ Outcome checkFile(const QString &datFile, QDate today)
         return failure(loaded.error + u'\n');
     Outcome o;
     // Code page 932 is what a data file is unless told otherwise.
-    if (loaded.file->encoding != schedule::TextEncoding::CodePage932)
+    if (loaded.file->encoding != files::TextEncoding::CodePage932)
         o.out += QStringLiteral("%1: %2 として読みました。\n")
-                     .arg(schedule::DataFileName, schedule::encodingName(loaded.file->encoding));
+                     .arg(schedule::DataFileName, files::encodingName(loaded.file->encoding));
     const qsizetype told = o.out.size();
     for (const schedule::Finding &finding : schedule::checkDataFile(*loaded.file, today))
         o.out += QStringLiteral("%1:%2: %3\n").arg(schedule::DataFileName, QString::number(finding.line), finding.message);
@@ -143,7 +143,8 @@ Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const QDate
 
 Outcome runCommand(const Arguments &arguments, const QString &folder, QDate today, const QDateTime &now)
 {
-    const QString datFile = schedule::fileInFolder(folder, schedule::DataFileName);
+    const schedule::DataPaths paths = schedule::DataPaths::inFolder(folder);
+    const QString &datFile = paths.data;
     const QDate from = arguments.from.value_or(today.addYears(-1));
     const QDate to = arguments.to.value_or(today.addYears(2));
     using Command = std::function<Outcome()>;
@@ -151,7 +152,7 @@ Outcome runCommand(const Arguments &arguments, const QString &folder, QDate toda
         {QStringLiteral("show"), [&] { return showView(datFile, today); }},
         {QStringLiteral("edit"), [&] { return showText(datFile, ShowMode::Edit, today); }},
         {QStringLiteral("month"), [&] { return printMonth(datFile, today); }},
-        {QStringLiteral("clean"), [&] { return clean(folder, today); }},
+        {QStringLiteral("clean"), [&] { return clean(paths, today); }},
         {QStringLiteral("check"), [&] { return checkFile(datFile, today); }},
         {QStringLiteral("ics"), [&] { return exportCalendar(datFile, from, to, now); }},
         {QStringLiteral("notify"), [&] { return notify(datFile, today); }},

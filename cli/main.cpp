@@ -1,9 +1,9 @@
 #include "arguments.h"
 #include "commands.h"
 
+#include "files/platform/io.h"
+#include "files/reasons.h"
 #include "schedule/datafolder.h"
-#include "schedule/filewrite.h"
-#include "schedule/safefile.h"
 
 #include <QCoreApplication>
 
@@ -48,7 +48,7 @@ int finished(int status)
     if (outputError == 0)
         return status;
     print(stderr, QStringLiteral("標準出力に書き込めません（%1）。出力は途中で切れています。\n")
-                      .arg(schedule::systemReason(outputError)));
+                      .arg(files::systemReason(outputError)));
     return 1;
 }
 
@@ -69,7 +69,7 @@ void printBytes(const QByteArray &bytes)
 
 int main(int argc, char *argv[])
 {
-    schedule::reportFileSizeLimit();
+    files::reportFileSizeLimit();
     // The arguments are read as given; Qt is handed none of them, so that it
     // acts on none (it would take -qmljsdebugger as its own).
     QStringList arguments;

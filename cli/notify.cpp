@@ -1,7 +1,7 @@
 #include "notify.h"
 
+#include "files/folders.h"
 #include "schedule/datafile.h"
-#include "schedule/safefile.h"
 #include "schedule/scheduletext.h"
 
 #include <QDBusConnection>
@@ -136,7 +136,7 @@ Outcome notify(const QString &datFile, QDate today)
 {
     Outcome o;
     // A new account has no data file until the window first runs: nothing is due.
-    if (!schedule::isPresent(datFile))
+    if (!files::isPresent(datFile))
         return o;
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file) {

@@ -1,66 +1,31 @@
-#include "filewrite.h"
+#include "files/filewrite.h"
 
-#include "datafile.h"
-#include "datafolder.h"
-#include "readlease.h"
-#include "safefile.h"
+#include "files/folders.h"
+#include "files/platform/identity.h"
+#include "files/platform/io.h"
+#include "files/platform/ownership.h"
+#include "files/platform/readlease.h"
+#include "files/platform/safeopen.h"
+#include "files/platform/sync.h"
+#include "files/platform/truncate.h"
+#include "files/reasons.h"
+#include "files/temporaries.h"
+#include "files/textencoding.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace schedule {
+namespace files {
 
 namespace {
 
 QString cannotWrite(const QString &path, const QString &reason)
 {
     return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), reason);
-}
-
-// Writes all of bytes to fd; 0, or the error number of the failed write.
-int writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        left -= written;
-    }
-    return 0;
-}
-
-// The whole content of the file open as fd, from its start; nothing when it
-// cannot be read.
-std::optional<QByteArray> contentOf(int fd)
-{
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, bytes.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, got);
-    }
 }
 
 // Why opening a file for writing failed: a folder in its place, else the
@@ -77,19 +42,13 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
-bool isLockedFile(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    return name == DataFileName || name == JournalFileName;
-}
-
 // Drops the temporary file, and its note.
-void cancel(QSaveFile &file, const QString &path)
+void cancel(QSaveFile &file, const QString &notes)
 {
     file.cancelWriting();
     file.commit(); // removes the temporary file: a cancelled save writes nothing
-    if (isLockedFile(path))
-        removeNotedTemporaries(folderOf(path));
+    if (!notes.isEmpty())
+        removeNotedTemporaries(notes);
 }
 
 struct Staged {
@@ -99,51 +58,45 @@ struct Staged {
 // Opens the save file unbuffered and writes and syncs bytes to it, so that
 // every failure shows at the call that caused it. The file gets the owner
 // and mode of the one it replaces.
-Staged stage(QSaveFile &file, const QString &path, const QByteArray &bytes)
+Staged stage(QSaveFile &file, const QString &path, const QByteArray &bytes, const QString &notes)
 {
     if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
         return {unsafe + QStringLiteral("ファイルは変更していません。")};
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {cannotWrite(path, openReason(path, errno, file.errorString()))};
-    // The files whose writers hold the folder's lock; their next writer
-    // removes what a write cut short leaves behind.
-    if (isLockedFile(path))
-        noteTemporary(file.handle(), path);
-    copyOwnerAndMode(file.handle(), path);
-    int error = writeAll(file.handle(), bytes);
-    if (error == 0 && ::fdatasync(file.handle()) != 0)
-        error = errno;
+    // The next writer that holds the folder's lock removes what a write cut
+    // short leaves behind.
+    if (!notes.isEmpty())
+        noteTemporary(file, path, notes);
+    copyOwnerAndMode(file, path);
+    int error = writeAll(file, bytes);
+    if (error == 0)
+        error = syncData(file);
     if (error != 0) {
-        cancel(file, path);
+        cancel(file, notes);
         return {cannotWrite(path, systemReason(error))};
     }
     return {};
 }
 
-QString commit(QSaveFile &file, const QString &path)
+QString commit(QSaveFile &file, const QString &path, const QString &notes)
 {
     errno = 0;
     const bool committed = file.commit();
     const int error = errno;
-    if (isLockedFile(path))
-        removeNotedTemporaries(folderOf(path));
+    if (!notes.isEmpty())
+        removeNotedTemporaries(notes);
     errno = error;
     if (committed)
         return {};
     return cannotWrite(path, errno != 0 ? systemReason(errno) : file.errorString());
 }
 
-// What another program added to the old file, as the user can read it.
-QString textOf(const QByteArray &bytes)
-{
-    return decodeDataFile(bytes).lines.join(u'\n');
-}
-
 // After the rename: bytes another program wrote to the old file go to the
 // end of the new one. Returns what the user must be told; empty when all is
 // well.
-QString carryOver(const QString &path, int old, const QByteArray &expected, ReadLease::State lease, bool leaseBroken,
+QString carryOver(const QString &path, QFile &old, const QByteArray &expected, ReadLease::State lease, bool leaseBroken,
                   std::chrono::milliseconds writersWait)
 {
     // Held and never broken: no program had the file open for writing when
@@ -167,56 +120,27 @@ QString carryOver(const QString &path, int old, const QByteArray &expected, Read
         if (!carried.error.isEmpty())
             warning += carried.error
                 + QStringLiteral("ほかのプログラムが置き換えの間に追加した次の内容はファイルに入っていません：\n")
-                + textOf(added);
+                + readableText(added);
     }
     return warning;
 }
 
 } // namespace
 
-QString systemReason(int errorNumber)
-{
-    switch (errorNumber) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("ディスクに空きがありません");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("アクセスが許可されていません");
-    case EROFS:
-        return QStringLiteral("読み取り専用のファイルシステムです");
-    case ENOENT:
-        return QStringLiteral("ファイルまたはフォルダがありません");
-    case EISDIR:
-        return QStringLiteral("フォルダです");
-    case ENOTDIR:
-        return QStringLiteral("途中にフォルダでないものがあります");
-    case EFBIG:
-        return QStringLiteral("ファイルの大きさの上限を超えます");
-    default:
-        return QString::fromLocal8Bit(std::strerror(errorNumber));
-    }
-}
-
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-QString writeFileAtomically(const QString &path, const QByteArray &bytes)
+QString writeFileAtomically(const QString &path, const QByteArray &bytes, const QString &notes)
 {
     QSaveFile file(path);
-    const Staged staged = stage(file, path, bytes);
+    const Staged staged = stage(file, path, bytes, notes);
     if (!staged.error.isEmpty())
         return staged.error;
-    if (const QString error = commit(file, path); !error.isEmpty())
+    if (const QString error = commit(file, path, notes); !error.isEmpty())
         return error;
     (void)syncFolder(folderOf(path));
     return {};
 }
 
 ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes, const QByteArray &expected,
-                                   std::chrono::milliseconds writersWait)
+                                   const QString &notes, std::chrono::milliseconds writersWait)
 {
     using Status = ReplaceResult::Status;
     // The old file stays open, so that whatever is written to it while it is
@@ -227,38 +151,37 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
             return {Status::ChangedOnDisk, {}, {}};
         return {Status::Failed, error + QStringLiteral("ファイルは変更していません。"), {}};
     }
-    const int old = oldFile.handle();
-    if (contentOf(old) != expected)
+    if (contentOf(oldFile) != expected)
         return {Status::ChangedOnDisk, {}, {}};
     QSaveFile file(path);
-    const Staged staged = stage(file, path, bytes);
+    const Staged staged = stage(file, path, bytes, notes);
     if (!staged.error.isEmpty())
         return {Status::Failed, staged.error, {}};
 
     // While the lease is held, a program that opens the old file for writing
     // waits, and the lease tells that one did.
-    ReadLease lease(old, writersWait);
+    ReadLease lease(oldFile, writersWait);
     const ReadLease::State leaseState = lease.state();
     if (leaseState == ReadLease::State::OpenForWriting) {
-        cancel(file, path);
+        cancel(file, notes);
         return {Status::OpenForWriting,
                 QStringLiteral("ほかのプログラムがファイル %1 を書き込み用に開いたままです。"
                                "そのプログラムを閉じてからもう一度試してください。ファイルは変更していません。")
                     .arg(native(path)),
                 {}};
     }
-    if (!namesFile(path, old) || contentOf(old) != expected) {
-        cancel(file, path);
+    if (!namesFile(path, oldFile) || contentOf(oldFile) != expected) {
+        cancel(file, notes);
         return {Status::ChangedOnDisk, {}, {}};
     }
-    if (const QString error = commit(file, path); !error.isEmpty())
+    if (const QString error = commit(file, path, notes); !error.isEmpty())
         return {Status::Failed, error, {}};
     QString warning;
     if (const int error = syncFolder(folderOf(path)); error != 0)
         warning = QStringLiteral("フォルダ %1 への変更をディスクに確定できませんでした（%2）。")
                       .arg(native(folderOf(path)), systemReason(error));
     const bool broken = lease.release();
-    return {Status::Replaced, {}, warning + carryOver(path, old, expected, leaseState, broken, writersWait)};
+    return {Status::Replaced, {}, warning + carryOver(path, oldFile, expected, leaseState, broken, writersWait)};
 }
 
 AppendResult appendLines(const QString &path, const QByteArray &lines, const QByteArray &lineBreak)
@@ -282,13 +205,12 @@ AppendResult appendLines(const QString &path, const QByteArray &lines, const QBy
     }
     if (!f.seek(oldSize))
         return {cannotWrite(path, f.errorString()), oldSize, existed};
-    int error = writeAll(f.handle(), bytes);
-    if (error == 0 && ::fdatasync(f.handle()) != 0)
-        error = errno;
+    int error = writeAll(f, bytes);
+    if (error == 0)
+        error = syncData(f);
     if (error != 0) {
         // A torn last line would be read as an entry by the next clean-up.
-        const bool restored = existed ? ::ftruncate(f.handle(), oldSize) == 0 && ::fdatasync(f.handle()) == 0
-                                      : f.remove();
+        const bool restored = existed ? truncateTo(f, oldSize) == 0 && syncData(f) == 0 : f.remove();
         QString message = cannotWrite(path, systemReason(error));
         if (!restored)
             message += QStringLiteral("書きかけの行が残っている可能性があります。");
@@ -313,9 +235,12 @@ QString undoAppend(const QString &path, bool existed, qint64 size)
     errno = 0;
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return cannotWrite(path, openReason(path, errno, f.errorString()));
-    if (::ftruncate(f.handle(), size) != 0 || ::fdatasync(f.handle()) != 0)
-        return cannotWrite(path, systemReason(errno));
+    int error = truncateTo(f, size);
+    if (error == 0)
+        error = syncData(f);
+    if (error != 0)
+        return cannotWrite(path, systemReason(error));
     return {};
 }
 
-} // namespace schedule
+} // namespace files

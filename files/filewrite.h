@@ -5,28 +5,20 @@
 
 #include <chrono>
 
-namespace schedule {
+namespace files {
 
 // Every function here checks each step of a write (write, flush, sync,
 // rename) and reports the first that failed, so that a full disk is never
 // taken for success. Errors are sentences naming the file and the reason.
 // A file is never written through a link another user planted, and a
-// replaced file keeps its owner and mode. Writers of the data folder call
-// them while they hold its FolderLock.
-
-// The reason for a failed system call, in Japanese for the common causes
-// (disk full, permission, read-only file system, missing file or folder, a
-// folder where a file was expected, the file size limit); the system's own
-// text for the rest.
-[[nodiscard]] QString systemReason(int errorNumber);
-
-// The path with the user's system's separators.
-[[nodiscard]] QString native(const QString &path);
+// replaced file keeps its owner and mode. Writers that hold their folder's
+// FolderLock pass the folder's list of temporary files as notes (see
+// temporaries.h); others pass none.
 
 // Replaces the file with bytes: written to a temporary file beside it,
 // synced to disk, then renamed over it, so the file is either wholly old or
 // wholly new. The empty string on success.
-[[nodiscard]] QString writeFileAtomically(const QString &path, const QByteArray &bytes);
+[[nodiscard]] QString writeFileAtomically(const QString &path, const QByteArray &bytes, const QString &notes = {});
 
 // How long a replace waits for other programs that have the file open for
 // writing, before it and again after it.
@@ -48,7 +40,7 @@ struct ReplaceResult {
 // added goes to the end of the new file; where that cannot be done or the
 // system cannot tell of such programs, the warning says so.
 [[nodiscard]] ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
-                                                 const QByteArray &expected,
+                                                 const QByteArray &expected, const QString &notes = {},
                                                  std::chrono::milliseconds writersWait = WritersWait);
 
 struct AppendResult {
@@ -68,4 +60,4 @@ struct AppendResult {
 // did not exist before; the empty string on success.
 [[nodiscard]] QString undoAppend(const QString &path, bool existed, qint64 size);
 
-} // namespace schedule
+} // namespace files

@@ -1,8 +1,14 @@
-#include "textencoding.h"
+#include "files/textencoding.h"
 
-namespace schedule {
+#include <QStringList>
+
+#include <algorithm>
+
+namespace files {
 
 namespace {
+
+constexpr const char *CodePage932 = "windows-31j";
 
 // Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing beyond U+10FFFF), and whether any character is beyond ASCII.
@@ -89,4 +95,106 @@ QByteArray lineBreakOf(QByteArrayView bytes)
     return "\r\n";
 }
 
-} // namespace schedule
+QStringDecoder decoderFor(TextEncoding encoding)
+{
+    return encoding == TextEncoding::CodePage932 ? QStringDecoder(CodePage932, QStringConverter::Flag::Stateless)
+                                                 : QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+}
+
+QStringEncoder encoderFor(TextEncoding encoding)
+{
+    return encoding == TextEncoding::CodePage932 ? QStringEncoder(CodePage932, QStringConverter::Flag::Stateless)
+                                                 : QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+}
+
+std::optional<QByteArray> encodeText(const QString &text, TextEncoding encoding)
+{
+    QStringEncoder encoder = encoderFor(encoding);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
+QString firstUnencodable(const QString &text, TextEncoding encoding)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (!encodeText(character, encoding))
+            return character;
+        i += length - 1;
+    }
+    return text;
+}
+
+bool isLeadByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+QByteArray cutBetweenCharacters(const QByteArray &bytes, qsizetype maxBytes)
+{
+    qsizetype end = 0;
+    while (end < bytes.size()) {
+        const qsizetype next = end + (isLeadByte(bytes[end]) ? 2 : 1);
+        if (next > maxBytes)
+            break;
+        end = next;
+    }
+    return bytes.left(end);
+}
+
+namespace {
+
+// Whether raw ends in the first byte of a two-byte character whose second
+// byte is missing, which the decoder drops without a trace.
+bool endsInLoneLeadByte(QByteArrayView raw)
+{
+    if (raw.isEmpty() || !isLeadByte(raw.back()))
+        return false;
+    qsizetype i = 0;
+    while (i < raw.size() - 1)
+        i += isLeadByte(raw[i]) ? 2 : 1;
+    return i == raw.size() - 1;
+}
+
+} // namespace
+
+LineDecoder::LineDecoder(TextEncoding encoding)
+    : m_decoder(decoderFor(encoding))
+    , m_codePage932(encoding == TextEncoding::CodePage932)
+{
+}
+
+QString LineDecoder::decode(QByteArrayView line)
+{
+    // The line is decoded into a buffer kept from line to line, then copied
+    // into a string of exactly its length: a string the decoder made would
+    // keep room for the most characters the bytes could have been.
+    m_buffer.resize(m_decoder.requiredSpace(line.size()) + 1);
+    QChar *const start = m_buffer.data();
+    QChar *end = m_decoder.appendToBuffer(start, line);
+    // The decoder stands U+001A in for bytes that are no character; shown
+    // as U+FFFD they are visible, and an edited line that still holds one
+    // is refused on saving instead of being written as 0x1A.
+    if (m_codePage932 && !line.contains('\x1a'))
+        std::replace(start, end, QChar(0x1A), QChar(QChar::ReplacementCharacter));
+    if (m_codePage932 && endsInLoneLeadByte(line))
+        *end++ = QChar(QChar::ReplacementCharacter);
+    return QString(start, end - start);
+}
+
+QString readableText(QByteArrayView bytes)
+{
+    const TextEncoding encoding = encodingOf(bytes);
+    LineDecoder decoder(encoding);
+    QStringList lines;
+    forEachLine(
+        bytes, [&](qsizetype start, qsizetype end) { lines.append(decoder.decode(bytes.sliced(start, end - start))); },
+        encoding == TextEncoding::Utf8WithByteOrderMark ? Utf8ByteOrderMark.size() : 0);
+    return lines.join(u'\n');
+}
+
+} // namespace files

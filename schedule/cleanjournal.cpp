@@ -1,13 +1,16 @@
 #include "cleanjournal.h"
 
 #include "datafile.h"
-#include "filewrite.h"
-#include "safefile.h"
+
+#include "files/filewrite.h"
+#include "files/folders.h"
+#include "files/platform/ownership.h"
+#include "files/platform/safeopen.h"
+#include "files/platform/sync.h"
+#include "files/reasons.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -121,10 +124,10 @@ bool dataHoldsLines(const QByteArray &data, const QByteArray &lines)
 // The whole file; empty when it is missing, nothing when it cannot be read.
 std::optional<QByteArray> contentIfAny(const QString &path)
 {
-    if (!isPresent(path))
+    if (!files::isPresent(path))
         return QByteArray();
     QFile file;
-    if (!openForReading(path, file).isEmpty())
+    if (!files::openForReading(path, file).isEmpty())
         return std::nullopt;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -135,12 +138,12 @@ std::optional<QByteArray> contentIfAny(const QString &path)
 QString unresolved(const QString &journal, const QString &reason)
 {
     return QStringLiteral("前回の整理の記録 %1 を処理できません（%2）。ファイルは変更していません。")
-        .arg(native(journal), reason);
+        .arg(files::native(journal), reason);
 }
 
 } // namespace
 
-QString recordIntent(const QString &journal, const CleanIntent &intent)
+QString recordIntent(const DataPaths &paths, const CleanIntent &intent)
 {
     const QJsonObject o{
         {QStringLiteral("archive"), intent.archiveName},
@@ -150,36 +153,38 @@ QString recordIntent(const QString &journal, const CleanIntent &intent)
         {QStringLiteral("old"), toJson(digestOf(intent.oldData))},
         {QStringLiteral("new"), toJson(digestOf(intent.newData))},
     };
-    return writeFileAtomically(journal, QJsonDocument(o).toJson());
+    return files::writeFileAtomically(paths.journal, QJsonDocument(o).toJson(), paths.temporaries);
 }
 
-void forgetIntent(const QString &journal)
+void forgetIntent(const DataPaths &paths)
 {
     // A record left behind is harmless: the next writer finds the data file
     // replaced or not, and resolves it again to the same end.
-    if (QFile::remove(journal))
-        (void)syncFolder(QFileInfo(journal).absolutePath());
+    if (QFile::remove(paths.journal))
+        (void)files::syncFolder(paths.folder);
 }
 
-QString recoverIntent(const QString &journal, const QString &datFile)
+QString recoverIntent(const DataPaths &paths)
 {
-    if (!isPresent(journal))
+    const QString &journal = paths.journal;
+    if (!files::isPresent(journal))
         return {};
     QFile recordFile;
-    if (const QString error = openForReading(journal, recordFile); !error.isEmpty())
+    if (const QString error = files::openForReading(journal, recordFile); !error.isEmpty())
         return error;
-    if (!isOwnedByUserOrRoot(recordFile.handle()))
+    if (!files::isOwnedByUserOrRoot(recordFile))
         return unresolved(journal, QStringLiteral("ほかの利用者のファイルです"));
     const std::optional<Record> record = parse(recordFile.readAll());
     recordFile.close();
     if (!record) {
         // A record cut short was never acted on: the archive is appended
         // only once the record is whole on disk.
-        forgetIntent(journal);
+        forgetIntent(paths);
         return {};
     }
-    const std::optional<QByteArray> data = contentIfAny(datFile);
-    const QString archive = QFileInfo(journal).absoluteDir().filePath(record->archiveName);
+    const std::optional<QByteArray> data = contentIfAny(paths.data);
+    // The record names the archive, a file of the folder (parse refuses any other).
+    const QString archive = files::fileInFolder(paths.folder, record->archiveName);
     const std::optional<QByteArray> archived = contentIfAny(archive);
     if (!data || !archived)
         return unresolved(journal, QStringLiteral("ファイルを読めません"));
@@ -200,10 +205,10 @@ QString recoverIntent(const QString &journal, const QString &datFile)
     if (!keepLines) {
         // Nobody else appends while the folder is locked: what follows the
         // old end is this run's, whole or in part.
-        if (const QString error = undoAppend(archive, record->archiveExisted, record->archiveSize); !error.isEmpty())
+        if (const QString error = files::undoAppend(archive, record->archiveExisted, record->archiveSize); !error.isEmpty())
             return unresolved(journal, error);
     }
-    forgetIntent(journal);
+    forgetIntent(paths);
     return {};
 }
 

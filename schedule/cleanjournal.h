@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafolder.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,20 +21,20 @@ struct CleanIntent {
     QByteArray newData;     // the data file after
 };
 
-// Writes the record to journal, synced to disk; the empty string, or why it
-// could not be written.
-[[nodiscard]] QString recordIntent(const QString &journal, const CleanIntent &intent);
+// Writes the record to the folder's journal, synced to disk; the empty
+// string, or why it could not be written.
+[[nodiscard]] QString recordIntent(const DataPaths &paths, const CleanIntent &intent);
 
 // Removes the record once both files are as intended.
-void forgetIntent(const QString &journal);
+void forgetIntent(const DataPaths &paths);
 
 // Brings the archive in line with the data file after a run that left its
-// record at journal, and removes the record. The appended lines stay in the
+// record in the folder's journal, and removes the record. The appended lines stay in the
 // archive when the data file was replaced, or no longer holds them; else
 // the archive is cut back to its size before the run, or removed when the
 // run made it. Nothing happens
 // without a record. The empty string, or the sentence that says why the
 // record cannot be resolved (nothing is changed then).
-[[nodiscard]] QString recoverIntent(const QString &journal, const QString &datFile);
+[[nodiscard]] QString recoverIntent(const DataPaths &paths);
 
 } // namespace schedule

@@ -2,11 +2,13 @@
 
 #include "calendar.h"
 #include "cleanjournal.h"
-#include "filewrite.h"
 #include "grammar.h"
 #include "numeric.h"
 #include "sortedlist.h"
 #include "writesession.h"
+
+#include "files/filewrite.h"
+#include "files/reasons.h"
 
 #include <QFileInfo>
 
@@ -106,7 +108,7 @@ QStringList cleanReport(const CleanResult &result)
     switch (result.outcome) {
     case CleanResult::Outcome::Moved:
         return withWarning({QStringLiteral("古いデータを移動しました"), QString(), QStringLiteral("移動先："),
-                            native(absolute(result.archivePath))},
+                            files::native(absolute(result.archivePath))},
                            result.warning);
     case CleanResult::Outcome::NothingToClean:
         return withWarning({NothingToCleanMessage.toString()}, result.warning);
@@ -116,9 +118,11 @@ QStringList cleanReport(const CleanResult &result)
     return {result.error};
 }
 
-CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate today, std::optional<int> noticeAfter)
+CleanResult DataClean(const DataPaths &paths, QDate today, std::optional<int> noticeAfter)
 {
-    std::variant<WriteSession, QString> session = WriteSession::begin(datFile);
+    const QString &datFile = paths.data;
+    const QString &oldFile = paths.archive;
+    std::variant<WriteSession, QString> session = WriteSession::begin(paths);
     if (const auto *error = std::get_if<QString>(&session))
         return failed(*error);
     const LoadResult loaded = readDataFile(datFile);
@@ -131,44 +135,43 @@ CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate toda
     // A file that was just under the limit must not come out over it.
     if (!sizeRefusal(datFile, plan.data.size()).isEmpty())
         return failed(QStringLiteral("整理するとデータファイル %1 が扱える大きさ（%2 MB）を超えるため、整理をやめました。何も移動していません。")
-                          .arg(native(absolute(datFile)), QString::number(MaxDataFileBytes / (1024 * 1024))));
+                          .arg(files::native(absolute(datFile)), QString::number(MaxDataFileBytes / (1024 * 1024))));
 
-    const QString journal = WriteSession::journalFor(datFile);
-    AppendResult archived;
+    files::AppendResult archived;
     if (plan.archived > 0) {
         const QFileInfo archive(oldFile);
         const CleanIntent intent{archive.fileName(), archive.exists(), archive.size(), plan.archive, file.bytes, plan.data};
-        if (const QString error = recordIntent(journal, intent); !error.isEmpty())
+        if (const QString error = recordIntent(paths, intent); !error.isEmpty())
             return failed(error + QStringLiteral("何も移動していません。"));
-        archived = appendLines(oldFile, plan.archive, file.lineBreak);
+        archived = files::appendLines(oldFile, plan.archive, file.lineBreak);
         if (!archived.error.isEmpty()) {
-            forgetIntent(journal);
+            forgetIntent(paths);
             return failed(archived.error + QStringLiteral("データファイルは変更していません。"));
         }
     }
     // The data file is replaced only while it holds what was read, so that
     // lines another program added meanwhile are neither lost nor archived twice.
-    const ReplaceResult replaced = replaceUnchangedFile(datFile, plan.data, file.bytes);
-    if (replaced.status != ReplaceResult::Status::Replaced) {
-        const QString message = replaced.status == ReplaceResult::Status::ChangedOnDisk
+    const files::ReplaceResult replaced = files::replaceUnchangedFile(datFile, plan.data, file.bytes, paths.temporaries);
+    if (replaced.status != files::ReplaceResult::Status::Replaced) {
+        const QString message = replaced.status == files::ReplaceResult::Status::ChangedOnDisk
             ? QStringLiteral("データファイル %1 が整理の途中でほかのプログラムに変更されたため、整理をやめました。")
-                  .arg(native(absolute(datFile)))
+                  .arg(files::native(absolute(datFile)))
             : replaced.error;
         if (plan.archived == 0)
             return failed(message);
-        if (const QString undone = undoAppend(oldFile, archived.existed, archived.oldSize); !undone.isEmpty()) {
+        if (const QString undone = files::undoAppend(oldFile, archived.existed, archived.oldSize); !undone.isEmpty()) {
             // The record stays: the next writer cuts the archive back.
             CleanResult r = failed(message + undone
                                    + QStringLiteral("移動しかけた %1 行は、次に Kolven がこのフォルダに書き込むときに %2 から取り除きます。")
                                          .arg(plan.archived)
-                                         .arg(native(absolute(oldFile))));
+                                         .arg(files::native(absolute(oldFile))));
             r.archived = plan.archived;
             return r;
         }
-        forgetIntent(journal);
+        forgetIntent(paths);
         return failed(message + QStringLiteral("何も移動していません。"));
     }
-    forgetIntent(journal);
+    forgetIntent(paths);
     CleanResult r = plan.archived == 0 ? nothingToClean() : CleanResult{CleanResult::Outcome::Moved, plan.archived, oldFile, {}, {}};
     r.warning = replaced.warning;
     return r;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile.h"
+#include "datafolder.h"
 
 #include <QDate>
 #include <QString>
@@ -45,13 +46,12 @@ inline constexpr QStringView NothingToCleanMessage = u"整理できるデータ�
 // What the user is told of a clean-up, line by line.
 [[nodiscard]] QStringList cleanReport(const CleanResult &result);
 
-// Runs the clean-up on the files, holding the data folder's lock: the data
+// Runs the clean-up on the folder's files, holding its lock: the data
 // file is read, the archive appended and synced, and only then is the data
 // file replaced, while it still holds the bytes read. A record beside the
 // files lets the next writer finish or undo a run that is cut short, so
 // every line ends up in exactly one file. noticeAfter is the after-days in
 // force; without it, the header's (the defaults when it is damaged).
-[[nodiscard]] CleanResult DataClean(const QString &datFile, const QString &oldFile, QDate today,
-                                    std::optional<int> noticeAfter = std::nullopt);
+[[nodiscard]] CleanResult DataClean(const DataPaths &paths, QDate today, std::optional<int> noticeAfter = std::nullopt);
 
 } // namespace schedule

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "textencoding.h"
+#include "files/textencoding.h"
 
 #include <optional>
 
@@ -22,7 +22,7 @@ inline constexpr qsizetype MaxDataFileLines = 100000;
 inline constexpr qsizetype MaxLineCharacters = 10000;
 
 // A data file as read: its bytes, and its lines both as stored and decoded
-// from its encoding (see encodingOf). Lines end in CR LF, LF or a lone CR; a
+// from its encoding (see files::encodingOf). Lines end in CR LF, LF or a lone CR; a
 // last line without a line break counts, a final line break does not start
 // another line. A byte order mark is not part of line 1. Bytes that are no
 // character read as U+FFFD.
@@ -32,7 +32,7 @@ struct DataFile {
     QStringList lines;
     // Where each line's bytes start in bytes; a line runs to its line break.
     QList<qsizetype> starts;
-    TextEncoding encoding = TextEncoding::CodePage932;
+    files::TextEncoding encoding = files::TextEncoding::CodePage932;
     QByteArray lineBreak = "\r\n"; // the file's own, for lines written back
 
     // Line i (from 0) exactly as stored, without its line break.

@@ -1,22 +1,25 @@
 #include "datafolder.h"
 
-#include <QFileInfo>
-#include <QStandardPaths>
+#include "files/folders.h"
+
+#include <QDir>
 
 namespace schedule {
 
-QString defaultDataFolder(const QString &programFolder)
+DataPaths DataPaths::inFolder(const QString &folder)
 {
-    if (QFileInfo(fileInFolder(programFolder, DataFileName)).isFile())
-        return programFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString at = QDir(folder).absolutePath();
+    return {at,
+            files::fileInFolder(at, DataFileName),
+            files::fileInFolder(at, ArchiveFileName),
+            files::fileInFolder(at, JournalFileName),
+            files::fileInFolder(at, LockFileName),
+            files::fileInFolder(at, TemporariesFileName)};
 }
 
-QString fileInFolder(const QString &folder, QStringView name)
+QString defaultDataFolder(const QString &programFolder)
 {
-    if (folder.endsWith(u'/') || folder.endsWith(u'\\'))
-        return folder + name.toString();
-    return folder + u'/' + name.toString();
+    return files::folderFor(DataFileName, programFolder, QStandardPaths::AppDataLocation);
 }
 
 } // namespace schedule

@@ -4,10 +4,31 @@
 
 namespace schedule {
 
+// The files of a data folder, by name.
 inline constexpr QStringView DataFileName = u"KOLVEN.DAT";
 inline constexpr QStringView ArchiveFileName = u"KOLVEN.OLD";
 // The record of a clean-up under way (see cleanjournal.h).
 inline constexpr QStringView JournalFileName = u"KOLVEN.JNL";
+// The lock where the folder itself cannot be locked (see files/platform/folderlock.h).
+inline constexpr QStringView LockFileName = u"KOLVEN.LCK";
+// The list of the writes' temporary files (see files/temporaries.h).
+inline constexpr QStringView TemporariesFileName = u"KOLVEN.TMP";
+
+// Where the files of one data folder are: made once from the folder, then
+// handed to every reader and writer, so that no other code joins a name to
+// the folder. A new file of the folder is a member here and a line in
+// inFolder.
+struct DataPaths {
+    QString folder;      // absolute: what the writers lock
+    QString data;        // the data file
+    QString archive;     // where clean-up moves old entries
+    QString journal;     // the record of a clean-up under way
+    QString lock;        // the lock file
+    QString temporaries; // the list of temporary files
+
+    // The paths in folder (made absolute).
+    [[nodiscard]] static DataPaths inFolder(const QString &folder);
+};
 
 // The folder that holds the data file when none is named: the program's own
 // folder when it already holds one (a copy of the program carried with its
@@ -15,8 +36,5 @@ inline constexpr QStringView JournalFileName = u"KOLVEN.JNL";
 // on Linux), so that nothing is written beside an installed or freshly
 // built program. Nothing is created.
 [[nodiscard]] QString defaultDataFolder(const QString &programFolder);
-
-// folder + the file name with a single separator, also for a root folder.
-[[nodiscard]] QString fileInFolder(const QString &folder, QStringView name);
 
 } // namespace schedule

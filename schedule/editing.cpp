@@ -1,10 +1,11 @@
 #include "editing.h"
 
-#include "datafolder.h"
-#include "filewrite.h"
-#include "safefile.h"
 #include "scheduletext.h"
 #include "writesession.h"
+
+#include "files/filewrite.h"
+#include "files/folders.h"
+#include "files/reasons.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ std::optional<QString> folderError(const std::optional<QString> &namedFolder, co
 {
     if (namedFolder) {
         const QFileInfo named(*namedFolder);
-        const QString shown = native(named.absoluteFilePath());
+        const QString shown = files::native(named.absoluteFilePath());
         if (named.isDir()) {
             folder = named.absoluteFilePath();
             return std::nullopt;
@@ -48,13 +49,13 @@ std::optional<QString> folderError(const std::optional<QString> &namedFolder, co
     }
     folder = defaultDataFolder(programFolder);
     if (!QDir().mkpath(folder))
-        return QStringLiteral("データフォルダ %1 を作成できません。").arg(native(folder));
+        return QStringLiteral("データフォルダ %1 を作成できません。").arg(files::native(folder));
     return std::nullopt;
 }
 
 QString tooLarge(const QString &datFile, const QString &what)
 {
-    return QStringLiteral("編集した内容%1ため、データファイル %2 に保存していません。").arg(what, native(datFile));
+    return QStringLiteral("編集した内容%1ため、データファイル %2 に保存していません。").arg(what, files::native(datFile));
 }
 
 // Why the edited lines may not be saved: beyond what a data file may hold.
@@ -85,30 +86,30 @@ QString newFileHeader()
 
 DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QString &programFolder)
 {
-    DataFiles files;
+    DataFiles prepared;
     QString folder;
     if (const std::optional<QString> error = folderError(namedFolder, programFolder, folder)) {
-        files.error = *error;
-        return files;
+        prepared.error = *error;
+        return prepared;
     }
-    files.datFile = fileInFolder(folder, DataFileName);
-    files.oldFile = fileInFolder(folder, ArchiveFileName);
-    if (isPresent(files.datFile) && !isPresent(WriteSession::journalFor(files.datFile)))
-        return files;
-    std::variant<WriteSession, QString> session = WriteSession::begin(files.datFile);
+    prepared.paths = DataPaths::inFolder(folder);
+    const DataPaths &paths = prepared.paths;
+    if (files::isPresent(paths.data) && !files::isPresent(paths.journal))
+        return prepared;
+    std::variant<WriteSession, QString> session = WriteSession::begin(paths);
     if (const auto *error = std::get_if<QString>(&session)) {
-        files.error = *error;
-        return files;
+        prepared.error = *error;
+        return prepared;
     }
-    if (isPresent(files.datFile))
-        return files;
-    files.error = writeFileAtomically(files.datFile, newFileHeader().toLatin1() + "\r\n");
-    files.created = files.error.isEmpty();
-    return files;
+    if (files::isPresent(paths.data))
+        return prepared;
+    prepared.error = files::writeFileAtomically(paths.data, newFileHeader().toLatin1() + "\r\n", paths.temporaries);
+    prepared.created = prepared.error.isEmpty();
+    return prepared;
 }
 
-DataEdit::DataEdit(QString datFile)
-    : m_datFile(std::move(datFile))
+DataEdit::DataEdit(DataPaths paths)
+    : m_paths(std::move(paths))
 {
 }
 
@@ -116,7 +117,7 @@ DataEdit::Begun DataEdit::begin(QDate today, NoticeDays notice)
 {
     Begun r;
     r.notice = notice;
-    const LoadResult loaded = readDataFile(m_datFile);
+    const LoadResult loaded = readDataFile(m_paths.data);
     if (!loaded.file) {
         r.error = loaded.error;
         return r;
@@ -147,31 +148,32 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
     }
     // A text the next read would refuse is not saved: the user can still
     // shorten it.
-    if (const QString refusal = limitRefusal(m_datFile, lines, encoded.bytes.size()); !refusal.isEmpty()) {
+    if (const QString refusal = limitRefusal(m_paths.data, lines, encoded.bytes.size()); !refusal.isEmpty()) {
         r.error = refusal;
         return r;
     }
-    std::variant<WriteSession, QString> session = WriteSession::begin(m_datFile);
+    std::variant<WriteSession, QString> session = WriteSession::begin(m_paths);
     if (const auto *error = std::get_if<QString>(&session)) {
         r.error = *error;
         return r;
     }
     if (overwrite) {
-        r.error = writeFileAtomically(m_datFile, encoded.bytes);
+        r.error = files::writeFileAtomically(m_paths.data, encoded.bytes, m_paths.temporaries);
         r.outcome = r.error.isEmpty() ? Outcome::Saved : Outcome::Failed;
         return r;
     }
-    const ReplaceResult replaced = replaceUnchangedFile(m_datFile, encoded.bytes, m_read.bytes);
+    const files::ReplaceResult replaced =
+        files::replaceUnchangedFile(m_paths.data, encoded.bytes, m_read.bytes, m_paths.temporaries);
     switch (replaced.status) {
-    case ReplaceResult::Status::Replaced:
+    case files::ReplaceResult::Status::Replaced:
         r.outcome = Outcome::Saved;
         r.warning = replaced.warning;
         break;
-    case ReplaceResult::Status::ChangedOnDisk:
+    case files::ReplaceResult::Status::ChangedOnDisk:
         r.outcome = Outcome::ChangedOnDisk;
         break;
-    case ReplaceResult::Status::OpenForWriting:
-    case ReplaceResult::Status::Failed:
+    case files::ReplaceResult::Status::OpenForWriting:
+    case files::ReplaceResult::Status::Failed:
         r.outcome = Outcome::Failed;
         r.error = replaced.error;
         break;

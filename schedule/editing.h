@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile.h"
+#include "datafolder.h"
 #include "grammar.h"
 
 #include <QDate>
@@ -12,8 +13,7 @@ namespace schedule {
 
 // Where the program keeps its data, found or made at start.
 struct DataFiles {
-    QString datFile;   // KOLVEN.DAT
-    QString oldFile;   // KOLVEN.OLD
+    DataPaths paths;
     bool created = false; // the data file did not exist and was made now
     QString error;     // why the program cannot go on; empty when it can
 };
@@ -48,7 +48,7 @@ public:
         QString warning;                    // for Saved: what another program may have lost
     };
 
-    explicit DataEdit(QString datFile = {});
+    explicit DataEdit(DataPaths paths = {});
 
     // Reads the data file and makes the text to edit; today and notice as
     // for the edit text of DataShow.
@@ -66,7 +66,7 @@ public:
     [[nodiscard]] Saved save(const QString &text, bool overwrite = false);
 
 private:
-    QString m_datFile;
+    DataPaths m_paths;
     QString m_shown;
     DataFile m_read; // the data file as read when editing began
 };

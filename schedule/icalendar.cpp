@@ -1,9 +1,10 @@
 #include "icalendar.h"
 
 #include "calendar.h"
-#include "filewrite.h"
 #include "grammar.h"
 #include "occurrences.h"
+
+#include "files/reasons.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -104,7 +105,7 @@ QString exportRefusal(const DataFile &file, QDate from, QDate to)
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     return QStringLiteral("データファイル %1 の予定を %2 から %3 まで書き出すと、規則で表せない予定の日付が %4 個になり、"
                           "一度に書き出せる数（%5 個）を超えます。--from と --to の間を狭めてください。")
-        .arg(native(file.path), from.toString(Qt::ISODate), to.toString(Qt::ISODate), japanese.toString(listed),
+        .arg(files::native(file.path), from.toString(Qt::ISODate), to.toString(Qt::ISODate), japanese.toString(listed),
              japanese.toString(MaxListedDates));
 }
 

@@ -1,34 +1,25 @@
 #include "writesession.h"
 
 #include "cleanjournal.h"
-#include "datafolder.h"
-#include "safefile.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "files/temporaries.h"
 
 namespace schedule {
 
-WriteSession::WriteSession(FolderLock lock)
+WriteSession::WriteSession(files::FolderLock lock)
     : m_lock(std::move(lock))
 {
 }
 
-QString WriteSession::journalFor(const QString &datFile)
+std::variant<WriteSession, QString> WriteSession::begin(const DataPaths &paths, std::chrono::milliseconds wait)
 {
-    return fileInFolder(QFileInfo(datFile).absolutePath(), JournalFileName);
-}
-
-std::variant<WriteSession, QString> WriteSession::begin(const QString &datFile, std::chrono::milliseconds wait)
-{
-    const QFileInfo dat(datFile);
-    std::variant<FolderLock, QString> lock = FolderLock::take(dat.absolutePath(), wait);
+    std::variant<files::FolderLock, QString> lock = files::FolderLock::take(paths.folder, paths.lock, wait);
     if (auto *error = std::get_if<QString>(&lock))
         return *error;
-    if (const QString error = recoverIntent(journalFor(datFile), datFile); !error.isEmpty())
+    if (const QString error = recoverIntent(paths); !error.isEmpty())
         return error;
-    removeNotedTemporaries(dat.absolutePath());
-    return WriteSession(std::move(std::get<FolderLock>(lock)));
+    files::removeNotedTemporaries(paths.temporaries);
+    return WriteSession(std::move(std::get<files::FolderLock>(lock)));
 }
 
 } // namespace schedule

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "folderlock.h"
+#include "datafolder.h"
+
+#include "files/platform/folderlock.h"
 
 #include <QString>
 
@@ -15,17 +17,14 @@ namespace schedule {
 // long as the object.
 class WriteSession {
 public:
-    // The session for the folder of datFile; else the sentence that says
-    // why nothing may be written.
-    [[nodiscard]] static std::variant<WriteSession, QString> begin(const QString &datFile,
-                                                                  std::chrono::milliseconds wait = FolderLock::DefaultWait);
-
-    // The clean-up record beside datFile.
-    [[nodiscard]] static QString journalFor(const QString &datFile);
+    // The session for the data folder; else the sentence that says why
+    // nothing may be written.
+    [[nodiscard]] static std::variant<WriteSession, QString> begin(const DataPaths &paths,
+                                                                  std::chrono::milliseconds wait = files::FolderLock::DefaultWait);
 
 private:
-    explicit WriteSession(FolderLock lock);
-    FolderLock m_lock;
+    explicit WriteSession(files::FolderLock lock);
+    files::FolderLock m_lock;
 };
 
 } // namespace schedule

@@ -1,15 +1,15 @@
 #include "profile.h"
 
-#include "schedule/filewrite.h"
+#include "files/filewrite.h"
+#include "files/folders.h"
+#include "files/reasons.h"
+#include "files/textencoding.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <optional>
 
@@ -17,9 +17,8 @@ namespace settings {
 
 namespace {
 
-constexpr QLatin1String FileName("KOLVEN.INI");
+constexpr QStringView FileName = u"KOLVEN.INI";
 constexpr QStringView SectionName = u"KOLVEN";
-constexpr const char *CodePage932 = "windows-31j";
 
 // A line as stored: its bytes without the line break, and the break itself
 // ("\r\n", "\n", or nothing on a last line without one). Lines are kept as
@@ -74,39 +73,16 @@ struct Lookup {
     return bytes;
 }
 
+// The settings file is in code page 932.
 [[nodiscard]] QString decode(QByteArrayView bytes)
 {
-    QStringDecoder decoder(CodePage932, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    return files::decoderFor(files::TextEncoding::CodePage932).decode(bytes);
 }
 
 // Nothing when code page 932 has no code for some character of text.
 [[nodiscard]] std::optional<QByteArray> encode(const QString &text)
 {
-    QStringEncoder encoder(CodePage932);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return std::nullopt;
-    return bytes;
-}
-
-[[nodiscard]] bool isLeadByte(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// The longest start of bytes within maxBytes that ends between characters.
-[[nodiscard]] QByteArray cutToBytes(const QByteArray &bytes, int maxBytes)
-{
-    qsizetype end = 0;
-    while (end < bytes.size()) {
-        const qsizetype next = end + (isLeadByte(bytes[end]) ? 2 : 1);
-        if (next > maxBytes)
-            break;
-        end = next;
-    }
-    return bytes.left(end);
+    return files::encodeText(text, files::TextEncoding::CodePage932);
 }
 
 [[nodiscard]] bool sameName(QStringView a, QStringView b)
@@ -186,10 +162,7 @@ void insertLine(QList<RawLine> &lines, qsizetype at, const QByteArray &text)
 
 QString iniFilePath(const QString &programFolder)
 {
-    const QString beside = programFolder.endsWith(u'/') ? programFolder + FileName : programFolder + u'/' + FileName;
-    if (QFileInfo(beside).isFile())
-        return beside;
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + FileName;
+    return files::fileInFolder(files::folderFor(FileName, programFolder, QStandardPaths::AppConfigLocation), FileName);
 }
 
 QString ReadSetting(const QString &iniFile, const QString &key, const QString &defaultValue, int maxBytes)
@@ -202,12 +175,12 @@ QString ReadSetting(const QString &iniFile, const QString &key, const QString &d
     if (found.entry < 0)
         return defaultValue;
     const QByteArray value = lines[found.entry].text.mid(found.valueStart).trimmed();
-    return decode(cutToBytes(value, maxBytes));
+    return decode(files::cutBetweenCharacters(value, maxBytes));
 }
 
 QString WriteSetting(const QString &iniFile, const QString &key, const QString &value)
 {
-    const QString fileName = QDir::toNativeSeparators(iniFile);
+    const QString fileName = files::native(iniFile);
     const QString name = key.trimmed();
     if (!isUsableKey(name))
         return QStringLiteral("設定ファイル %1 に書き込めません（「%2」は項目名に使えません）。").arg(fileName, key);
@@ -249,7 +222,7 @@ QString WriteSetting(const QString &iniFile, const QString &key, const QString &
 
     // The per-user configuration folder may not exist before the first write.
     QDir().mkpath(QFileInfo(iniFile).absolutePath());
-    if (const QString error = schedule::writeFileAtomically(iniFile, joinRawLines(lines)); !error.isEmpty())
+    if (const QString error = files::writeFileAtomically(iniFile, joinRawLines(lines)); !error.isEmpty())
         return QStringLiteral("設定") + error;
     return {};
 }

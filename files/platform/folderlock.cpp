@@ -1,8 +1,7 @@
-#include "folderlock.h"
+#include "files/platform/folderlock.h"
 
-#include "filewrite.h"
+#include "files/reasons.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -16,7 +15,7 @@
 #include <QLockFile>
 #endif
 
-namespace schedule {
+namespace files {
 
 namespace {
 
@@ -56,7 +55,8 @@ struct FolderLock::Held {
     }
 };
 
-std::variant<FolderLock, QString> FolderLock::take(const QString &folder, std::chrono::milliseconds wait)
+std::variant<FolderLock, QString> FolderLock::take(const QString &folder, const QString &lockFile,
+                                                  std::chrono::milliseconds wait)
 {
     auto held = std::make_unique<Held>();
     held->fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -69,8 +69,7 @@ std::variant<FolderLock, QString> FolderLock::take(const QString &folder, std::c
         if (isUnsupported(errno) && !held->onLockFile) {
             // Network file systems lock only files opened for writing.
             ::close(held->fd);
-            held->fd = ::open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("KOLVEN.LCK"))).constData(),
-                              O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+            held->fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (held->fd < 0)
                 return cannotLock(folder, systemReason(errno));
             held->onLockFile = true;
@@ -95,9 +94,10 @@ struct FolderLock::Held {
     QLockFile file;
 };
 
-std::variant<FolderLock, QString> FolderLock::take(const QString &folder, std::chrono::milliseconds wait)
+std::variant<FolderLock, QString> FolderLock::take(const QString &folder, const QString &lockFile,
+                                                  std::chrono::milliseconds wait)
 {
-    auto held = std::make_unique<Held>(QDir(folder).filePath(QStringLiteral("KOLVEN.LCK")));
+    auto held = std::make_unique<Held>(lockFile);
     // A lock left by a process that no longer runs is taken over.
     if (held->file.tryLock(int(wait.count())))
         return FolderLock(std::move(held));
@@ -117,4 +117,4 @@ FolderLock::FolderLock(FolderLock &&) noexcept = default;
 FolderLock &FolderLock::operator=(FolderLock &&) noexcept = default;
 FolderLock::~FolderLock() = default;
 
-} // namespace schedule
+} // namespace files

@@ -6,15 +6,15 @@
 #include <memory>
 #include <variant>
 
-namespace schedule {
+namespace files {
 
-// The lock every writer of a data folder holds while it changes the
-// folder's files: the window's save, clean-up, the first run and scripts
-// that follow the README (`flock FOLDER -c '...'`). It is an flock on the
-// folder itself, so that it outlives the replacement of the files in it and
-// goes with a process that is killed. Where the folder cannot be locked (a
-// network file system) or the system has no flock, a lock file in the folder,
-// KOLVEN.LCK, stands in for it.
+// The lock every writer of a folder holds while it changes the folder's
+// files (for Kolven's data folder: the window's save, clean-up, the first
+// run and scripts that follow the README, `flock FOLDER -c '...'`). It is
+// an flock on the folder itself (Q_OS_UNIX), so that it outlives the
+// replacement of the files in it and goes with a process that is killed.
+// Where the folder cannot be locked (a network file system) a lock file in
+// it stands in, and where the system has no flock, a QLockFile on it.
 class FolderLock {
 public:
     FolderLock(FolderLock &&) noexcept;
@@ -23,9 +23,10 @@ public:
 
     struct Held;
 
-    // Takes the lock on folder, waiting up to wait while another writer
-    // holds it; else the sentence that says why nothing was changed.
-    [[nodiscard]] static std::variant<FolderLock, QString> take(const QString &folder,
+    // Takes the lock on folder, or on lockFile in it where the folder cannot
+    // be locked, waiting up to wait while another writer holds it; else the
+    // sentence that says why nothing was changed.
+    [[nodiscard]] static std::variant<FolderLock, QString> take(const QString &folder, const QString &lockFile,
                                                                  std::chrono::milliseconds wait = DefaultWait);
 
     static constexpr std::chrono::milliseconds DefaultWait{5000};
@@ -35,4 +36,4 @@ private:
     std::unique_ptr<Held> m_held;
 };
 
-} // namespace schedule
+} // namespace files

@@ -1,4 +1,4 @@
-#include "readlease.h"
+#include "files/platform/readlease.h"
 
 #include <QtGlobal>
 
@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #endif
 
-namespace schedule {
+namespace files {
 
 namespace {
 
@@ -67,9 +67,9 @@ ReadLease::State takeWithin(int fd, std::chrono::milliseconds wait)
 
 } // namespace
 
-ReadLease::ReadLease(int fd, std::chrono::milliseconds wait)
-    : m_fd(fd)
-    , m_state(takeWithin(fd, wait))
+ReadLease::ReadLease(const QFileDevice &file, std::chrono::milliseconds wait)
+    : m_fd(file.handle())
+    , m_state(takeWithin(m_fd, wait))
 {
 }
 
@@ -89,12 +89,12 @@ bool ReadLease::release()
     return broken;
 }
 
-ReadLease::State waitForWriters(int fd, std::chrono::milliseconds wait)
+ReadLease::State waitForWriters(const QFileDevice &file, std::chrono::milliseconds wait)
 {
-    const ReadLease::State state = takeWithin(fd, wait);
+    const ReadLease::State state = takeWithin(file.handle(), wait);
     if (state == ReadLease::State::Held)
-        letGo(fd);
+        letGo(file.handle());
     return state;
 }
 
-} // namespace schedule
+} // namespace files

@@ -1,14 +1,10 @@
-#include "safefile.h"
+#include "files/platform/safeopen.h"
 
-#include "filewrite.h"
+#include "files/reasons.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
-#include <csignal>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -16,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-namespace schedule {
+namespace files {
 
 namespace {
 
@@ -30,15 +26,7 @@ QString cannotRead(const QString &path, const QString &reason)
     return QStringLiteral("ファイル %1 を読めません（%2）。").arg(native(path), reason);
 }
 
-constexpr QStringView TemporariesList = u"KOLVEN.TMP";
-
 } // namespace
-
-bool isPresent(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
 
 #ifdef Q_OS_UNIX
 
@@ -84,92 +72,6 @@ QString openForReading(const QString &path, QFile &file)
     return {};
 }
 
-bool namesFile(const QString &path, int fd)
-{
-    struct stat named;
-    struct stat open;
-    return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &open) == 0
-        && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
-bool isOwnedByUserOrRoot(int fd)
-{
-    struct stat st;
-    return ::fstat(fd, &st) == 0 && (st.st_uid == ::geteuid() || st.st_uid == 0);
-}
-
-void copyOwnerAndMode(int fd, const QString &original)
-{
-    struct stat was;
-    if (::stat(QFile::encodeName(original).constData(), &was) != 0)
-        return;
-    // Changing the owner clears the set-id bits, so the mode comes after.
-    if (::fchown(fd, was.st_uid, was.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), was.st_gid);
-    (void)::fchmod(fd, was.st_mode & 07777);
-}
-
-namespace {
-
-QString identity(const struct stat &st)
-{
-    return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino);
-}
-
-} // namespace
-
-void noteTemporary(int fd, const QString &path)
-{
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return;
-    const QFileInfo file(path);
-    QFile list(file.dir().filePath(TemporariesList.toString()));
-    if (!unsafeFileReason(list.fileName()).isEmpty() || !list.open(QIODevice::Append | QIODevice::Unbuffered))
-        return;
-    list.write((file.fileName() + u'\t' + identity(st) + u'\n').toUtf8());
-    ::fdatasync(list.handle());
-}
-
-void removeNotedTemporaries(const QString &folder)
-{
-    const QDir dir(folder);
-    const QString listPath = dir.filePath(TemporariesList.toString());
-    QFile list;
-    if (!openForReading(listPath, list).isEmpty())
-        return;
-    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
-    const QStringList notes = QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString &note : notes) {
-        const QStringList fields = note.split(u'\t');
-        if (fields.size() != 2 || fields[0].contains(u'/'))
-            continue;
-        for (const QString &entry : dir.entryList({fields[0] + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
-            const QByteArray path = QFile::encodeName(dir.filePath(entry));
-            struct stat st;
-            if (suffix.match(entry.sliced(fields[0].size())).hasMatch() && ::lstat(path.constData(), &st) == 0
-                && S_ISREG(st.st_mode) && identity(st) == fields[1])
-                ::unlink(path.constData());
-        }
-    }
-    ::unlink(QFile::encodeName(listPath).constData());
-}
-
-void reportFileSizeLimit()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
-int syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
 #else
 
 QString unsafeFileReason(const QString &path)
@@ -188,29 +90,6 @@ QString openForReading(const QString &path, QFile &file)
     return {};
 }
 
-bool namesFile(const QString &path, int)
-{
-    return QFileInfo::exists(path);
-}
-
-bool isOwnedByUserOrRoot(int)
-{
-    return true;
-}
-
-void copyOwnerAndMode(int, const QString &) {}
-
-void noteTemporary(int, const QString &) {}
-
-void removeNotedTemporaries(const QString &) {}
-
-void reportFileSizeLimit() {}
-
-int syncFolder(const QString &)
-{
-    return 0;
-}
-
 #endif
 
-} // namespace schedule
+} // namespace files

@@ -39,7 +39,7 @@ struct Opened {
 
     explicit Opened(Desk &d) : desk(d)
     {
-        dialog = std::make_unique<frmOPTION>(environment, frmOPTION::CleanFiles{desk.datFile(), desk.oldFile(), 2});
+        dialog = std::make_unique<frmOPTION>(environment, frmOPTION::CleanFiles{schedule::DataPaths::inFolder(desk.dir.path()), 2});
     }
     [[nodiscard]] int refreshes() const
     {

@@ -122,8 +122,8 @@ void StartupTest::dataFolder()
     QVERIFY(window);
     const QString folder = QString(expectedFolder).replace("%1", root);
     const QString datFile = folder + u"/KOLVEN.DAT"_qs;
-    QCOMPARE(window->state().DatFile, datFile);
-    QCOMPARE(window->state().OldFile, folder + u"/KOLVEN.OLD"_qs);
+    QCOMPARE(window->state().paths.data, datFile);
+    QCOMPARE(window->state().paths.archive, folder + u"/KOLVEN.OLD"_qs);
     QCOMPARE(Desk::read(datFile), "@10,2\r\n");
 }
 

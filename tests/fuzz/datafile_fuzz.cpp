@@ -94,7 +94,7 @@ void checkCleanUp(const QByteArray &bytes, const DataFile &file, const QDir &fol
         fail("the test could not write its data file", today);
     dat.close();
 
-    const CleanResult result = DataClean(datFile, oldFile, today, noticeAfter);
+    const CleanResult result = DataClean(DataPaths::inFolder(folder.path()), today, noticeAfter);
     if (!result.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(result.error));
         fail("clean-up failed in a folder it may write", today);

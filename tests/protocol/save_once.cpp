@@ -13,10 +13,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc != 3) {
-        std::fputs("usage: save_once DATFILE LINE\n", stderr);
+        std::fputs("usage: save_once FOLDER LINE\n", stderr);
         return 2;
     }
-    schedule::DataEdit edit(QString::fromLocal8Bit(argv[1]));
+    schedule::DataEdit edit(schedule::DataPaths::inFolder(QString::fromLocal8Bit(argv[1])));
     const schedule::DataEdit::Begun begun = edit.begin(QDate(2001, 8, 10), schedule::NoticeDays{});
     if (!begun.error.isEmpty()) {
         std::puts(qPrintable(begun.error));

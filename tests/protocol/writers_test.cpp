@@ -122,7 +122,7 @@ const Together TogetherCases[] = {
     // The window's own save: read as edit mode begins, a typed line, save.
     {"clean-up and the window's save",
      [](const QString &folder, int round) {
-         return start(QStringLiteral(SAVE_ONCE), {QDir(folder).filePath("KOLVEN.DAT"), QString::fromLatin1(typed(round))});
+         return start(QStringLiteral(SAVE_ONCE), {folder, QString::fromLatin1(typed(round))});
      },
      [](int round, const Finished &run) {
          // Saved, the line must be there; refused as changed, it must not.

@@ -1,9 +1,7 @@
 #include "schedule/cleanjournal.h"
-#include "schedule/folderlock.h"
 
 #include "files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -54,7 +52,8 @@ TEST_P(RecoverIntent, LeavesEachMovedLineInExactlyOneFile)
     const QString dat = dir.filePath("KOLVEN.DAT");
     const QString old = dir.filePath("KOLVEN.OLD");
     const QString journal = dir.filePath("KOLVEN.JNL");
-    ASSERT_EQ(recordIntent(journal, {"KOLVEN.OLD", c.archiveExisted, c.archiveExisted ? Earlier.size() : 0, Moved,
+    const DataPaths paths = DataPaths::inFolder(dir.path());
+    ASSERT_EQ(recordIntent(paths, {"KOLVEN.OLD", c.archiveExisted, c.archiveExisted ? Earlier.size() : 0, Moved,
                                      OldData, NewData}),
               QString());
     ASSERT_TRUE(testfiles::put(dat, c.data));
@@ -62,13 +61,13 @@ TEST_P(RecoverIntent, LeavesEachMovedLineInExactlyOneFile)
         ASSERT_TRUE(testfiles::put(old, c.archive));
     }
 
-    EXPECT_EQ(recoverIntent(journal, dat), QString());
+    EXPECT_EQ(recoverIntent(paths), QString());
     EXPECT_EQ(contentOf(dat), c.data);
     EXPECT_EQ(QFile::exists(old), !c.archiveAfter.isNull());
     EXPECT_EQ(contentOf(old), c.archiveAfter);
     EXPECT_FALSE(QFile::exists(journal));
     // Once resolved, a second run finds nothing to do.
-    EXPECT_EQ(recoverIntent(journal, dat), QString());
+    EXPECT_EQ(recoverIntent(paths), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(CleanCutShort, RecoverIntent, testing::ValuesIn(Cases), [](const auto &info) {
@@ -84,33 +83,20 @@ TEST(RecoverIntentRecord, TornOrPlantedRecordsDoNoHarm)
     QTemporaryDir dir;
     const QString dat = dir.filePath("KOLVEN.DAT");
     const QString journal = dir.filePath("KOLVEN.JNL");
+    const DataPaths paths = DataPaths::inFolder(dir.path());
     ASSERT_TRUE(testfiles::put(dat, OldData));
     ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.OLD"), Earlier + Moved));
 
     // Cut short while it was written: never acted on.
     ASSERT_TRUE(testfiles::put(journal, "{\"archive\": \"KOLVEN.O"));
-    EXPECT_EQ(recoverIntent(journal, dat), QString());
+    EXPECT_EQ(recoverIntent(paths), QString());
     EXPECT_FALSE(QFile::exists(journal));
     EXPECT_EQ(contentOf(dir.filePath("KOLVEN.OLD")), Earlier + Moved);
 
     // An archive outside the folder is never touched.
     ASSERT_TRUE(testfiles::put(journal, "{\"archive\": \"../KOLVEN.OLD\", \"archiveSize\": \"0\"}"));
-    EXPECT_EQ(recoverIntent(journal, dat), QString());
+    EXPECT_EQ(recoverIntent(paths), QString());
     EXPECT_EQ(contentOf(dir.filePath("KOLVEN.OLD")), Earlier + Moved);
-}
-
-TEST(FolderLockTaken, SecondWriterIsToldAfterItsWait)
-{
-    QTemporaryDir dir;
-    std::variant<FolderLock, QString> first = FolderLock::take(dir.path());
-    ASSERT_TRUE(std::holds_alternative<FolderLock>(first));
-    const std::variant<FolderLock, QString> second = FolderLock::take(dir.path(), std::chrono::milliseconds(50));
-    ASSERT_TRUE(std::holds_alternative<QString>(second));
-    EXPECT_TRUE(std::get<QString>(second).contains(QDir::toNativeSeparators(dir.path())));
-    EXPECT_TRUE(std::get<QString>(second).contains(u"ファイルは変更していません"));
-
-    first = QString();
-    EXPECT_TRUE(std::holds_alternative<FolderLock>(FolderLock::take(dir.path(), std::chrono::milliseconds(0))));
 }
 
 } // namespace

@@ -86,6 +86,7 @@ protected:
     QTemporaryDir dir;
     QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
     QString old = dir.filePath(u"KOLVEN.OLD"_qs);
+    DataPaths paths = DataPaths::inFolder(dir.path());
 
     static void write(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(testfiles::put(path, bytes)); }
     static QByteArray read(const QString &path) { return testfiles::contentOf(path); }
@@ -95,7 +96,7 @@ TEST_F(DataCleanFiles, AppendsToTheArchiveAndReportsWhereTo)
 {
     write(dat, cp932Lines({u"@10,2"_qs, u"2001/8/1 a"_qs, u"水 x"_qs}));
     write(old, "earlier line without a break");
-    const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    const CleanResult r = DataClean(paths, QDate(2001, 8, 10), 2);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.archived, 1);
     EXPECT_EQ(report(r), u"古いデータを移動しました\r\n\r\n移動先：\r\n"_qs + QDir::toNativeSeparators(old));
@@ -103,17 +104,17 @@ TEST_F(DataCleanFiles, AppendsToTheArchiveAndReportsWhereTo)
     EXPECT_EQ(read(dat), cp932Lines({u"@10,2"_qs, u"水 x"_qs}));
 
     write(dat, read(dat) + cp932Lines({u"2001/8/2 b"_qs}));
-    EXPECT_TRUE(DataClean(dat, old, QDate(2001, 8, 10), 2).ok());
+    EXPECT_TRUE(DataClean(paths, QDate(2001, 8, 10), 2).ok());
     EXPECT_EQ(read(old), "earlier line without a break\r\n2001/8/1 a\r\n2001/8/2 b\r\n");
 }
 
 TEST_F(DataCleanFiles, SecondRunFindsNothingAndChangesNothing)
 {
     write(dat, cp932Lines({u"@10,2"_qs, u"水 x"_qs, QString(), u"2001/8/1 a"_qs}));
-    ASSERT_TRUE(DataClean(dat, old, QDate(2001, 8, 10), 2).ok());
+    ASSERT_TRUE(DataClean(paths, QDate(2001, 8, 10), 2).ok());
     const QByteArray afterFirst = read(dat);
     const QByteArray archiveAfterFirst = read(old);
-    const CleanResult second = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    const CleanResult second = DataClean(paths, QDate(2001, 8, 10), 2);
     EXPECT_TRUE(second.ok());
     EXPECT_EQ(report(second), u"整理できるデータはありませんでした"_qs);
     EXPECT_EQ(read(dat), afterFirst);
@@ -123,7 +124,7 @@ TEST_F(DataCleanFiles, SecondRunFindsNothingAndChangesNothing)
 TEST_F(DataCleanFiles, EmptyLinesGoEvenWhenNothingIsArchived)
 {
     write(dat, QByteArray("@10,2\r\n\r\n\xe6\xb0\xb4 x\n\r\n").replace("\xe6\xb0\xb4", "\x90\x85"));
-    const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    const CleanResult r = DataClean(paths, QDate(2001, 8, 10), 2);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.archived, 0);
     EXPECT_EQ(read(dat), "@10,2\r\n\x90\x85 x\r\n");
@@ -135,7 +136,7 @@ TEST_F(DataCleanFiles, ArchiveThatCannotBeWrittenLeavesTheDataFile)
     const QByteArray original = cp932Lines({u"@10,2"_qs, u"2001/8/1 a"_qs});
     write(dat, original);
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"KOLVEN.OLD"_qs)); // a folder where the archive should be
-    const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    const CleanResult r = DataClean(paths, QDate(2001, 8, 10), 2);
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(report(r).contains(QDir::toNativeSeparators(old))) << report(r).toStdString();
     EXPECT_EQ(read(dat), original);
@@ -153,7 +154,7 @@ TEST_F(DataCleanFiles, ReadOnlyFolderKeepsEveryLine)
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         GTEST_SKIP() << "folder permissions do not hold for the user running the tests";
     }
-    const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    const CleanResult r = DataClean(paths, QDate(2001, 8, 10), 2);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(report(r).contains(QDir::toNativeSeparators(dir.path()))) << report(r).toStdString();
@@ -164,7 +165,7 @@ TEST_F(DataCleanFiles, ReadOnlyFolderKeepsEveryLine)
 
 TEST_F(DataCleanFiles, MissingDataFileIsReported)
 {
-    const CleanResult r = DataClean(dat, old, QDate(2001, 8, 10), 2);
+    const CleanResult r = DataClean(paths, QDate(2001, 8, 10), 2);
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(report(r).contains(QDir::toNativeSeparators(dat)));
 }

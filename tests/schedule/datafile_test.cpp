@@ -1,8 +1,9 @@
 #include "files.h"
 
+#include "files/filewrite.h"
+#include "files/folders.h"
 #include "schedule/datafile.h"
 #include "schedule/datafolder.h"
-#include "schedule/filewrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,16 +113,16 @@ TEST(DataFileIo, ReadWriteAndErrors)
     EXPECT_FALSE(missing.file);
     EXPECT_TRUE(missing.error.contains(path));
 
-    EXPECT_EQ(writeFileAtomically(path, JapaneseBytes), QString());
+    EXPECT_EQ(files::writeFileAtomically(path, JapaneseBytes), QString());
     const LoadResult loaded = readDataFile(path);
     ASSERT_TRUE(loaded.file);
     EXPECT_EQ(loaded.file->bytes, JapaneseBytes);
 
     const QString inMissingFolder = dir.filePath(u"no/such/KOLVEN.DAT"_qs);
-    const QString error = writeFileAtomically(inMissingFolder, "x");
+    const QString error = files::writeFileAtomically(inMissingFolder, "x");
     EXPECT_TRUE(error.contains(inMissingFolder)) << error.toStdString();
 
-    EXPECT_EQ(appendLines(path, "more\r\n").error, QString());
+    EXPECT_EQ(files::appendLines(path, "more\r\n").error, QString());
     EXPECT_EQ(readDataFile(path).file->bytes, JapaneseBytes + "more\r\n");
 }
 
@@ -263,7 +264,7 @@ TEST(DataFolder, FileNamesGetOneSeparator)
         {u"C:\\"_qs, u"C:\\KOLVEN.DAT"_qs},
     };
     for (const auto &[folder, file] : cases)
-        EXPECT_EQ(fileInFolder(folder, DataFileName), file) << folder.toStdString();
+        EXPECT_EQ(files::fileInFolder(folder, DataFileName), file) << folder.toStdString();
 }
 
 } // namespace

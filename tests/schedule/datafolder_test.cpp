@@ -43,4 +43,22 @@ TEST(DataFolder, ProgramFolderOnlyWhenItHoldsTheDataFile)
     QFile::setPermissions(portable.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// Every file of a data folder is named once, from the folder, with an
+// absolute path whatever way the folder was given.
+TEST(DataFolder, PathsOfTheFolderFiles)
+{
+    const DataPaths paths = DataPaths::inFolder(QStringLiteral("/data/予定/"));
+    EXPECT_EQ(paths.folder, QStringLiteral("/data/予定"));
+    EXPECT_EQ(paths.data, QStringLiteral("/data/予定/KOLVEN.DAT"));
+    EXPECT_EQ(paths.archive, QStringLiteral("/data/予定/KOLVEN.OLD"));
+    EXPECT_EQ(paths.journal, QStringLiteral("/data/予定/KOLVEN.JNL"));
+    EXPECT_EQ(paths.lock, QStringLiteral("/data/予定/KOLVEN.LCK"));
+    EXPECT_EQ(paths.temporaries, QStringLiteral("/data/予定/KOLVEN.TMP"));
+
+    EXPECT_EQ(DataPaths::inFolder(QStringLiteral("/")).data, QStringLiteral("/KOLVEN.DAT"));
+    const DataPaths relative = DataPaths::inFolder(QStringLiteral("予定"));
+    EXPECT_EQ(relative.folder, QDir::current().absoluteFilePath(QStringLiteral("予定")));
+    EXPECT_EQ(relative.data, QDir::current().absoluteFilePath(QStringLiteral("予定/KOLVEN.DAT")));
+}
+
 } // namespace

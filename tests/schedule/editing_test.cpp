@@ -27,6 +27,7 @@ class DataEditFile : public testing::Test {
 protected:
     QTemporaryDir dir;
     const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
+    const DataPaths paths = DataPaths::inFolder(dir.path());
 };
 
 // LF-only lines, a kanji stored in its second code (0xED40) and an entry
@@ -34,7 +35,7 @@ protected:
 TEST_F(DataEditFile, SavingKeepsTheBytesOfEveryUnchangedLine)
 {
     put(dat, "@10,2\n\xed\x40 x\n2001/8/5 a\n");
-    DataEdit edit(dat);
+    DataEdit edit(paths);
     const DataEdit::Begun begun = edit.begin(Today, {});
     ASSERT_EQ(begun.error, QString());
     EXPECT_EQ(begun.text, u"@10,2\n\n2001/8/5 a\n\u7e8a x\n"_qs);
@@ -53,7 +54,7 @@ TEST_F(DataEditFile, SavingKeepsTheBytesOfEveryUnchangedLine)
 TEST_F(DataEditFile, TextBeyondTheLimitsIsNotSaved)
 {
     put(dat, "@10,2\n");
-    DataEdit edit(dat);
+    DataEdit edit(paths);
     const DataEdit::Begun begun = edit.begin(Today, {});
     const DataEdit::Saved saved = edit.save(begun.text + QString(MaxLineCharacters + 1, u'x'));
     EXPECT_EQ(saved.outcome, Outcome::Failed);
@@ -64,7 +65,7 @@ TEST_F(DataEditFile, TextBeyondTheLimitsIsNotSaved)
 TEST_F(DataEditFile, UnchangedTextWritesNothing)
 {
     put(dat, "@10,2\n2001/8/5 a\n");
-    DataEdit edit(dat);
+    DataEdit edit(paths);
     const DataEdit::Begun begun = edit.begin(Today, {});
     EXPECT_FALSE(edit.isChanged(begun.text));
     EXPECT_EQ(edit.save(begun.text).outcome, Outcome::Unchanged);
@@ -74,7 +75,7 @@ TEST_F(DataEditFile, UnchangedTextWritesNothing)
 TEST_F(DataEditFile, FileChangedByAnotherProgramIsOnlyOverwrittenWhenAsked)
 {
     put(dat, "@10,2\r\n");
-    DataEdit edit(dat);
+    DataEdit edit(paths);
     const QString text = edit.begin(Today, {}).text + u"2001/8/5 mine"_qs;
     put(dat, "@10,2\r\n2001/8/6 theirs\r\n");
     EXPECT_EQ(edit.save(text).outcome, Outcome::ChangedOnDisk);
@@ -86,7 +87,7 @@ TEST_F(DataEditFile, FileChangedByAnotherProgramIsOnlyOverwrittenWhenAsked)
 TEST_F(DataEditFile, CharacterOutsideCodePage932IsNamedWithItsLine)
 {
     put(dat, "@10,2\r\n");
-    DataEdit edit(dat);
+    DataEdit edit(paths);
     const QString text = edit.begin(Today, {}).text + u"2001/8/5 a\U0001F600b"_qs;
     const DataEdit::Saved saved = edit.save(text);
     EXPECT_EQ(saved.outcome, Outcome::Unencodable);
@@ -101,7 +102,7 @@ TEST(DataEdit, FailedWriteLeavesTheFileAndSaysWhy)
     LowSpace disk(4 * 1024);
     const QString dat = disk.filePath(u"KOLVEN.DAT"_qs);
     put(dat, "@10,2\r\n");
-    DataEdit edit(dat);
+    DataEdit edit(DataPaths::inFolder(QFileInfo(dat).path()));
     QString text = edit.begin(Today, {}).text;
     for (int i = 0; i < 1000; ++i)
         text += u"2001/8/5 a line that fills the disk\n"_qs;
@@ -115,7 +116,7 @@ TEST(DataEdit, FailedWriteLeavesTheFileAndSaysWhy)
 TEST(DataEdit, UnreadableFileBeginsNothing)
 {
     QTemporaryDir dir;
-    DataEdit edit(dir.filePath(u"KOLVEN.DAT"_qs));
+    DataEdit edit(DataPaths::inFolder(dir.path()));
     EXPECT_TRUE(edit.begin(Today, {}).error.contains(u"KOLVEN.DAT"_qs));
 }
 
@@ -125,8 +126,8 @@ TEST(PrepareDataFiles, FirstRunMakesTheFileWithTheDefaultHeader)
     const DataFiles first = prepareDataFiles(dir.path(), {});
     EXPECT_EQ(first.error, QString());
     EXPECT_TRUE(first.created);
-    EXPECT_EQ(contentOf(first.datFile), "@10,2\r\n");
-    EXPECT_EQ(first.oldFile, dir.filePath(u"KOLVEN.OLD"_qs));
+    EXPECT_EQ(contentOf(first.paths.data), "@10,2\r\n");
+    EXPECT_EQ(first.paths.archive, dir.filePath(u"KOLVEN.OLD"_qs));
 
     const DataFiles second = prepareDataFiles(dir.path(), {});
     EXPECT_FALSE(second.created);

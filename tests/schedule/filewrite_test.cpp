@@ -1,5 +1,5 @@
+#include "files/filewrite.h"
 #include "schedule/cleanup.h"
-#include "schedule/filewrite.h"
 
 #include "files.h"
 #include "lowspace.h"
@@ -13,6 +13,7 @@
 #include <atomic>
 #include <thread>
 
+using namespace files;
 using namespace schedule;
 
 using testfiles::contentOf;
@@ -67,7 +68,7 @@ TEST_P(WriteOnAFullDisk, LeavesTheOldFileAndSaysTheDiskIsFull)
     const QByteArray original = entries(3);
     put(path, original);
     QString error;
-    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines)); });
+    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), disk.filePath("KOLVEN.TMP")); });
     expectDiskFullError(disk, error, path);
     EXPECT_EQ(contentOf(path), original);
     expectOnlyFiles(QFileInfo(path).path(), {u"KOLVEN.DAT"_qs});
@@ -78,7 +79,7 @@ TEST_P(WriteOnAFullDisk, NewFileIsNotCreated)
     LowSpace disk(8 * 1024);
     const QString path = disk.filePath(u"KOLVEN.DAT"_qs);
     QString error;
-    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines)); });
+    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), disk.filePath("KOLVEN.TMP")); });
     expectDiskFullError(disk, error, path);
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -110,7 +111,7 @@ TEST(CleanOnAFullDisk, KeepsBothFilesAsTheyWere)
     put(dat, original);
     put(old, "2001/7/1 earlier\r\n");
     CleanResult r;
-    disk.whileFull([&] { r = DataClean(dat, old, QDate(2001, 8, 10), 2); });
+    disk.whileFull([&] { r = DataClean(DataPaths::inFolder(QFileInfo(dat).path()), QDate(2001, 8, 10), 2); });
     EXPECT_FALSE(r.ok());
     expectDiskFullError(disk, r.error, old);
     EXPECT_EQ(contentOf(dat), original);
@@ -164,7 +165,7 @@ TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
     QFile writer(path);
     ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Append));
     const ReplaceResult r =
-        replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", std::chrono::milliseconds(50));
+        replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", dir.filePath("KOLVEN.TMP"), std::chrono::milliseconds(50));
     EXPECT_EQ(r.status, ReplaceResult::Status::OpenForWriting);
     EXPECT_TRUE(r.error.contains(u"書き込み用に開いたまま"_qs)) << r.error.toStdString();
     writer.write("2099/1/1 written late\r\n");
@@ -202,7 +203,7 @@ TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     int cleanups = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-        (void)DataClean(dat, old, QDate(2001, 8, 10), 2);
+        (void)DataClean(DataPaths::inFolder(dir.path()), QDate(2001, 8, 10), 2);
         ++cleanups;
     }
     stop = true;
