@@ -2,8 +2,8 @@
 
 #include "schedule/calendar.h"
 #include "schedule/datafile.h"
+#include "schedule/datafolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
@@ -140,7 +140,7 @@ const std::vector<DataCase> &limitCases()
 
 bool writeDataFile(const QString &folder, const QByteArray &bytes)
 {
-    QFile f(QDir(folder).filePath(QStringLiteral("KOLVEN.DAT")));
+    QFile f(schedule::DataPaths::inFolder(folder).data);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 

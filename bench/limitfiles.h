@@ -29,7 +29,7 @@ struct DataCase {
 // before there were limits.
 [[nodiscard]] const std::vector<DataCase> &limitCases();
 
-// Writes bytes as KOLVEN.DAT in folder; false when it cannot.
+// Writes bytes as the data file in folder; false when it cannot.
 bool writeDataFile(const QString &folder, const QByteArray &bytes);
 
 } // namespace benchfiles

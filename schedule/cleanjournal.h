@@ -29,12 +29,12 @@ struct CleanIntent {
 void forgetIntent(const DataPaths &paths);
 
 // Brings the archive in line with the data file after a run that left its
-// record in the folder's journal, and removes the record. The appended lines stay in the
-// archive when the data file was replaced, or no longer holds them; else
-// the archive is cut back to its size before the run, or removed when the
-// run made it. Nothing happens
-// without a record. The empty string, or the sentence that says why the
-// record cannot be resolved (nothing is changed then).
+// record in the folder's journal, and removes the record. The appended
+// lines stay in the archive when the data file was replaced, or no longer
+// holds them; else the archive is cut back to its size before the run, or
+// removed when the run made it. Nothing happens without a record. The
+// empty string, or the sentence that says why the record cannot be
+// resolved (nothing is changed then).
 [[nodiscard]] QString recoverIntent(const DataPaths &paths);
 
 } // namespace schedule
