@@ -211,6 +211,8 @@ void KOLVEN::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     Form_Resize();
     settlePlacement();
+    if (windowHandle())
+        windowExposed();
 }
 
 void KOLVEN::moveEvent(QMoveEvent *event)
@@ -222,6 +224,8 @@ void KOLVEN::moveEvent(QMoveEvent *event)
 void KOLVEN::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_wasActive = true;
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
 }
@@ -304,10 +308,14 @@ void KOLVEN::settlePlacement()
 
 // A window system that tells no frame, or tells it only later, leaves the
 // window where it first shows it; a frame told later places it again.
+// A compositor that places windows may also size them once they show (a
+// tiling one gives each its tile): until the window is first active the user
+// cannot have resized it, so every size until then is the one placed.
 void KOLVEN::windowExposed()
 {
-    if (!m_kept.knowsLying() && !m_placementFailed && windowState() == Qt::WindowNoState
-        && windowHandle()->isExposed())
+    const bool sizedByCompositor = !windowsystem::placesWindows() && !m_wasActive;
+    if ((!m_kept.knowsLying() || sizedByCompositor) && !m_placementFailed
+        && windowState() == Qt::WindowNoState && windowHandle()->isExposed())
         m_kept.setLying(geometry());
 }
 
