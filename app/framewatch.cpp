@@ -13,6 +13,8 @@ FrameWatch::FrameWatch(QWidget *window, std::function<void()> changed)
     window->windowHandle()->installEventFilter(this);
     if (x11frame::available())
         QCoreApplication::instance()->installNativeEventFilter(this);
+    // Known before the window shows, it is placed right the first time.
+    x11frame::requestExtents(window->windowHandle(), std::chrono::milliseconds(200));
     m_margins = marginsOf(window);
 }
 
