@@ -14,12 +14,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString SaveCaption = u"保存(&S)"_qs;
-const QString EditCaption = u"編集(&E)"_qs;
-const QString UnsavedQuestion = u"編集内容が保存されていません。保存しますか？"_qs;
-const QString ChangedQuestion = u"データファイルが編集中に変更されています。上書きしますか？"_qs;
+const QString SaveCaption = u"保存(&S)"_s;
+const QString EditCaption = u"編集(&E)"_s;
+const QString UnsavedQuestion = u"編集内容が保存されていません。保存しますか？"_s;
+const QString ChangedQuestion = u"データファイルが編集中に変更されています。上書きしますか？"_s;
 
 } // namespace
 
@@ -85,11 +87,11 @@ void CommandsTest::editRoundTrip_data()
     QTest::addColumn<QString>("view");
 
     QTest::newRow("first-run file") << QByteArray("@10,2\r\n") << "@10,2\n\n" << "5 x"
-                                    << QByteArray("@10,2\r\n5 x\r\n\r\n") << u" 08/05(日)  4 x\n "_qs;
+                                    << QByteArray("@10,2\r\n5 x\r\n\r\n") << u" 08/05(日)  4 x\n "_s;
     QTest::newRow("lines come back in key order")
-        << cp932(u"@10,2\r\n5 花火\r\n7/30 旅行\r\n;8/15 お盆\r\n"_qs) << u"@10,2\n\n;8/15 お盆\n7/30 旅行\n5 花火\n"_qs
-        << "1 y" << cp932(u"@10,2\r\n1 y\r\n;8/15 お盆\r\n7/30 旅行\r\n5 花火\r\n\r\n"_qs)
-        << u" 07/30(月) -2 旅行\n 08/01(水)  0 y\n 08/05(日)  4 花火\n "_qs;
+        << cp932(u"@10,2\r\n5 花火\r\n7/30 旅行\r\n;8/15 お盆\r\n"_s) << u"@10,2\n\n;8/15 お盆\n7/30 旅行\n5 花火\n"_s
+        << "1 y" << cp932(u"@10,2\r\n1 y\r\n;8/15 お盆\r\n7/30 旅行\r\n5 花火\r\n\r\n"_s)
+        << u" 07/30(月) -2 旅行\n 08/01(水)  0 y\n 08/05(日)  4 花火\n "_s;
 }
 
 void CommandsTest::editRoundTrip()
@@ -125,7 +127,7 @@ void CommandsTest::unchangedEditLeavesTheFileAlone()
 {
     Desk desk;
     // Out of key order, so that a rewrite would show in the bytes.
-    const QByteArray data = cp932(u"@10,2\r\n5 花火\r\n\r\n;c\r\n"_qs);
+    const QByteArray data = cp932(u"@10,2\r\n5 花火\r\n\r\n;c\r\n"_s);
     Desk::write(desk.datFile(), data);
     const QDateTime past(QDate(2000, 1, 1), QTime(12, 0));
     {
@@ -285,15 +287,15 @@ void CommandsTest::characterOutsideCodePage932()
     QVERIFY(window);
     const Controls c = controlsOf(*window);
     c.edit->click();
-    c.text->insertPlainText(u"5 花火 🎆 大会"_qs);
+    c.text->insertPlainText(u"5 花火 🎆 大会"_s);
 
     c.edit->click();
     QCOMPARE(desk.dialogs.told.size(), 1);
     const QString told = desk.dialogs.told[0].text;
-    QVERIFY2(told.contains(u"2 行目の「🎆」"_qs), qPrintable(told));
+    QVERIFY2(told.contains(u"2 行目の「🎆」"_s), qPrintable(told));
     QVERIFY(told.contains(QDir::toNativeSeparators(desk.datFile())));
     QVERIFY(inEditMode(c));
-    QCOMPARE(c.text->textCursor().selectedText(), u"🎆"_qs);
+    QCOMPARE(c.text->textCursor().selectedText(), u"🎆"_s);
     QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n");
 }
 
@@ -433,7 +435,7 @@ void CommandsTest::calendarProgramThatIsNoProgram()
     controlsOf(*window).calender->click();
     QCOMPARE(desk.dialogs.toldTexts(),
              QStringList(u"カレンダーのコマンド「%1」を起動できませんでした（そのファイルは実行できる形式のプログラムでは"
-                         u"ありません。壊れているか、このコンピューター用のものではありません）。"_qs.arg(program)));
+                         u"ありません。壊れているか、このコンピューター用のものではありません）。"_s.arg(program)));
 }
 
 void CommandsTest::calendarCommandThatCannotStart()
@@ -447,7 +449,7 @@ void CommandsTest::calendarCommandThatCannotStart()
 
     c.calender->click();
     QCOMPARE(desk.dialogs.told.size(), 1);
-    QVERIFY2(desk.dialogs.told[0].text.contains(u"「/nonexistent/kolven-calendar --today」を起動できませんでした"_qs),
+    QVERIFY2(desk.dialogs.told[0].text.contains(u"「/nonexistent/kolven-calendar --today」を起動できませんでした"_s),
              qPrintable(desk.dialogs.told[0].text));
     QCOMPARE(c.text->toPlainText(), before);
     QVERIFY(inViewMode(c));
@@ -476,17 +478,17 @@ void CommandsTest::dayChange()
     const auto window = desk.start();
     QVERIFY(window);
     const Controls c = controlsOf(*window);
-    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  4 x\n "_qs);
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  4 x\n "_s);
 
     // The same day: the view stays as it is.
     Desk::write(desk.datFile(), "@10,2\r\n5 y\r\n");
     window->Timer1_Timer();
-    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  4 x\n "_qs);
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  4 x\n "_s);
 
     // The clock set back a day.
     desk.today = QDate(2001, 7, 31);
     window->Timer1_Timer();
-    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  5 y\n "_qs);
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  5 y\n "_s);
 
     // While editing, the refresh waits; leaving edit mode shows the new day.
     c.edit->click();
@@ -494,7 +496,7 @@ void CommandsTest::dayChange()
     window->Timer1_Timer();
     QCOMPARE(c.text->toPlainText(), "@10,2\n\n5 y\n");
     c.edit->click();
-    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  3 y\n "_qs);
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  3 y\n "_s);
     QCOMPARE(window->state().LastShownDay, QDate(2001, 8, 2));
 }
 

@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class LiveFileTest : public QObject {
     Q_OBJECT
 
@@ -51,20 +53,20 @@ void LiveFileTest::replacedAndAppendedFileIsShown()
     Desk::write(desk.datFile(), "@10,2\r\n5 x\r\n");
     const auto window = desk.start();
     QVERIFY(window);
-    QCOMPARE(textOf(*window)->toPlainText(), u" 08/05(日)  4 x\n "_qs);
+    QCOMPARE(textOf(*window)->toPlainText(), u" 08/05(日)  4 x\n "_s);
 
     replace(desk.datFile(), "@10,2\r\n5 y\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), u" 08/05(日)  4 y\n "_qs, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), u" 08/05(日)  4 y\n "_s, 2000);
 
     // Appended in place, twice in a row: one view with both lines.
     append(desk.datFile(), "6 z\r\n");
     append(desk.datFile(), "memo\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), u" memo\n 08/05(日)  4 y\n 08/06(月)  5 z\n "_qs, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), u" memo\n 08/05(日)  4 y\n 08/06(月)  5 z\n "_s, 2000);
 
     // Other files in the folder change nothing.
     Desk::write(desk.path("KOLVEN.OLD"), "2001/7/1 old\r\n");
     QTest::qWait(600);
-    QCOMPARE(textOf(*window)->toPlainText(), u" memo\n 08/05(日)  4 y\n 08/06(月)  5 z\n "_qs);
+    QCOMPARE(textOf(*window)->toPlainText(), u" memo\n 08/05(日)  4 y\n 08/06(月)  5 z\n "_s);
     QVERIFY(desk.dialogs.told.isEmpty());
 }
 
@@ -87,9 +89,9 @@ void LiveFileTest::problemsShowInTheText_data()
 {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("shown"); // the text's first line; %1 the data file
-    QTest::newRow("damaged header") << u"header"_qs << schedule::DamagedHeaderMessage.toString();
-    QTest::newRow("file deleted") << u"deleted"_qs << u"ファイル %1 がありません。"_qs;
-    QTest::newRow("a folder in the file's place") << u"folder"_qs << u"%1 は通常のファイルではない"_qs;
+    QTest::newRow("damaged header") << u"header"_s << schedule::DamagedHeaderMessage.toString();
+    QTest::newRow("file deleted") << u"deleted"_s << u"ファイル %1 がありません。"_s;
+    QTest::newRow("a folder in the file's place") << u"folder"_s << u"%1 は通常のファイルではない"_s;
 }
 
 // Another program's change never opens a box: what is wrong shows in the
