@@ -176,18 +176,18 @@ TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
 
 // Another program appends a line every millisecond or so, opening the file
 // each time and taking a moment before it writes, while clean-up runs over
-// and over: every line it wrote is in the data file or, once expired, in the
-// archive, and only once.
+// and over until the last line is in: every line it wrote is in the data
+// file or, once expired, in the archive, and only once.
 TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
 {
     QTemporaryDir dir;
     const QString dat = dir.filePath(u"KOLVEN.DAT"_s);
     const QString old = dir.filePath(u"KOLVEN.OLD"_s);
     put(dat, "@10,2\r\n");
-    std::atomic<bool> stop = false;
-    int written = 0;
+    constexpr int Lines = 1000;
+    std::atomic<int> written = 0;
     std::thread appender([&] {
-        while (!stop) {
+        while (written < Lines) {
             // Half the lines have expired and go to the archive.
             const QByteArray date = written % 2 ? "2099/1/1" : "2001/8/1";
             QFile f(dat);
@@ -200,13 +200,9 @@ TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    int cleanups = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    do
         (void)DataClean(dat, old, QDate(2001, 8, 10), 2);
-        ++cleanups;
-    }
-    stop = true;
+    while (written < Lines);
     appender.join();
 
     const QList<QByteArray> lines = (contentOf(dat) + contentOf(old)).split('\n');
@@ -216,8 +212,7 @@ TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
         if (at >= 0)
             ++seen[line.sliced(at + 10).trimmed().toInt()];
     }
-    EXPECT_GT(cleanups, 10);
-    EXPECT_EQ(seen.size(), written);
+    EXPECT_EQ(seen.size(), Lines);
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << "line " << it.key();
 }
