@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "calendarchoice.h"
+#include "calendarcommand.h"
 #include "centring.h"
 #include "commandbutton.h"
 #include "dialogs.h"
@@ -14,24 +15,9 @@
 #include "settings/profile.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-// The command line that starts the chosen program; quoted when its path
-// holds blanks, since the command is split at blanks when it is started.
-QString commandFor(const QString &path)
-{
-    const QString native = QDir::toNativeSeparators(path);
-    if (native.contains(u' ') || native.contains(u'\t'))
-        return u'"' + native + u'"';
-    return native;
-}
-
-} // namespace
 
 frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *parent)
     // A fixed dialog border with a close box and no minimize or maximize
@@ -49,8 +35,9 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
       chkClean(new QCheckBox(QStringLiteral("古いデータを整理"), this)),
       cmdOK(new CommandButton(QStringLiteral("決定(&O)"), this)),
       cmdEXIT(new CommandButton(QStringLiteral("中止(&X)"), this)),
-      m_frame(new FrameWatch(this, [this] { centreOnOwner(this, m_frame->margins()); }))
+      m_frame(new FrameWatch(this))
 {
+    connect(m_frame, &FrameWatch::marginsChanged, this, [this] { centreOnOwner(this, m_frame->margins()); });
     setObjectName(QStringLiteral("frmOPTION"));
     setWindowTitle(QStringLiteral("オプション設定"));
     setFont(fonts::proportional(9));
@@ -122,7 +109,7 @@ void frmOPTION::cmdCalender_Click()
     if (!chosen.isEmpty())
         m_chosenFile = chosen;
     if (!m_chosenFile.isEmpty())
-        txtCalender->setText(commandFor(m_chosenFile));
+        txtCalender->setText(calendarcommand::forProgram(m_chosenFile));
 }
 
 void frmOPTION::cmdOK_Click()

@@ -35,8 +35,8 @@ private slots:
     void closingWithUnsavedEdits_data();
     void closingWithUnsavedEdits();
     void closingAfterAnUnchangedEdit();
-    void saveToReadOnlyFile();
-    void saveWhenTheDataFolderIsGone();
+    void failedSaveKeepsTheText_data();
+    void failedSaveKeepsTheText();
     void fileChangedOnDiskDuringEditing();
     void saveWaitsForAnotherWriterWithoutFreezing();
     void characterOutsideCodePage932();
@@ -46,8 +46,8 @@ private slots:
     void quit();
     void quitWritesBackWhatWasRead_data();
     void quitWritesBackWhatWasRead();
+    void calendarCommandThatCannotStart_data();
     void calendarCommandThatCannotStart();
-    void calendarProgramThatIsNoProgram();
     void calendarCommandIsSplitWithoutAShell();
     void dayChange();
 
@@ -189,31 +189,21 @@ void CommandsTest::closingAfterAnUnchangedEdit()
     QVERIFY(desk.dialogs.asked.isEmpty());
 }
 
-void CommandsTest::saveToReadOnlyFile()
+void CommandsTest::failedSaveKeepsTheText_data()
 {
-    Desk desk;
-    const auto window = desk.start();
-    QVERIFY(window);
-    const Controls c = controlsOf(*window);
-    c.edit->click();
-    QTest::keyClicks(c.text, "5 x");
-
-    QVERIFY(QFile::setPermissions(desk.datFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    if (QFile(desk.datFile()).open(QIODevice::WriteOnly | QIODevice::Append))
-        QSKIP("file permissions do not hold for the user running the tests");
-
-    c.edit->click();
-    QCOMPARE(desk.dialogs.told.size(), 1);
-    QVERIFY(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(desk.datFile())));
-    QVERIFY(inEditMode(c));
-    QCOMPARE(c.text->toPlainText(), "@10,2\n5 x\n");
-    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("read-only file") << u"read-only"_s;
+    QTest::newRow("data folder gone") << u"folder gone"_s;
 }
 
-void CommandsTest::saveWhenTheDataFolderIsGone()
+// The user is told what could not be written, and stays in edit mode with
+// the text as typed.
+void CommandsTest::failedSaveKeepsTheText()
 {
+    QFETCH(QString, problem);
     Desk desk;
     const QString folder = desk.path("data");
+    const QString datFile = folder + u"/KOLVEN.DAT"_s;
     QVERIFY(QDir().mkdir(folder));
     desk.argumentText = folder;
     const auto window = desk.start();
@@ -222,13 +212,24 @@ void CommandsTest::saveWhenTheDataFolderIsGone()
     c.edit->click();
     QTest::keyClicks(c.text, "5 x");
 
-    QVERIFY(QDir(folder).removeRecursively());
+    QString named; // what the message must name
+    if (problem == u"read-only") {
+        QVERIFY(QFile::setPermissions(datFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        if (QFile(datFile).open(QIODevice::WriteOnly | QIODevice::Append))
+            QSKIP("file permissions do not hold for the user running the tests");
+        named = datFile;
+    } else {
+        QVERIFY(QDir(folder).removeRecursively());
+        named = folder;
+    }
     c.edit->click();
     QCOMPARE(desk.dialogs.asked, QStringList{});
     QCOMPARE(desk.dialogs.told.size(), 1);
-    QVERIFY(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(folder)));
+    QVERIFY2(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(named)), qPrintable(desk.dialogs.told[0].text));
     QVERIFY(inEditMode(c));
     QCOMPARE(c.text->toPlainText(), "@10,2\n5 x\n");
+    if (problem == u"read-only")
+        QCOMPARE(Desk::read(datFile), "@10,2\r\n");
 }
 
 void CommandsTest::fileChangedOnDiskDuringEditing()
@@ -421,36 +422,40 @@ void CommandsTest::quitWritesBackWhatWasRead()
     QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\nLASTSIZE=1\r\nPOSITION=1\r\n" + written + "WINDOW=NORMAL\r\n");
 }
 
-// A damaged program file is told as such, not by the system's bare word.
-void CommandsTest::calendarProgramThatIsNoProgram()
+void CommandsTest::calendarCommandThatCannotStart_data()
 {
-    Desk desk;
-    const QString program = desk.path(QStringLiteral("calendar"));
-    Desk::write(program, QByteArray("\x01\x02 not a program\n"));
-    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=" + program.toLocal8Bit() + "\r\n");
-    const auto window = desk.start();
-    QVERIFY(window);
+    // In commands, %1 stands for the test's temporary folder.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reason");
 
-    controlsOf(*window).calender->click();
-    QCOMPARE(desk.dialogs.toldTexts(),
-             QStringList(u"カレンダーのコマンド「%1」を起動できませんでした（そのファイルは実行できる形式のプログラムでは"
-                         u"ありません。壊れているか、このコンピューター用のものではありません）。"_s.arg(program)));
+    QTest::newRow("no such file") << u"/nonexistent/kolven-calendar --today"_s << u"そのファイルまたはフォルダがありません"_s;
+    QTest::newRow("not on the PATH") << u"kolven-no-such-calendar --today"_s
+                                     << u"kolven-no-such-calendar というプログラムが PATH のどのフォルダにもありません"_s;
+    QTest::newRow("a folder") << u"%1"_s << u"プログラムではなくフォルダです"_s;
+    // A damaged program file is told as such, not by the system's bare word.
+    QTest::newRow("a file that is no program")
+        << u"%1/calendar"_s
+        << u"そのファイルは実行できる形式のプログラムではありません。壊れているか、このコンピューター用のものではありません"_s;
 }
 
+// The user is told which command did not start and why; the view stays.
 void CommandsTest::calendarCommandThatCannotStart()
 {
+    QFETCH(QString, command);
+    QFETCH(QString, reason);
     Desk desk;
-    Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=/nonexistent/kolven-calendar --today\r\n");
+    const QString program = desk.path(u"calendar"_s);
+    Desk::write(program, QByteArray("\x01\x02 not a program\n"));
+    QVERIFY(QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    command.replace(u"%1"_s, desk.dir.path());
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=" + command.toLocal8Bit() + "\r\n");
     const auto window = desk.start();
     QVERIFY(window);
     const Controls c = controlsOf(*window);
     const QString before = c.text->toPlainText();
 
     c.calender->click();
-    QCOMPARE(desk.dialogs.told.size(), 1);
-    QVERIFY2(desk.dialogs.told[0].text.contains(u"「/nonexistent/kolven-calendar --today」を起動できませんでした"_s),
-             qPrintable(desk.dialogs.told[0].text));
+    QCOMPARE(desk.dialogs.toldTexts(), QStringList(u"カレンダーのコマンド「%1」を起動できませんでした（%2）。"_s.arg(command, reason)));
     QCOMPARE(c.text->toPlainText(), before);
     QVERIFY(inViewMode(c));
 }
@@ -497,7 +502,10 @@ void CommandsTest::dayChange()
     QCOMPARE(c.text->toPlainText(), "@10,2\n\n5 y\n");
     c.edit->click();
     QCOMPARE(c.text->toPlainText(), u" 08/05(日)  3 y\n "_s);
-    QCOMPARE(window->state().LastShownDay, QDate(2001, 8, 2));
+    // That view was the new day's: the timer leaves it until the next day.
+    Desk::write(desk.datFile(), "@10,2\r\n5 z\r\n");
+    window->Timer1_Timer();
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  3 y\n "_s);
 }
 
 QTEST_MAIN(CommandsTest)

@@ -8,6 +8,8 @@
 
 #include "schedule/scheduletext.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -16,6 +18,23 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs a clean-up from the window's options dialog, as the user does.
+void cleanUpFrom(KOLVEN &window)
+{
+    QTimer::singleShot(0, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        control<QCheckBox>(*dialog, "chkClean")->setChecked(true);
+        control<QPushButton>(*dialog, "cmdOK")->click();
+    });
+    control<QPushButton>(window, "cmdOPTION")->click();
+}
+
+} // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -124,9 +143,17 @@ void StartupTest::dataFolder()
     QVERIFY(window);
     const QString folder = QString(expectedFolder).replace("%1", root);
     const QString datFile = folder + u"/KOLVEN.DAT"_s;
-    QCOMPARE(window->state().DatFile, datFile);
-    QCOMPARE(window->state().OldFile, folder + u"/KOLVEN.OLD"_s);
+    const QString oldFile = folder + u"/KOLVEN.OLD"_s;
     QCOMPARE(Desk::read(datFile), "@10,2\r\n");
+
+    // The window works on the files there: its clean-up moves an expired
+    // line from the one to the other.
+    Desk::write(datFile, "@10,2\r\n2001/7/1 expired\r\n");
+    cleanUpFrom(*window);
+    QCOMPARE(desk.dialogs.toldTexts(),
+             QStringList{u"古いデータを移動しました\r\n\r\n移動先：\r\n"_s + QDir::toNativeSeparators(oldFile)});
+    QCOMPARE(Desk::read(datFile), "@10,2\r\n");
+    QCOMPARE(Desk::read(oldFile), "2001/7/1 expired\r\n");
 }
 
 void StartupTest::unreadableDataFileEndsStartUp()
