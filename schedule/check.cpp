@@ -250,21 +250,21 @@ bool looksLikeToken(QStringView word)
 // otherwise than the view; nothing when the entry's token is read alike.
 std::optional<QString> tokenProblem(const QString &line, const ViewLine &parsed, NoticeDays notice)
 {
+    const QStringView rest = QStringView(line).sliced(parsed.spec.size() + 1);
     if (parsed.token.isEmpty()) {
-        const QStringView rest = QStringView(line).sliced(parsed.spec.size() + 1);
-        if (!rest.startsWith(u'+') && !rest.startsWith(u'-'))
+        const TokenFault fault = optionTokenFault(rest, ViewTokenMax);
+        if (fault == TokenFault::NoSign)
             return std::nullopt;
-        const qsizetype space = rest.indexOf(u' ');
-        const QStringView word = space < 0 ? rest : rest.first(space);
+        // Up to the first space; the whole rest when there is none.
+        const QStringView word = rest.left(rest.indexOf(u' '));
         if (!looksLikeToken(word))
             return std::nullopt;
-        if (space < 0)
+        if (fault == TokenFault::NoSpace)
             return QStringLiteral("「%1」の後に空白と本文がないため日数指定にならず、本文として表示されます。").arg(word);
         return QStringLiteral("「%1」は %2 文字あり %3 文字を超えるため日数指定にならず、本文として表示されます。")
             .arg(word, number(word.size()), number(ViewTokenMax));
     }
-    if (parsed.date.kind == SpecKind::OneOff && cleanupTakesAsOneOff(parsed.spec)
-        && cleanupToken(QStringView(line).sliced(parsed.spec.size() + 1)) != parsed.token)
+    if (parsed.date.kind == SpecKind::OneOff && cleanupTakesAsOneOff(parsed.spec) && cleanupToken(rest) != parsed.token)
         return QStringLiteral("日数指定「%1」は %2 文字あり、整理では読まれません。整理では後の日数を既定の %3 日とします。")
             .arg(parsed.token, number(parsed.token.size()), number(notice.after));
     return std::nullopt;

@@ -146,14 +146,23 @@ std::optional<NoticeDays> readHeader(const QString &line)
     return r.notice;
 }
 
-QString optionToken(QStringView rest, int maxLength)
+TokenFault optionTokenFault(QStringView rest, int maxLength)
 {
     if (rest.isEmpty() || (rest[0] != u'+' && rest[0] != u'-'))
-        return {};
+        return TokenFault::NoSign;
     const qsizetype space = rest.indexOf(u' ');
-    if (space < 1 || space > maxLength)
+    if (space < 0)
+        return TokenFault::NoSpace;
+    if (space > maxLength)
+        return TokenFault::TooLong;
+    return TokenFault::None;
+}
+
+QString optionToken(QStringView rest, int maxLength)
+{
+    if (optionTokenFault(rest, maxLength) != TokenFault::None)
         return {};
-    return rest.first(space).toString();
+    return rest.first(rest.indexOf(u' ')).toString();
 }
 
 bool cleanupTakesAsOneOff(QStringView spec)

@@ -118,6 +118,15 @@ inline constexpr int CleanTokenMax = 6;
 // first space leaves a token of 1 to maxLength characters; empty otherwise.
 [[nodiscard]] QString optionToken(QStringView rest, int maxLength);
 
+// Why rest R starts with no option token of at most maxLength characters.
+enum class TokenFault {
+    None,    // it starts with one
+    NoSign,  // R does not begin with "+" or "-"
+    NoSpace, // no space ends the would-be token, so no text follows it
+    TooLong, // the first space comes after maxLength characters
+};
+[[nodiscard]] TokenFault optionTokenFault(QStringView rest, int maxLength);
+
 // Clean-up reads an entry by rules of its own: a spec is a one-off date by
 // its count of exactly two "/" alone, whatever its fields, and the option
 // token that starts the rest after the spec is at most CleanTokenMax long.

@@ -157,6 +157,27 @@ TEST(OptionToken, LengthBounds)
     EXPECT_EQ(optionToken(u"+3", ViewTokenMax), "");
 }
 
+TEST(OptionToken, SaysWhyThereIsNone)
+{
+    const struct {
+        const char *name;
+        const char16_t *rest;
+        int maxLength;
+        TokenFault fault;
+    } cases[] = {
+        {"token and text", u"+3-1 会議", ViewTokenMax, TokenFault::None},
+        {"sign alone", u"+ x", ViewTokenMax, TokenFault::None},
+        {"8 characters for the view", u"+1234567 x", ViewTokenMax, TokenFault::None},
+        {"8 characters for clean-up", u"+1234567 x", CleanTokenMax, TokenFault::TooLong},
+        {"10 characters", u"+1-2-3-4-5 x", ViewTokenMax, TokenFault::TooLong},
+        {"no text after", u"+3", ViewTokenMax, TokenFault::NoSpace},
+        {"text first", u"会議 +3", ViewTokenMax, TokenFault::NoSign},
+        {"empty rest", u"", ViewTokenMax, TokenFault::NoSign},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(optionTokenFault(c.rest, c.maxLength), c.fault) << c.name;
+}
+
 // Clean-up takes a spec for a one-off date by its slashes alone, and reads
 // shorter tokens than the view.
 TEST(CleanupReading, SlashesAloneMakeAOneOff)
