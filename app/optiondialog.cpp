@@ -31,7 +31,7 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
       lblCalender(new QLabel(QStringLiteral("カレンダープログラム"), this)),
       cmdCalender(new QPushButton(QStringLiteral("参照"), this)),
       txtCalender(new QLineEdit(this)),
-      lblCalenderOpens(new QLabel(this)),
+      m_calendarOpens(new QLabel(this)),
       chkClean(new QCheckBox(QStringLiteral("古いデータを整理"), this)),
       cmdOK(new CommandButton(QStringLiteral("決定(&O)"), this)),
       cmdEXIT(new CommandButton(QStringLiteral("中止(&X)"), this)),
@@ -45,14 +45,14 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     // Screen readers name the command box by its label, and tell the two belong together.
     lblCalender->setBuddy(txtCalender);
     txtCalender->setAccessibleName(lblCalender->text());
-    lblCalenderOpens->setFont(fonts::proportional(8.25));
+    m_calendarOpens->setFont(fonts::proportional(8.25));
 
     chkSIZE->setObjectName(QStringLiteral("chkSIZE"));
     chkPOSITION->setObjectName(QStringLiteral("chkPOSITION"));
     lblCalender->setObjectName(QStringLiteral("lblCalender"));
     cmdCalender->setObjectName(QStringLiteral("cmdCalender"));
     txtCalender->setObjectName(QStringLiteral("txtCalender"));
-    lblCalenderOpens->setObjectName(QStringLiteral("lblCalenderOpens"));
+    m_calendarOpens->setObjectName(QStringLiteral("calendarOpens"));
     chkClean->setObjectName(QStringLiteral("chkClean"));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdEXIT->setObjectName(QStringLiteral("cmdEXIT"));
@@ -68,7 +68,7 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     lblCalender->resize(lblCalender->size().expandedTo(lblCalender->sizeHint()));
     place(cmdCalender, 2040, 430, 555, 255);
     place(txtCalender, 180, 720, 2415, 255);
-    place(lblCalenderOpens, 240, 1020, 2355, 180);
+    place(m_calendarOpens, 240, 1020, 2355, 180);
     place(chkClean, 240, 1320, 1815, 255);
     place(cmdOK, 480, 1680, 795, 315);
     place(cmdEXIT, 1500, 1680, 795, 315);
@@ -78,7 +78,7 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     connect(cmdCalender, &QPushButton::clicked, this, &frmOPTION::cmdCalender_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmOPTION::cmdOK_Click);
     connect(cmdEXIT, &QPushButton::clicked, this, &frmOPTION::cmdEXIT_Click);
-    connect(txtCalender, &QLineEdit::textChanged, this, &frmOPTION::txtCalender_Change);
+    connect(txtCalender, &QLineEdit::textChanged, this, &frmOPTION::commandEdited);
 
     Form_Load();
 }
@@ -141,9 +141,9 @@ void frmOPTION::cmdOK_Click()
     accept();
 }
 
-void frmOPTION::txtCalender_Change()
+void frmOPTION::commandEdited()
 {
-    lblCalenderOpens->setText(calendarchoice::whatItOpens(txtCalender->text()));
+    m_calendarOpens->setText(calendarchoice::whatItOpens(txtCalender->text()));
 }
 
 void frmOPTION::cmdEXIT_Click()

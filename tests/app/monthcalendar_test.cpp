@@ -43,10 +43,10 @@ struct Calendar {
     {
         control<QPushButton>(main, "cmdCalender")->click();
         window = main.findChild<MonthCalendar *>();
-        grid = window ? control<QCalendarWidget>(*window, "calMONTH") : nullptr;
+        grid = window ? control<QCalendarWidget>(*window, "grid") : nullptr;
         cells = grid ? grid->findChild<QAbstractItemView *>() : nullptr;
-        entries = window ? control<QPlainTextEdit>(*window, "txtDAY") : nullptr;
-        day = window ? control<QLabel>(*window, "lblDAY") : nullptr;
+        entries = window ? control<QPlainTextEdit>(*window, "dayEntries") : nullptr;
+        day = window ? control<QLabel>(*window, "dayHeading") : nullptr;
     }
     [[nodiscard]] bool marked(QDate date) const { return grid->dateTextFormat(date).fontWeight() == QFont::Bold; }
     [[nodiscard]] bool today(QDate date) const { return grid->dateTextFormat(date).fontUnderline(); }

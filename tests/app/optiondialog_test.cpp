@@ -160,7 +160,7 @@ void OptionDialogTest::saysWhichCalendarOpens()
     Desk desk;
     Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=xcal -d\r\n");
     Opened opened(desk);
-    QLabel *opens = opened.get<QLabel>("lblCalenderOpens");
+    QLabel *opens = opened.get<QLabel>("calendarOpens");
     QCOMPARE(opens->text(), u"暦：このコマンドを起動"_s);
     // It follows the box as the user types, before anything is saved.
     opened.get<QLineEdit>("txtCalender")->clear();
