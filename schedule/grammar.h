@@ -96,8 +96,9 @@ struct ViewLine {
     AlwaysShownReason reason = AlwaysShownReason::None;
     QString spec;  // the characters before the first space
     QString token; // the option token; empty when there is none
-    // For NotANumber and OutOfRange, the spec field the integer conversion
-    // cannot read; empty when the token's days are out of range instead.
+    // The spec field at fault for every reason but NoSpec: for NotANumber
+    // and OutOfRange the one the integer conversion cannot read, empty when
+    // the token's days are out of range instead.
     QString field;
     QString text;  // what the view shows after the date
     DateSpec date;
