@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "appsettings.h"
 #include "calendarchoice.h"
+#include "calendarcommand.h"
 #include "commandline.h"
 #include "commandbutton.h"
 #include "dialogs.h"
@@ -48,6 +49,7 @@ const QString SaveCaption = QStringLiteral("保存(&S)");
 KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QWidget *parent)
     : QWidget(parent),
       m_env(std::move(environment)),
+      m_layout(constants),
       Text1(new QPlainTextEdit(this)),
       cmdCalender(new CommandButton(QStringLiteral("暦(&C)"), this)),
       cmdEDIT(new CommandButton(EditCaption, this)),
@@ -55,11 +57,10 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
       cmdQUIT(new CommandButton(QStringLiteral("終了(&Q)"), this)),
       lstLIST(new QListWidget(this)),
       Timer1(new QTimer(this)),
-      m_watch(new FileWatch(this, [this] { DataFile_Changed(); })),
-      m_frame(new FrameWatch(this, [this] { frameChanged(); }))
+      m_watch(new FileWatch(this)),
+      m_frame(new FrameWatch(this))
 {
     accessibility::describeMainWindow();
-    m_start.layout = constants;
     setObjectName(QStringLiteral("KOLVEN"));
     setFont(fonts::proportional(11.25));
 
@@ -96,6 +97,8 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
     connect(cmdOPTION, &QPushButton::clicked, this, &KOLVEN::cmdOPTION_Click);
     connect(cmdQUIT, &QPushButton::clicked, this, &KOLVEN::cmdQUIT_Click);
     connect(Timer1, &QTimer::timeout, this, &KOLVEN::Timer1_Timer);
+    connect(m_watch, &FileWatch::changed, this, &KOLVEN::dataFileChanged);
+    connect(m_frame, &FrameWatch::marginsChanged, this, &KOLVEN::frameChanged);
 
     setEditAppearance(false);
     // Its first showing tells what the window system made of the placement.
@@ -108,7 +111,7 @@ bool KOLVEN::Form_Load()
     setWindowTitle(commandline::programCaption());
     if (!openDataFile())
         return false;
-    m_watch->watch(m_start.DatFile);
+    m_watch->watch(DatFile);
     show();
     Text1->setFocus();
     Timer1->start();
@@ -117,7 +120,7 @@ bool KOLVEN::Form_Load()
 
 void KOLVEN::placeFromSettings()
 {
-    const geometry::Constants &c = m_start.layout;
+    const geometry::Constants &c = m_layout;
     const QString &ini = m_env.iniFile;
 
     geometry::PlacementInput in;
@@ -158,15 +161,15 @@ bool KOLVEN::openDataFile()
         tellError(files.error + QStringLiteral("プログラムを終了します。"));
         return false;
     }
-    m_start.DatFile = files.datFile;
-    m_start.OldFile = files.oldFile;
-    m_start.notice = {};
+    DatFile = files.datFile;
+    OldFile = files.oldFile;
+    m_notice = {};
     if (!files.created)
         return showView();
-    Text1->setPlainText(QDir::toNativeSeparators(m_start.DatFile) + QStringLiteral(" を作成しました。\r\n")
+    Text1->setPlainText(QDir::toNativeSeparators(DatFile) + QStringLiteral(" を作成しました。\r\n")
                         + QStringLiteral("編集ボタンを押してデータを作成してください。"));
     // The first-run message stands for today's view.
-    m_start.LastShownDay = m_env.today();
+    LastShownDay = m_env.today();
     return true;
 }
 
@@ -174,9 +177,8 @@ bool KOLVEN::openDataFile()
 // the user is told and the text box says instead of an empty schedule.
 bool KOLVEN::showView()
 {
-    m_start.LastShownDay = m_env.today();
-    const bool shown =
-        showFileView(schedule::viewOfFile(m_start.DatFile, m_start.LastShownDay, m_start.notice), Telling::Box);
+    LastShownDay = m_env.today();
+    const bool shown = showFileView(schedule::viewOfFile(DatFile, LastShownDay, m_notice), Telling::Box);
     refreshMonthCalendar();
     return shown;
 }
@@ -195,7 +197,7 @@ bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
     m_shownBytes = shown.bytes;
     m_shownError.clear();
     // A view can run to millions of lines; the window shows the first of them.
-    m_start.notice = shown.view->notice;
+    m_notice = shown.view->notice;
     lstLIST->addItems(shown.view->items);
     QString text = shown.view->lines.join(u'\n');
     if (shown.view->headerDamaged && telling == Telling::InText)
@@ -234,7 +236,7 @@ void KOLVEN::Form_Resize()
 {
     if (isMinimized())
         return;
-    const geometry::Constants &c = m_start.layout;
+    const geometry::Constants &c = m_layout;
     const double perPixel = geometry::perPixel(this);
     const QSize smallest(qCeil(c.FormMinWidth / perPixel), qCeil(c.FormMinHeight / perPixel));
     const QSize extra = frameExtra();
@@ -330,13 +332,13 @@ void KOLVEN::cmdEDIT_Click()
 
 void KOLVEN::enterEditMode()
 {
-    m_edit = schedule::DataEdit(m_start.DatFile);
-    const schedule::DataEdit::Begun begun = m_edit.begin(m_env.today(), m_start.notice);
+    m_edit = schedule::DataEdit(DatFile);
+    const schedule::DataEdit::Begun begun = m_edit.begin(m_env.today(), m_notice);
     if (!begun.error.isEmpty()) {
         tellError(begun.error);
         return;
     }
-    m_start.notice = begun.notice;
+    m_notice = begun.notice;
     lstLIST->clear();
     lstLIST->addItems(begun.text.split(u'\n'));
     Text1->setPlainText(begun.text);
@@ -377,7 +379,7 @@ bool KOLVEN::saveEditedText()
         m_env.dialogs->tell(this, QMessageBox::Warning,
                             QStringLiteral("データファイル %1 に保存できません。%2 行目の「%3」はシフト JIS（コードページ 932）"
                                            "にない文字です。別の文字に直してから保存してください。")
-                                .arg(QDir::toNativeSeparators(m_start.DatFile))
+                                .arg(QDir::toNativeSeparators(DatFile))
                                 .arg(saved.problem->line)
                                 .arg(saved.problem->character));
         selectCharacter(*saved.problem);
@@ -503,8 +505,7 @@ void KOLVEN::cmdCalender_Click()
         openMonthCalendar();
         return;
     }
-    // Split as a shell would split it, but started without a shell.
-    const QStringList words = QProcess::splitCommand(command);
+    const QStringList words = calendarcommand::split(command);
     QString reason = QStringLiteral("コマンドが空です");
     if (!words.isEmpty()) {
         QProcess process;
@@ -522,7 +523,7 @@ void KOLVEN::openMonthCalendar()
 {
     if (!m_calendar)
         m_calendar = new MonthCalendar(this);
-    m_calendar->open(m_start.DatFile, m_env.today(), m_start.notice);
+    m_calendar->open(DatFile, m_env.today(), m_notice);
     m_calendar->show();
     m_calendar->raise();
     m_calendar->activateWindow();
@@ -531,12 +532,12 @@ void KOLVEN::openMonthCalendar()
 void KOLVEN::refreshMonthCalendar()
 {
     if (m_calendar && m_calendar->isVisible())
-        m_calendar->refresh(m_env.today(), m_start.notice);
+        m_calendar->refresh(m_env.today(), m_notice);
 }
 
 void KOLVEN::cmdOPTION_Click()
 {
-    frmOPTION options(m_env, {m_start.DatFile, m_start.OldFile, m_start.notice.after}, this);
+    frmOPTION options(m_env, {DatFile, OldFile, m_notice.after}, this);
     const bool accepted = options.exec() == QDialog::Accepted;
     // A clean-up ends by showing the data file as it now stands, and so does OK.
     if (options.cleaned())
@@ -550,11 +551,11 @@ void KOLVEN::cmdOPTION_Click()
 
 void KOLVEN::Timer1_Timer()
 {
-    if (!m_editing && m_env.today() != m_start.LastShownDay)
+    if (!m_editing && m_env.today() != LastShownDay)
         showView();
 }
 
-void KOLVEN::DataFile_Changed()
+void KOLVEN::dataFileChanged()
 {
     refreshMonthCalendar();
     if (m_editing)
@@ -564,10 +565,10 @@ void KOLVEN::DataFile_Changed()
     // shown in the text, since no one asked: a box would stop the user at
     // whatever they were doing, and one more would come at every change.
     const QDate today = m_env.today();
-    const schedule::FileView now = schedule::viewOfFile(m_start.DatFile, today, m_start.notice, m_shownBytes);
+    const schedule::FileView now = schedule::viewOfFile(DatFile, today, m_notice, m_shownBytes);
     if (now.unchanged || (!now.view && now.error == m_shownError))
         return;
-    m_start.LastShownDay = today;
+    LastShownDay = today;
     showFileView(now, Telling::InText);
 }
 
