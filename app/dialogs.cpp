@@ -1,8 +1,7 @@
 #include "dialogs.h"
 
+#include "filedialog.h"
 #include "messagebox.h"
-
-#include <QFileDialog>
 
 void Dialogs::tell(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
@@ -20,5 +19,8 @@ QMessageBox::StandardButton Dialogs::ask(QWidget *parent, const QString &text, Q
 
 QString Dialogs::openFileName(QWidget *parent, const QString &startPath)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), startPath);
+    OpenFileDialog dialog(parent, startPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }

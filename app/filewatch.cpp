@@ -9,15 +9,14 @@ constexpr int SettleMilliseconds = 250;
 
 } // namespace
 
-FileWatch::FileWatch(QObject *parent, std::function<void()> changed)
-    : QObject(parent),
-      m_changed(std::move(changed))
+FileWatch::FileWatch(QObject *parent)
+    : QObject(parent)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleMilliseconds);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatch::noticed);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileWatch::noticed);
-    connect(&m_settle, &QTimer::timeout, this, [this] { m_changed(); });
+    connect(&m_settle, &QTimer::timeout, this, &FileWatch::changed);
 }
 
 void FileWatch::watch(const QString &path, const QString &folder)

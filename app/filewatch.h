@@ -5,8 +5,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <functional>
-
 // Tells when a file may have changed on disk, once for a burst of changes.
 // The file's folder is watched too: a program that saves through a new file
 // and a rename replaces the file, which a watch on the file alone loses.
@@ -14,11 +12,15 @@ class FileWatch : public QObject {
     Q_OBJECT
 
 public:
-    FileWatch(QObject *parent, std::function<void()> changed);
+    explicit FileWatch(QObject *parent = nullptr);
 
     // Watches path, a file of folder, from now on, in place of any file
     // watched before.
     void watch(const QString &path, const QString &folder);
+
+signals:
+    // The watched file may have changed: once a burst of changes has settled.
+    void changed();
 
 private:
     void noticed();
@@ -26,5 +28,4 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
     QString m_path;
-    std::function<void()> m_changed;
 };

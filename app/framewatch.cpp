@@ -6,13 +6,15 @@
 #include <QWidget>
 #include <QWindow>
 
-FrameWatch::FrameWatch(QWidget *window, std::function<void()> changed)
-    : QObject(window), m_window(window), m_changed(std::move(changed))
+FrameWatch::FrameWatch(QWidget *window)
+    : QObject(window), m_window(window)
 {
     window->winId();
     window->windowHandle()->installEventFilter(this);
     if (x11frame::available())
         QCoreApplication::instance()->installNativeEventFilter(this);
+    // Known before the window shows, it is placed right the first time.
+    x11frame::requestExtents(window->windowHandle(), std::chrono::milliseconds(200));
     m_margins = marginsOf(window);
 }
 
@@ -47,11 +49,11 @@ void FrameWatch::check()
     if (now == m_margins)
         return;
     m_margins = now;
-    m_changed();
+    emit marginsChanged();
 }
 
-// Checked once the event has been handled, so that the callback sees the
-// widget's new geometry.
+// Checked once the event has been handled, so that the signal's receivers
+// see the widget's new geometry.
 void FrameWatch::checkLater()
 {
     QMetaObject::invokeMethod(this, &FrameWatch::check, Qt::QueuedConnection);

@@ -5,14 +5,12 @@
 #include <QObject>
 #include <QRect>
 
-#include <functional>
-
 class QWidget;
 
 // Follows the frame that the window manager draws around a top-level widget.
 //
 // On X11 the frame is the one the manager tells in _NET_FRAME_EXTENTS, and a
-// change of that property calls back at once. Elsewhere it is Qt's reading,
+// change of that property is told at once. Elsewhere it is Qt's reading,
 // which Qt learns only once the window is shown and tells nobody; so the
 // window's own events (resize, move, expose, state change) are watched too.
 // Without a window manager, or under one that never tells the frame, the
@@ -22,7 +20,7 @@ class FrameWatch : public QObject, public QAbstractNativeEventFilter {
 
 public:
     // Creates the widget's native window, whose events are watched.
-    FrameWatch(QWidget *window, std::function<void()> changed);
+    explicit FrameWatch(QWidget *window);
     ~FrameWatch() override;
 
     // The frame's widths on each side; empty until the window manager tells.
@@ -39,6 +37,10 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
+signals:
+    // The frame's margins changed; the widget's geometry is already the new one.
+    void marginsChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -47,6 +49,5 @@ private:
     void checkLater();
 
     QWidget *m_window;
-    std::function<void()> m_changed;
     QMargins m_margins;
 };

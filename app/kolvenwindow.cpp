@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "appsettings.h"
 #include "calendarchoice.h"
+#include "calendarcommand.h"
 #include "commandline.h"
 #include "commandbutton.h"
 #include "dialogs.h"
@@ -48,6 +49,7 @@ const QString SaveCaption = QStringLiteral("保存(&S)");
 KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QWidget *parent)
     : QWidget(parent),
       m_env(std::move(environment)),
+      m_layout(constants),
       Text1(new QPlainTextEdit(this)),
       cmdCalender(new CommandButton(QStringLiteral("暦(&C)"), this)),
       cmdEDIT(new CommandButton(EditCaption, this)),
@@ -55,11 +57,10 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
       cmdQUIT(new CommandButton(QStringLiteral("終了(&Q)"), this)),
       lstLIST(new QListWidget(this)),
       Timer1(new QTimer(this)),
-      m_watch(new FileWatch(this, [this] { DataFile_Changed(); })),
-      m_frame(new FrameWatch(this, [this] { frameChanged(); }))
+      m_watch(new FileWatch(this)),
+      m_frame(new FrameWatch(this))
 {
     accessibility::describeMainWindow();
-    m_start.layout = constants;
     setObjectName(QStringLiteral("KOLVEN"));
     setFont(fonts::proportional(11.25));
 
@@ -96,6 +97,8 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
     connect(cmdOPTION, &QPushButton::clicked, this, &KOLVEN::cmdOPTION_Click);
     connect(cmdQUIT, &QPushButton::clicked, this, &KOLVEN::cmdQUIT_Click);
     connect(Timer1, &QTimer::timeout, this, &KOLVEN::Timer1_Timer);
+    connect(m_watch, &FileWatch::changed, this, &KOLVEN::dataFileChanged);
+    connect(m_frame, &FrameWatch::marginsChanged, this, &KOLVEN::frameChanged);
 
     setEditAppearance(false);
     // Its first showing tells what the window system made of the placement.
@@ -108,7 +111,7 @@ bool KOLVEN::Form_Load()
     setWindowTitle(commandline::programCaption());
     if (!openDataFile())
         return false;
-    m_watch->watch(m_start.paths.data, m_start.paths.folder);
+    m_watch->watch(m_paths.data, m_paths.folder);
     show();
     Text1->setFocus();
     Timer1->start();
@@ -117,7 +120,7 @@ bool KOLVEN::Form_Load()
 
 void KOLVEN::placeFromSettings()
 {
-    const geometry::Constants &c = m_start.layout;
+    const geometry::Constants &c = m_layout;
     const QString &ini = m_env.iniFile;
 
     geometry::PlacementInput in;
@@ -158,14 +161,14 @@ bool KOLVEN::openDataFile()
         tellError(files.error + QStringLiteral("プログラムを終了します。"));
         return false;
     }
-    m_start.paths = files.paths;
-    m_start.notice = {};
+    m_paths = files.paths;
+    m_notice = {};
     if (!files.created)
         return showView();
-    Text1->setPlainText(QDir::toNativeSeparators(m_start.paths.data) + QStringLiteral(" を作成しました。\r\n")
+    Text1->setPlainText(QDir::toNativeSeparators(m_paths.data) + QStringLiteral(" を作成しました。\r\n")
                         + QStringLiteral("編集ボタンを押してデータを作成してください。"));
     // The first-run message stands for today's view.
-    m_start.LastShownDay = m_env.today();
+    LastShownDay = m_env.today();
     return true;
 }
 
@@ -173,9 +176,8 @@ bool KOLVEN::openDataFile()
 // the user is told and the text box says instead of an empty schedule.
 bool KOLVEN::showView()
 {
-    m_start.LastShownDay = m_env.today();
-    const bool shown =
-        showFileView(schedule::viewOfFile(m_start.paths.data, m_start.LastShownDay, m_start.notice), Telling::Box);
+    LastShownDay = m_env.today();
+    const bool shown = showFileView(schedule::viewOfFile(m_paths.data, LastShownDay, m_notice), Telling::Box);
     refreshMonthCalendar();
     return shown;
 }
@@ -194,7 +196,7 @@ bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
     m_shownBytes = shown.bytes;
     m_shownError.clear();
     // A view can run to millions of lines; the window shows the first of them.
-    m_start.notice = shown.view->notice;
+    m_notice = shown.view->notice;
     lstLIST->addItems(shown.view->items);
     QString text = shown.view->lines.join(u'\n');
     if (shown.view->headerDamaged && telling == Telling::InText)
@@ -210,6 +212,8 @@ void KOLVEN::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     Form_Resize();
     settlePlacement();
+    if (windowHandle())
+        windowExposed();
 }
 
 void KOLVEN::moveEvent(QMoveEvent *event)
@@ -221,6 +225,8 @@ void KOLVEN::moveEvent(QMoveEvent *event)
 void KOLVEN::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_wasActive = true;
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
 }
@@ -229,7 +235,7 @@ void KOLVEN::Form_Resize()
 {
     if (isMinimized())
         return;
-    const geometry::Constants &c = m_start.layout;
+    const geometry::Constants &c = m_layout;
     const double perPixel = geometry::perPixel(this);
     const QSize smallest(qCeil(c.FormMinWidth / perPixel), qCeil(c.FormMinHeight / perPixel));
     const QSize extra = frameExtra();
@@ -303,10 +309,14 @@ void KOLVEN::settlePlacement()
 
 // A window system that tells no frame, or tells it only later, leaves the
 // window where it first shows it; a frame told later places it again.
+// A compositor that places windows may also size them once they show (a
+// tiling one gives each its tile): until the window is first active the user
+// cannot have resized it, so every size until then is the one placed.
 void KOLVEN::windowExposed()
 {
-    if (!m_kept.knowsLying() && !m_placementFailed && windowState() == Qt::WindowNoState
-        && windowHandle()->isExposed())
+    const bool sizedByCompositor = !windowsystem::placesWindows() && !m_wasActive;
+    if ((!m_kept.knowsLying() || sizedByCompositor) && !m_placementFailed
+        && windowState() == Qt::WindowNoState && windowHandle()->isExposed())
         m_kept.setLying(geometry());
 }
 
@@ -321,13 +331,13 @@ void KOLVEN::cmdEDIT_Click()
 
 void KOLVEN::enterEditMode()
 {
-    m_edit = schedule::DataEdit(m_start.paths);
-    const schedule::DataEdit::Begun begun = m_edit.begin(m_env.today(), m_start.notice);
+    m_edit = schedule::DataEdit(m_paths);
+    const schedule::DataEdit::Begun begun = m_edit.begin(m_env.today(), m_notice);
     if (!begun.error.isEmpty()) {
         tellError(begun.error);
         return;
     }
-    m_start.notice = begun.notice;
+    m_notice = begun.notice;
     lstLIST->clear();
     lstLIST->addItems(begun.text.split(u'\n'));
     Text1->setPlainText(begun.text);
@@ -368,7 +378,7 @@ bool KOLVEN::saveEditedText()
         m_env.dialogs->tell(this, QMessageBox::Warning,
                             QStringLiteral("データファイル %1 に保存できません。%2 行目の「%3」はシフト JIS（コードページ 932）"
                                            "にない文字です。別の文字に直してから保存してください。")
-                                .arg(QDir::toNativeSeparators(m_start.paths.data))
+                                .arg(QDir::toNativeSeparators(m_paths.data))
                                 .arg(saved.problem->line)
                                 .arg(saved.problem->character));
         selectCharacter(*saved.problem);
@@ -494,8 +504,7 @@ void KOLVEN::cmdCalender_Click()
         openMonthCalendar();
         return;
     }
-    // Split as a shell would split it, but started without a shell.
-    const QStringList words = QProcess::splitCommand(command);
+    const QStringList words = calendarcommand::split(command);
     QString reason = QStringLiteral("コマンドが空です");
     if (!words.isEmpty()) {
         QProcess process;
@@ -513,7 +522,7 @@ void KOLVEN::openMonthCalendar()
 {
     if (!m_calendar)
         m_calendar = new MonthCalendar(this);
-    m_calendar->open(m_start.paths.data, m_env.today(), m_start.notice);
+    m_calendar->open(m_paths.data, m_env.today(), m_notice);
     m_calendar->show();
     m_calendar->raise();
     m_calendar->activateWindow();
@@ -522,12 +531,12 @@ void KOLVEN::openMonthCalendar()
 void KOLVEN::refreshMonthCalendar()
 {
     if (m_calendar && m_calendar->isVisible())
-        m_calendar->refresh(m_env.today(), m_start.notice);
+        m_calendar->refresh(m_env.today(), m_notice);
 }
 
 void KOLVEN::cmdOPTION_Click()
 {
-    frmOPTION options(m_env, {m_start.paths, m_start.notice.after}, this);
+    frmOPTION options(m_env, {m_paths, m_notice.after}, this);
     const bool accepted = options.exec() == QDialog::Accepted;
     // A clean-up ends by showing the data file as it now stands, and so does OK.
     if (options.cleaned())
@@ -541,11 +550,11 @@ void KOLVEN::cmdOPTION_Click()
 
 void KOLVEN::Timer1_Timer()
 {
-    if (!m_editing && m_env.today() != m_start.LastShownDay)
+    if (!m_editing && m_env.today() != LastShownDay)
         showView();
 }
 
-void KOLVEN::DataFile_Changed()
+void KOLVEN::dataFileChanged()
 {
     refreshMonthCalendar();
     if (m_editing)
@@ -555,10 +564,10 @@ void KOLVEN::DataFile_Changed()
     // shown in the text, since no one asked: a box would stop the user at
     // whatever they were doing, and one more would come at every change.
     const QDate today = m_env.today();
-    const schedule::FileView now = schedule::viewOfFile(m_start.paths.data, today, m_start.notice, m_shownBytes);
+    const schedule::FileView now = schedule::viewOfFile(m_paths.data, today, m_notice, m_shownBytes);
     if (now.unchanged || (!now.view && now.error == m_shownError))
         return;
-    m_start.LastShownDay = today;
+    LastShownDay = today;
     showFileView(now, Telling::InText);
 }
 

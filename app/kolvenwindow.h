@@ -35,14 +35,6 @@ class KOLVEN : public QWidget {
     Q_OBJECT
 
 public:
-    // What the window keeps for as long as it runs.
-    struct State {
-        geometry::Constants layout;
-        schedule::DataPaths paths;
-        schedule::NoticeDays notice; // NoticeBefore and NoticeAfter
-        QDate LastShownDay;
-    };
-
     KOLVEN(const geometry::Constants &constants, Environment environment, QWidget *parent = nullptr);
 
     // Places the window, finds or creates the data file, shows the window
@@ -53,14 +45,6 @@ public:
     // Shows the new day's schedule when the date has changed since the last
     // refresh; while the data file is being edited it waits.
     void Timer1_Timer();
-
-    // Shows the view again when another program changed the data file; the
-    // text being edited is never replaced. A file gone, unreadable or with a
-    // damaged header is told in the text box, without a message box, and
-    // the view comes back once the file is right again.
-    void DataFile_Changed();
-
-    [[nodiscard]] const State &state() const { return m_start; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -78,6 +62,11 @@ private:
     void openMonthCalendar();
     // The month calendar, while it is open, follows the data file and the day.
     void refreshMonthCalendar();
+    // Shows the view again when another program changed the data file; the
+    // text being edited is never replaced. A file gone, unreadable or with a
+    // damaged header is told in the text box, without a message box, and
+    // the view comes back once the file is right again.
+    void dataFileChanged();
 
     void placeFromSettings();
     [[nodiscard]] bool openDataFile();
@@ -101,7 +90,13 @@ private:
     [[nodiscard]] QSize frameExtra() const;
 
     Environment m_env;
-    State m_start;
+    const geometry::Constants m_layout;
+    // Decided at start-up: the data file, the archive and the other files of its folder.
+    schedule::DataPaths m_paths;
+    // NoticeBefore and NoticeAfter: the defaults until a view reads a valid header.
+    schedule::NoticeDays m_notice;
+    // The day the view was last built for; the timer builds it again on another.
+    QDate LastShownDay;
 
     bool m_editing = false;
     bool m_saving = false;
@@ -119,6 +114,7 @@ private:
     // What quitting writes back while the user has not moved or resized it.
     KeptPlacement m_kept;
     bool m_placementFailed = false;
+    bool m_wasActive = false; // the user has had the window in front of them
 
     QPlainTextEdit *Text1;
     QPushButton *cmdCalender;

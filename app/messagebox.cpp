@@ -12,8 +12,9 @@
 MessageBox::MessageBox(Icon icon, const QString &text, StandardButtons buttons, QWidget *parent)
     : QMessageBox(icon, QStringLiteral("Kolven"), QString(), buttons, parent),
       m_text(text),
-      m_frame(new FrameWatch(this, [this] { centreOnOwner(this, m_frame->margins()); }))
+      m_frame(new FrameWatch(this))
 {
+    connect(m_frame, &FrameWatch::marginsChanged, this, [this] { centreOnOwner(this, m_frame->margins()); });
     // A path or a line of the data file may hold what looks like markup.
     setTextFormat(Qt::PlainText);
 }

@@ -40,69 +40,69 @@ QString dayHeading(QDate day)
 
 MonthCalendar::MonthCalendar(QWidget *owner)
     : QWidget(owner, Qt::Window),
-      cmdPREV(new QToolButton(this)),
-      lblMONTH(new QLabel(this)),
-      cmdNEXT(new QToolButton(this)),
-      calMONTH(new QCalendarWidget(this)),
-      lblDAY(new QLabel(this)),
-      txtDAY(new QPlainTextEdit(this)),
-      lblNOTE(new QLabel(Legend, this))
+      m_previousMonth(new QToolButton(this)),
+      m_monthTitle(new QLabel(this)),
+      m_nextMonth(new QToolButton(this)),
+      m_grid(new QCalendarWidget(this)),
+      m_dayHeading(new QLabel(this)),
+      m_dayEntries(new QPlainTextEdit(this)),
+      m_legend(new QLabel(Legend, this))
 {
     setObjectName(QStringLiteral("MonthCalendar"));
     setFont(fonts::proportional(9));
     resize(400, 520);
 
     const std::pair<QWidget *, const char *> names[] = {
-        {cmdPREV, "cmdPREV"}, {lblMONTH, "lblMONTH"}, {cmdNEXT, "cmdNEXT"}, {calMONTH, "calMONTH"},
-        {lblDAY, "lblDAY"},   {txtDAY, "txtDAY"},     {lblNOTE, "lblNOTE"}};
+        {m_previousMonth, "previousMonth"}, {m_monthTitle, "monthTitle"}, {m_nextMonth, "nextMonth"},
+        {m_grid, "grid"}, {m_dayHeading, "dayHeading"}, {m_dayEntries, "dayEntries"}, {m_legend, "legend"}};
     for (const auto &[control, name] : names)
         control->setObjectName(QLatin1String(name));
 
-    cmdPREV->setArrowType(Qt::LeftArrow);
-    cmdNEXT->setArrowType(Qt::RightArrow);
-    cmdPREV->setAccessibleName(QStringLiteral("前の月"));
-    cmdNEXT->setAccessibleName(QStringLiteral("次の月"));
+    m_previousMonth->setArrowType(Qt::LeftArrow);
+    m_nextMonth->setArrowType(Qt::RightArrow);
+    m_previousMonth->setAccessibleName(QStringLiteral("前の月"));
+    m_nextMonth->setAccessibleName(QStringLiteral("次の月"));
     // The keys stay with the grid.
-    cmdPREV->setFocusPolicy(Qt::NoFocus);
-    cmdNEXT->setFocusPolicy(Qt::NoFocus);
-    lblMONTH->setFont(fonts::proportional(12));
-    lblMONTH->setAlignment(Qt::AlignCenter);
+    m_previousMonth->setFocusPolicy(Qt::NoFocus);
+    m_nextMonth->setFocusPolicy(Qt::NoFocus);
+    m_monthTitle->setFont(fonts::proportional(12));
+    m_monthTitle->setAlignment(Qt::AlignCenter);
 
     // The title row stands in for the widget's own, which names the month
     // and the year apart.
-    calMONTH->setNavigationBarVisible(false);
-    calMONTH->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-    calMONTH->setFirstDayOfWeek(Qt::Sunday);
-    calMONTH->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-    calMONTH->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calMONTH->setWeekdayTextFormat(Qt::Sunday, weekdayFormat(Qt::red));
-    calMONTH->setWeekdayTextFormat(Qt::Saturday, weekdayFormat(Qt::blue));
-    calMONTH->setAccessibleName(QStringLiteral("月カレンダー"));
+    m_grid->setNavigationBarVisible(false);
+    m_grid->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_grid->setFirstDayOfWeek(Qt::Sunday);
+    m_grid->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    m_grid->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_grid->setWeekdayTextFormat(Qt::Sunday, weekdayFormat(Qt::red));
+    m_grid->setWeekdayTextFormat(Qt::Saturday, weekdayFormat(Qt::blue));
+    m_grid->setAccessibleName(QStringLiteral("月カレンダー"));
 
-    txtDAY->setReadOnly(true);
-    txtDAY->setFont(fonts::fixedPitch(9.75));
-    txtDAY->setAccessibleName(QStringLiteral("選んだ日の予定"));
-    txtDAY->setFocusPolicy(Qt::ClickFocus);
+    m_dayEntries->setReadOnly(true);
+    m_dayEntries->setFont(fonts::fixedPitch(9.75));
+    m_dayEntries->setAccessibleName(QStringLiteral("選んだ日の予定"));
+    m_dayEntries->setFocusPolicy(Qt::ClickFocus);
 
     auto *title = new QHBoxLayout;
-    title->addWidget(cmdPREV);
-    title->addWidget(lblMONTH, 1);
-    title->addWidget(cmdNEXT);
+    title->addWidget(m_previousMonth);
+    title->addWidget(m_monthTitle, 1);
+    title->addWidget(m_nextMonth);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(title);
-    layout->addWidget(calMONTH, 3);
-    layout->addWidget(lblDAY);
-    layout->addWidget(txtDAY, 2);
-    layout->addWidget(lblNOTE);
+    layout->addWidget(m_grid, 3);
+    layout->addWidget(m_dayHeading);
+    layout->addWidget(m_dayEntries, 2);
+    layout->addWidget(m_legend);
 
-    connect(cmdPREV, &QToolButton::clicked, calMONTH, &QCalendarWidget::showPreviousMonth);
-    connect(cmdNEXT, &QToolButton::clicked, calMONTH, &QCalendarWidget::showNextMonth);
-    connect(calMONTH, &QCalendarWidget::currentPageChanged, this, &MonthCalendar::calMONTH_PageChanged);
-    connect(calMONTH, &QCalendarWidget::selectionChanged, this, &MonthCalendar::calMONTH_SelectionChanged);
-    connect(calMONTH, &QCalendarWidget::activated, this, &MonthCalendar::showDay);
+    connect(m_previousMonth, &QToolButton::clicked, m_grid, &QCalendarWidget::showPreviousMonth);
+    connect(m_nextMonth, &QToolButton::clicked, m_grid, &QCalendarWidget::showNextMonth);
+    connect(m_grid, &QCalendarWidget::currentPageChanged, this, &MonthCalendar::markShownMonth);
+    connect(m_grid, &QCalendarWidget::selectionChanged, this, &MonthCalendar::showSelectedDay);
+    connect(m_grid, &QCalendarWidget::activated, this, &MonthCalendar::showDay);
     // The grid's own Home goes to the first of the month, and it takes the
     // key before any shortcut could.
-    calMONTH->findChild<QAbstractItemView *>()->installEventFilter(this);
+    m_grid->findChild<QAbstractItemView *>()->installEventFilter(this);
 }
 
 void MonthCalendar::open(const QString &datFile, QDate today, schedule::NoticeDays notice)
@@ -113,12 +113,12 @@ void MonthCalendar::open(const QString &datFile, QDate today, schedule::NoticeDa
     readFile();
     {
         // Drawn once below, whether or not the page and the day change.
-        const QSignalBlocker quiet(calMONTH);
-        calMONTH->setSelectedDate(today);
+        const QSignalBlocker quiet(m_grid);
+        m_grid->setSelectedDate(today);
     }
-    calMONTH_PageChanged();
+    markShownMonth();
     showDay(today);
-    calMONTH->setFocus();
+    m_grid->setFocus();
 }
 
 void MonthCalendar::refresh(QDate today, schedule::NoticeDays notice)
@@ -132,8 +132,8 @@ void MonthCalendar::refresh(QDate today, schedule::NoticeDays notice)
     const std::optional<QByteArray> now = m_file ? std::optional(m_file->bytes) : std::nullopt;
     if (sameDay && now == shown && m_error == shownError)
         return;
-    calMONTH_PageChanged();
-    showDay(calMONTH->selectedDate());
+    markShownMonth();
+    showDay(m_grid->selectedDate());
 }
 
 void MonthCalendar::readFile()
@@ -144,14 +144,14 @@ void MonthCalendar::readFile()
 }
 
 // Marks the days of the month now shown and titles the window with it.
-void MonthCalendar::calMONTH_PageChanged()
+void MonthCalendar::markShownMonth()
 {
-    const QDate first(calMONTH->yearShown(), calMONTH->monthShown(), 1);
+    const QDate first(m_grid->yearShown(), m_grid->monthShown(), 1);
     const QString title = schedule::monthTitle(first);
     setWindowTitle(title);
-    lblMONTH->setText(title);
+    m_monthTitle->setText(title);
 
-    calMONTH->setDateTextFormat(QDate(), QTextCharFormat());
+    m_grid->setDateTextFormat(QDate(), QTextCharFormat());
     QTextCharFormat marked;
     marked.setFontWeight(QFont::Bold);
     marked.setBackground(QColor(255, 236, 179));
@@ -161,18 +161,18 @@ void MonthCalendar::calMONTH_PageChanged()
         const schedule::MonthMarks marks = schedule::monthMarks(*m_file, m_notice, first);
         for (int day = 1; day <= first.daysInMonth(); ++day) {
             if (marks.marked(day))
-                calMONTH->setDateTextFormat(first.addDays(day - 1), marked);
+                m_grid->setDateTextFormat(first.addDays(day - 1), marked);
         }
     }
-    QTextCharFormat today = calMONTH->dateTextFormat(m_today);
+    QTextCharFormat today = m_grid->dateTextFormat(m_today);
     today.setFontUnderline(true);
     today.setToolTip(today.toolTip().isEmpty() ? QStringLiteral("今日") : QStringLiteral("今日・") + today.toolTip());
-    calMONTH->setDateTextFormat(m_today, today);
+    m_grid->setDateTextFormat(m_today, today);
 }
 
-void MonthCalendar::calMONTH_SelectionChanged()
+void MonthCalendar::showSelectedDay()
 {
-    showDay(calMONTH->selectedDate());
+    showDay(m_grid->selectedDate());
 }
 
 // Esc reaches here from the grid and the entries, which leave it alone.
@@ -188,7 +188,7 @@ bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Home
         && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
-        calMONTH->setSelectedDate(m_today);
+        m_grid->setSelectedDate(m_today);
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -196,13 +196,13 @@ bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
 
 void MonthCalendar::showDay(QDate day)
 {
-    lblDAY->setText(dayHeading(day));
+    m_dayHeading->setText(dayHeading(day));
     if (!m_file) {
-        txtDAY->setPlainText(m_error);
-        lblNOTE->setText(Legend);
+        m_dayEntries->setPlainText(m_error);
+        m_legend->setText(Legend);
         return;
     }
     const schedule::ShowResult entries = schedule::viewOfOwnDays(*m_file, m_today, m_notice, day, day);
-    txtDAY->setPlainText(entries.lines.isEmpty() ? QStringLiteral("予定はありません。") : entries.lines.join(u'\n'));
-    lblNOTE->setText(entries.headerDamaged ? schedule::DamagedHeaderMessage.toString() : Legend);
+    m_dayEntries->setPlainText(entries.lines.isEmpty() ? QStringLiteral("予定はありません。") : entries.lines.join(u'\n'));
+    m_legend->setText(entries.headerDamaged ? schedule::DamagedHeaderMessage.toString() : Legend);
 }

@@ -38,8 +38,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void calMONTH_PageChanged();
-    void calMONTH_SelectionChanged();
+    void markShownMonth();
+    void showSelectedDay();
 
     void readFile();
     void showDay(QDate day);
@@ -50,11 +50,11 @@ private:
     QDate m_today;
     schedule::NoticeDays m_notice;
 
-    QToolButton *cmdPREV;
-    QLabel *lblMONTH;
-    QToolButton *cmdNEXT;
-    QCalendarWidget *calMONTH;
-    QLabel *lblDAY;
-    QPlainTextEdit *txtDAY;
-    QLabel *lblNOTE;
+    QToolButton *m_previousMonth;
+    QLabel *m_monthTitle;
+    QToolButton *m_nextMonth;
+    QCalendarWidget *m_grid;
+    QLabel *m_dayHeading;
+    QPlainTextEdit *m_dayEntries;
+    QLabel *m_legend;
 };

@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "calendarchoice.h"
+#include "calendarcommand.h"
 #include "centring.h"
 #include "commandbutton.h"
 #include "dialogs.h"
@@ -14,24 +15,9 @@
 #include "settings/profile.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-// The command line that starts the chosen program; quoted when its path
-// holds blanks, since the command is split at blanks when it is started.
-QString commandFor(const QString &path)
-{
-    const QString native = QDir::toNativeSeparators(path);
-    if (native.contains(u' ') || native.contains(u'\t'))
-        return u'"' + native + u'"';
-    return native;
-}
-
-} // namespace
 
 frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *parent)
     // A fixed dialog border with a close box and no minimize or maximize
@@ -45,12 +31,13 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
       lblCalender(new QLabel(QStringLiteral("カレンダープログラム"), this)),
       cmdCalender(new QPushButton(QStringLiteral("参照"), this)),
       txtCalender(new QLineEdit(this)),
-      lblCalenderOpens(new QLabel(this)),
+      m_calendarOpens(new QLabel(this)),
       chkClean(new QCheckBox(QStringLiteral("古いデータを整理"), this)),
       cmdOK(new CommandButton(QStringLiteral("決定(&O)"), this)),
       cmdEXIT(new CommandButton(QStringLiteral("中止(&X)"), this)),
-      m_frame(new FrameWatch(this, [this] { centreOnOwner(this, m_frame->margins()); }))
+      m_frame(new FrameWatch(this))
 {
+    connect(m_frame, &FrameWatch::marginsChanged, this, [this] { centreOnOwner(this, m_frame->margins()); });
     setObjectName(QStringLiteral("frmOPTION"));
     setWindowTitle(QStringLiteral("オプション設定"));
     setFont(fonts::proportional(9));
@@ -58,14 +45,14 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     // Screen readers name the command box by its label, and tell the two belong together.
     lblCalender->setBuddy(txtCalender);
     txtCalender->setAccessibleName(lblCalender->text());
-    lblCalenderOpens->setFont(fonts::proportional(8.25));
+    m_calendarOpens->setFont(fonts::proportional(8.25));
 
     chkSIZE->setObjectName(QStringLiteral("chkSIZE"));
     chkPOSITION->setObjectName(QStringLiteral("chkPOSITION"));
     lblCalender->setObjectName(QStringLiteral("lblCalender"));
     cmdCalender->setObjectName(QStringLiteral("cmdCalender"));
     txtCalender->setObjectName(QStringLiteral("txtCalender"));
-    lblCalenderOpens->setObjectName(QStringLiteral("lblCalenderOpens"));
+    m_calendarOpens->setObjectName(QStringLiteral("calendarOpens"));
     chkClean->setObjectName(QStringLiteral("chkClean"));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdEXIT->setObjectName(QStringLiteral("cmdEXIT"));
@@ -81,7 +68,7 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     lblCalender->resize(lblCalender->size().expandedTo(lblCalender->sizeHint()));
     place(cmdCalender, 2040, 430, 555, 255);
     place(txtCalender, 180, 720, 2415, 255);
-    place(lblCalenderOpens, 240, 1020, 2355, 180);
+    place(m_calendarOpens, 240, 1020, 2355, 180);
     place(chkClean, 240, 1320, 1815, 255);
     place(cmdOK, 480, 1680, 795, 315);
     place(cmdEXIT, 1500, 1680, 795, 315);
@@ -91,7 +78,7 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     connect(cmdCalender, &QPushButton::clicked, this, &frmOPTION::cmdCalender_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmOPTION::cmdOK_Click);
     connect(cmdEXIT, &QPushButton::clicked, this, &frmOPTION::cmdEXIT_Click);
-    connect(txtCalender, &QLineEdit::textChanged, this, &frmOPTION::txtCalender_Change);
+    connect(txtCalender, &QLineEdit::textChanged, this, &frmOPTION::commandEdited);
 
     Form_Load();
 }
@@ -122,7 +109,7 @@ void frmOPTION::cmdCalender_Click()
     if (!chosen.isEmpty())
         m_chosenFile = chosen;
     if (!m_chosenFile.isEmpty())
-        txtCalender->setText(commandFor(m_chosenFile));
+        txtCalender->setText(calendarcommand::forProgram(m_chosenFile));
 }
 
 void frmOPTION::cmdOK_Click()
@@ -154,9 +141,9 @@ void frmOPTION::cmdOK_Click()
     accept();
 }
 
-void frmOPTION::txtCalender_Change()
+void frmOPTION::commandEdited()
 {
-    lblCalenderOpens->setText(calendarchoice::whatItOpens(txtCalender->text()));
+    m_calendarOpens->setText(calendarchoice::whatItOpens(txtCalender->text()));
 }
 
 void frmOPTION::cmdEXIT_Click()

@@ -45,7 +45,7 @@ private:
     void cmdCalender_Click();
     void cmdOK_Click();
     void cmdEXIT_Click();
-    void txtCalender_Change();
+    void commandEdited();
 
     void place(QWidget *control, int left, int top, int width, int height);
 
@@ -59,7 +59,7 @@ private:
     QLabel *lblCalender;
     QPushButton *cmdCalender;
     QLineEdit *txtCalender;
-    QLabel *lblCalenderOpens; // which calendar 暦 opens with the command in the box
+    QLabel *m_calendarOpens; // which calendar 暦 opens with the command in the box
     QCheckBox *chkClean;
     QPushButton *cmdOK;
     QPushButton *cmdEXIT;

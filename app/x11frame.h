@@ -2,6 +2,7 @@
 
 #include <QMargins>
 
+#include <chrono>
 #include <optional>
 
 class QWindow;
@@ -21,6 +22,12 @@ namespace x11frame {
 // window's device pixel ratio); nullopt when the manager has not set them
 // (yet, or ever: some managers never tell) or the window is not on X11.
 [[nodiscard]] std::optional<QMargins> extents(const QWindow *window);
+
+// Asks the window manager, before the window is first shown, which frame it
+// will draw around it (_NET_REQUEST_FRAME_EXTENTS), so that the window can be
+// placed right at once instead of moved once it shows; waits up to wait for
+// the answer. A manager that does not offer this is not asked.
+void requestExtents(const QWindow *window, std::chrono::milliseconds wait);
 
 // Whether a native event tells that the frame widths of the window with the
 // given id have changed.

@@ -9,6 +9,8 @@
 
 #include <random>
 
+using namespace Qt::StringLiterals;
+
 namespace benchfiles {
 
 namespace {
@@ -81,18 +83,18 @@ const std::vector<DataCase> &limitCases()
          [] { return atTheLimits(QStringLiteral("@10,2"), [](int) { return QStringLiteral("a"); }); }, true},
         // Views of hundreds of millions of lines.
         {"weekly_lines_header_32767",
-         [] { return atTheLimits(QStringLiteral("@32767,32767"), [](int i) { return weekday(i) + u" x"_qs; }); }, true},
+         [] { return atTheLimits(QStringLiteral("@32767,32767"), [](int i) { return weekday(i) + u" x"_s; }); }, true},
         {"monthly_lines_header_32767",
          [] {
              return atTheLimits(QStringLiteral("@32767,32767"),
-                                [](int i) { return QString::number(i % 31 + 1) + u" x"_qs; });
+                                [](int i) { return QString::number(i % 31 + 1) + u" x"_s; });
          },
          true},
         // Entries whose dates an iCalendar rule cannot give: each is listed.
         {"nth_weekdays_outside_the_month",
          [] {
              return atTheLimits(QStringLiteral("@10,2"), [](int i) {
-                 return QString::number(QList<int>{0, 5, 6, 7, 8, 9}[i % 6]) + weekday(i) + u" 会議 "_qs
+                 return QString::number(QList<int>{0, 5, 6, 7, 8, 9}[i % 6]) + weekday(i) + u" 会議 "_s
                      + QString::number(i);
              });
          },
@@ -131,9 +133,9 @@ const std::vector<DataCase> &limitCases()
         {"one_line_of_4MB", [] { return "@10,2\r\n" + QByteArray(4 * MiB, 'x'); }, false},
         // A few kilobytes whose whole view runs to millions of lines.
         {"header_32767_1000_wednesday_lines",
-         [] { return "@32767,32767\r\n" + cp932({u"水 x"_qs}).repeated(1000); }, true},
+         [] { return "@32767,32767\r\n" + cp932({u"水 x"_s}).repeated(1000); }, true},
         {"header_32767_3000_wednesday_lines",
-         [] { return "@32767,32767\r\n" + cp932({u"水 x"_qs}).repeated(3000); }, true},
+         [] { return "@32767,32767\r\n" + cp932({u"水 x"_s}).repeated(3000); }, true},
     };
     return cases;
 }

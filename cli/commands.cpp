@@ -134,7 +134,7 @@ Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const QDate
     Outcome o;
     o.bytes = schedule::toICalendar(file, from, to, now);
     // As in the view: the export still runs, with the default notice days.
-    if (schedule::headerOf(file.lines).damaged)
+    if (schedule::headerOf(file.lines).damaged())
         o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }

@@ -64,26 +64,29 @@ QString halfWidth(QStringView spec)
     return r;
 }
 
-QString damagedHeader(const DataFile &file)
+QString headerFaultReason(HeaderFault fault)
 {
-    QString reason;
-    if (file.lines.isEmpty()) {
-        reason = QStringLiteral("ファイルが空です");
-    } else {
-        const QString &line = file.lines[0];
-        const qsizetype comma = line.indexOf(u',');
-        if (!line.startsWith(u'@'))
-            reason = QStringLiteral("1 行目が「@」で始まっていません");
-        else if (comma < 0)
-            reason = QStringLiteral("「,」がありません");
-        else if (comma == 1)
-            reason = QStringLiteral("「@」と「,」の間に日数がありません");
-        else
-            reason = QStringLiteral("日数が -32768～32767 の範囲外です");
+    switch (fault) {
+    case HeaderFault::EmptyFile:
+        return QStringLiteral("ファイルが空です");
+    case HeaderFault::NoAtSign:
+        return QStringLiteral("1 行目が「@」で始まっていません");
+    case HeaderFault::NoComma:
+        return QStringLiteral("「,」がありません");
+    case HeaderFault::NoDays:
+        return QStringLiteral("「@」と「,」の間に日数がありません");
+    case HeaderFault::OutOfRange:
+    case HeaderFault::None:
+        break;
     }
+    return QStringLiteral("日数が -32768～32767 の範囲外です");
+}
+
+QString damagedHeader(HeaderFault fault)
+{
     const NoticeDays defaults;
     return QStringLiteral("告知日数設定が破損しています（%1）。各予定は既定の %2 日前から %3 日後まで表示されます。")
-        .arg(reason, number(defaults.before), number(defaults.after));
+        .arg(headerFaultReason(fault), number(defaults.before), number(defaults.after));
 }
 
 // Why a line that looks like an entry is shown every day, or never; nothing
@@ -124,19 +127,25 @@ std::optional<QString> notReadAsEntry(const QString &line, const ViewLine &parse
     if (half != parsed.spec && parseViewLine(half + line.sliced(parsed.spec.size()), notice).kind == LineKind::Entry)
         return QStringLiteral("「%1」に全角の数字か「／」があるため日付として読まれず、%2").arg(parsed.spec, everyDay);
 
-    if (parsed.reason == AlwaysShownReason::NotASpec) {
-        const QString &x = parsed.field;
-        if (x.size() == 1 || isAsciiDigit(x[1]))
-            return QStringLiteral("「%1」は 1～31 の日ではないため、%2").arg(x, everyDay);
-        if (isAsciiDigit(x[0]))
-            return QStringLiteral("「%1」の 2 文字目「%2」が数字ではないため、%3").arg(x, x[1], everyDay);
+    const QString &x = parsed.field;
+    switch (parsed.reason) {
+    case AlwaysShownReason::NotADay:
+        return QStringLiteral("「%1」は 1～31 の日ではないため、%2").arg(x, everyDay);
+    case AlwaysShownReason::NotAnNthWeekday:
+        return QStringLiteral("「%1」の 2 文字目「%2」が数字ではないため、%3").arg(x, x[1], everyDay);
+    case AlwaysShownReason::NotASpec:
         return QStringLiteral("「%1」は日・曜日・第 n 曜日のどの形でもないため、%2").arg(x, everyDay);
+    case AlwaysShownReason::NotANumber:
+        return QStringLiteral("「%1」が数ではないため、%2").arg(x, everyDay);
+    case AlwaysShownReason::OutOfRange:
+        if (!x.isEmpty())
+            return QStringLiteral("「%1」が -32768～32767 の範囲外のため、%2").arg(x, everyDay);
+        return QStringLiteral("日数指定「%1」が -32768～32767 の範囲外のため、%2").arg(parsed.token, everyDay);
+    case AlwaysShownReason::None:
+    case AlwaysShownReason::NoSpec:
+        break;
     }
-    if (parsed.reason == AlwaysShownReason::NotANumber)
-        return QStringLiteral("「%1」が数ではないため、%2").arg(parsed.field, everyDay);
-    if (!parsed.field.isEmpty())
-        return QStringLiteral("「%1」が -32768～32767 の範囲外のため、%2").arg(parsed.field, everyDay);
-    return QStringLiteral("日数指定「%1」が -32768～32767 の範囲外のため、%2").arg(parsed.token, everyDay);
+    return std::nullopt;
 }
 
 // What an nth weekday n = 0 or 5 to 9 becomes; nothing for 1 to 4, which
@@ -224,7 +233,7 @@ std::optional<QString> movedDate(const ViewLine &parsed)
     return std::nullopt;
 }
 
-// A word of signs and digits that is not a token of at most 8 characters.
+// A word of signs and digits, most likely meant as an option token.
 bool looksLikeToken(QStringView word)
 {
     bool digit = false;
@@ -241,20 +250,21 @@ bool looksLikeToken(QStringView word)
 // otherwise than the view; nothing when the entry's token is read alike.
 std::optional<QString> tokenProblem(const QString &line, const ViewLine &parsed, NoticeDays notice)
 {
+    const QStringView rest = QStringView(line).sliced(parsed.spec.size() + 1);
     if (parsed.token.isEmpty()) {
-        const QStringView rest = QStringView(line).sliced(parsed.spec.size() + 1);
-        if (!rest.startsWith(u'+') && !rest.startsWith(u'-'))
+        const TokenFault fault = optionTokenFault(rest, ViewTokenMax);
+        if (fault == TokenFault::NoSign)
             return std::nullopt;
-        const qsizetype space = rest.indexOf(u' ');
-        const QStringView word = space < 0 ? rest : rest.first(space);
+        // Up to the first space; the whole rest when there is none.
+        const QStringView word = rest.left(rest.indexOf(u' '));
         if (!looksLikeToken(word))
             return std::nullopt;
-        if (space < 0)
+        if (fault == TokenFault::NoSpace)
             return QStringLiteral("「%1」の後に空白と本文がないため日数指定にならず、本文として表示されます。").arg(word);
-        return QStringLiteral("「%1」は %2 文字あり 8 文字を超えるため日数指定にならず、本文として表示されます。")
-            .arg(word, number(word.size()));
+        return QStringLiteral("「%1」は %2 文字あり %3 文字を超えるため日数指定にならず、本文として表示されます。")
+            .arg(word, number(word.size()), number(ViewTokenMax));
     }
-    if (parsed.token.size() > CleanTokenMax && parsed.date.kind == SpecKind::OneOff && parsed.spec.count(u'/') == 2)
+    if (parsed.date.kind == SpecKind::OneOff && cleanupTakesAsOneOff(parsed.spec) && cleanupToken(rest) != parsed.token)
         return QStringLiteral("日数指定「%1」は %2 文字あり、整理では読まれません。整理では後の日数を既定の %3 日とします。")
             .arg(parsed.token, number(parsed.token.size()), number(notice.after));
     return std::nullopt;
@@ -266,8 +276,8 @@ std::vector<Finding> checkDataFile(const DataFile &file, QDate today)
 {
     std::vector<Finding> findings;
     const HeaderReading header = headerOf(file.lines);
-    if (header.damaged)
-        findings.push_back({1, damagedHeader(file)});
+    if (header.damaged())
+        findings.push_back({1, damagedHeader(header.fault)});
     const NoticeDays notice = header.notice;
 
     for (qsizetype i = 1; i < file.lines.size(); ++i) {

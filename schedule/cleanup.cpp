@@ -17,14 +17,13 @@ namespace schedule {
 namespace {
 
 // Whether an entry is a one-off date whose date plus after-days lies before
-// today. A spec counts as a full date by its two slashes alone; lines whose
-// fields or token values cannot be read are kept.
+// today; lines whose fields or token values cannot be read are kept.
 bool isExpired(const QString &line, qsizetype space, DayNumber today, int noticeAfter)
 {
     const QString spec = line.first(space);
-    if (spec.count(u'/') != 2)
+    if (!cleanupTakesAsOneOff(spec))
         return false;
-    const QString token = optionToken(QStringView(line).sliced(space + 1), CleanTokenMax);
+    const QString token = cleanupToken(QStringView(line).sliced(space + 1));
     const auto days = tokenDays(token, NoticeDays{0, noticeAfter});
     if (!days)
         return false;

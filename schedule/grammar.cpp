@@ -68,8 +68,9 @@ SpecReading readTwoFields(const QString &monthField, const QString &x)
 SpecReading readOneField(const QString &x)
 {
     SpecReading r;
+    const bool dayForm = x.size() == 1 || isDigit(x[1]);
     const double number = readNumber(x);
-    if ((x.size() == 1 || isDigit(x[1])) && number > 0 && number <= 31) {
+    if (dayForm && number > 0 && number <= 31) {
         const FieldValue day = readField(x);
         if (day.problem != AlwaysShownReason::None)
             return fault(day.problem, x);
@@ -92,6 +93,10 @@ SpecReading readOneField(const QString &x)
             return r;
         }
     }
+    if (dayForm)
+        return fault(AlwaysShownReason::NotADay, x);
+    if (isDigit(x[0]))
+        return fault(AlwaysShownReason::NotAnNthWeekday, x);
     return fault(AlwaysShownReason::NotASpec, x);
 }
 
@@ -135,26 +140,39 @@ SplitFields DataSplit(const QString &text, QChar delimiter, int maxFields)
 
 std::optional<NoticeDays> readHeader(const QString &line)
 {
-    if (!line.startsWith(u'@'))
+    const HeaderReading r = headerOf({line});
+    if (r.damaged())
         return std::nullopt;
-    const qsizetype comma = line.indexOf(u',');
-    if (comma < 2)
-        return std::nullopt;
-    const auto before = readInteger(QStringView(line).sliced(1, comma));
-    const auto after = readInteger(QStringView(line).sliced(comma + 1));
-    if (!before || !after)
-        return std::nullopt;
-    return NoticeDays{*before, *after};
+    return r.notice;
+}
+
+TokenFault optionTokenFault(QStringView rest, int maxLength)
+{
+    if (rest.isEmpty() || (rest[0] != u'+' && rest[0] != u'-'))
+        return TokenFault::NoSign;
+    const qsizetype space = rest.indexOf(u' ');
+    if (space < 0)
+        return TokenFault::NoSpace;
+    if (space > maxLength)
+        return TokenFault::TooLong;
+    return TokenFault::None;
 }
 
 QString optionToken(QStringView rest, int maxLength)
 {
-    if (rest.isEmpty() || (rest[0] != u'+' && rest[0] != u'-'))
+    if (optionTokenFault(rest, maxLength) != TokenFault::None)
         return {};
-    const qsizetype space = rest.indexOf(u' ');
-    if (space < 1 || space > maxLength)
-        return {};
-    return rest.first(space).toString();
+    return rest.first(rest.indexOf(u' ')).toString();
+}
+
+bool cleanupTakesAsOneOff(QStringView spec)
+{
+    return spec.count(u'/') == 2;
+}
+
+QString cleanupToken(QStringView rest)
+{
+    return optionToken(rest, CleanTokenMax);
 }
 
 std::optional<NoticeDays> tokenDays(QStringView token, NoticeDays notice)
@@ -181,8 +199,22 @@ std::optional<NoticeDays> tokenDays(QStringView token, NoticeDays notice)
 
 HeaderReading headerOf(const QStringList &lines, NoticeDays fallback)
 {
-    const std::optional<NoticeDays> header = lines.isEmpty() ? std::nullopt : readHeader(lines.first());
-    return {header.value_or(fallback), !header};
+    const auto damaged = [&fallback](HeaderFault fault) { return HeaderReading{fallback, fault}; };
+    if (lines.isEmpty())
+        return damaged(HeaderFault::EmptyFile);
+    const QString &line = lines.first();
+    if (!line.startsWith(u'@'))
+        return damaged(HeaderFault::NoAtSign);
+    const qsizetype comma = line.indexOf(u',');
+    if (comma < 0)
+        return damaged(HeaderFault::NoComma);
+    if (comma == 1)
+        return damaged(HeaderFault::NoDays);
+    const auto before = readInteger(QStringView(line).sliced(1, comma));
+    const auto after = readInteger(QStringView(line).sliced(comma + 1));
+    if (!before || !after)
+        return damaged(HeaderFault::OutOfRange);
+    return {NoticeDays{*before, *after}, HeaderFault::None};
 }
 
 ViewLine parseViewLine(const QString &line, NoticeDays notice)

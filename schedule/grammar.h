@@ -32,11 +32,22 @@ struct SplitFields {
 // when N or M does not fit a 16-bit integer.
 [[nodiscard]] std::optional<NoticeDays> readHeader(const QString &line);
 
+// Why line 1 of a file is no valid header.
+enum class HeaderFault {
+    None,
+    EmptyFile,  // there is no line 1
+    NoAtSign,   // the first character is not "@"
+    NoComma,    // no "," follows the "@"
+    NoDays,     // the "," comes right after the "@"
+    OutOfRange, // N or M outside -32768 to 32767
+};
+
 // What line 1 of a file sets: its notice days, or fallback when the file is
-// empty or line 1 is no valid header (damaged).
+// empty or line 1 is no valid header (damaged, and why).
 struct HeaderReading {
     NoticeDays notice;
-    bool damaged = false;
+    HeaderFault fault = HeaderFault::None;
+    [[nodiscard]] bool damaged() const { return fault != HeaderFault::None; }
 };
 [[nodiscard]] HeaderReading headerOf(const QStringList &lines, NoticeDays fallback = {});
 
@@ -72,7 +83,10 @@ enum class LineKind {
 enum class AlwaysShownReason {
     None,            // not an always-shown line
     NoSpec,          // no space, or the first space at position 1
-    NotASpec,        // one field that is no monthly day, weekday or nth weekday
+    NotADay,         // one field of a day's form ("0", "32", "-5") outside 1 to 31
+    NotAnNthWeekday, // one field of a digit and a second character that is
+                     // neither a digit nor, alone, a weekday ("3水曜", "1x")
+    NotASpec,        // one field in none of the forms of a day, weekday or nth weekday
     NotANumber,      // a field the integer conversion cannot read
     OutOfRange,      // a number outside -32768 to 32767
 };
@@ -82,8 +96,9 @@ struct ViewLine {
     AlwaysShownReason reason = AlwaysShownReason::None;
     QString spec;  // the characters before the first space
     QString token; // the option token; empty when there is none
-    // For NotANumber and OutOfRange, the spec field the integer conversion
-    // cannot read; empty when the token's days are out of range instead.
+    // The spec field at fault for every reason but NoSpec: for NotANumber
+    // and OutOfRange the one the integer conversion cannot read, empty when
+    // the token's days are out of range instead.
     QString field;
     QString text;  // what the view shows after the date
     DateSpec date;
@@ -103,6 +118,21 @@ inline constexpr int CleanTokenMax = 6;
 // The option token that starts rest R, when R begins with "+" or "-" and its
 // first space leaves a token of 1 to maxLength characters; empty otherwise.
 [[nodiscard]] QString optionToken(QStringView rest, int maxLength);
+
+// Why rest R starts with no option token of at most maxLength characters.
+enum class TokenFault {
+    None,    // it starts with one
+    NoSign,  // R does not begin with "+" or "-"
+    NoSpace, // no space ends the would-be token, so no text follows it
+    TooLong, // the first space comes after maxLength characters
+};
+[[nodiscard]] TokenFault optionTokenFault(QStringView rest, int maxLength);
+
+// Clean-up reads an entry by rules of its own: a spec is a one-off date by
+// its count of exactly two "/" alone, whatever its fields, and the option
+// token that starts the rest after the spec is at most CleanTokenMax long.
+[[nodiscard]] bool cleanupTakesAsOneOff(QStringView spec);
+[[nodiscard]] QString cleanupToken(QStringView rest);
 
 // The before and after days a token sets, defaults taken from notice;
 // nothing when a value does not fit a 16-bit integer.

@@ -14,12 +14,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString SaveCaption = u"保存(&S)"_qs;
-const QString EditCaption = u"編集(&E)"_qs;
-const QString UnsavedQuestion = u"編集内容が保存されていません。保存しますか？"_qs;
-const QString ChangedQuestion = u"データファイルが編集中に変更されています。上書きしますか？"_qs;
+const QString SaveCaption = u"保存(&S)"_s;
+const QString EditCaption = u"編集(&E)"_s;
+const QString UnsavedQuestion = u"編集内容が保存されていません。保存しますか？"_s;
+const QString ChangedQuestion = u"データファイルが編集中に変更されています。上書きしますか？"_s;
 
 } // namespace
 
@@ -33,8 +35,8 @@ private slots:
     void closingWithUnsavedEdits_data();
     void closingWithUnsavedEdits();
     void closingAfterAnUnchangedEdit();
-    void saveToReadOnlyFile();
-    void saveWhenTheDataFolderIsGone();
+    void failedSaveKeepsTheText_data();
+    void failedSaveKeepsTheText();
     void fileChangedOnDiskDuringEditing();
     void saveWaitsForAnotherWriterWithoutFreezing();
     void characterOutsideCodePage932();
@@ -44,8 +46,8 @@ private slots:
     void quit();
     void quitWritesBackWhatWasRead_data();
     void quitWritesBackWhatWasRead();
+    void calendarCommandThatCannotStart_data();
     void calendarCommandThatCannotStart();
-    void calendarProgramThatIsNoProgram();
     void calendarCommandIsSplitWithoutAShell();
     void dayChange();
 
@@ -85,11 +87,11 @@ void CommandsTest::editRoundTrip_data()
     QTest::addColumn<QString>("view");
 
     QTest::newRow("first-run file") << QByteArray("@10,2\r\n") << "@10,2\n\n" << "5 x"
-                                    << QByteArray("@10,2\r\n5 x\r\n\r\n") << u" 08/05(日)  4 x\n "_qs;
+                                    << QByteArray("@10,2\r\n5 x\r\n\r\n") << u" 08/05(日)  4 x\n "_s;
     QTest::newRow("lines come back in key order")
-        << cp932(u"@10,2\r\n5 花火\r\n7/30 旅行\r\n;8/15 お盆\r\n"_qs) << u"@10,2\n\n;8/15 お盆\n7/30 旅行\n5 花火\n"_qs
-        << "1 y" << cp932(u"@10,2\r\n1 y\r\n;8/15 お盆\r\n7/30 旅行\r\n5 花火\r\n\r\n"_qs)
-        << u" 07/30(月) -2 旅行\n 08/01(水)  0 y\n 08/05(日)  4 花火\n "_qs;
+        << cp932(u"@10,2\r\n5 花火\r\n7/30 旅行\r\n;8/15 お盆\r\n"_s) << u"@10,2\n\n;8/15 お盆\n7/30 旅行\n5 花火\n"_s
+        << "1 y" << cp932(u"@10,2\r\n1 y\r\n;8/15 お盆\r\n7/30 旅行\r\n5 花火\r\n\r\n"_s)
+        << u" 07/30(月) -2 旅行\n 08/01(水)  0 y\n 08/05(日)  4 花火\n "_s;
 }
 
 void CommandsTest::editRoundTrip()
@@ -125,7 +127,7 @@ void CommandsTest::unchangedEditLeavesTheFileAlone()
 {
     Desk desk;
     // Out of key order, so that a rewrite would show in the bytes.
-    const QByteArray data = cp932(u"@10,2\r\n5 花火\r\n\r\n;c\r\n"_qs);
+    const QByteArray data = cp932(u"@10,2\r\n5 花火\r\n\r\n;c\r\n"_s);
     Desk::write(desk.datFile(), data);
     const QDateTime past(QDate(2000, 1, 1), QTime(12, 0));
     {
@@ -187,31 +189,21 @@ void CommandsTest::closingAfterAnUnchangedEdit()
     QVERIFY(desk.dialogs.asked.isEmpty());
 }
 
-void CommandsTest::saveToReadOnlyFile()
+void CommandsTest::failedSaveKeepsTheText_data()
 {
-    Desk desk;
-    const auto window = desk.start();
-    QVERIFY(window);
-    const Controls c = controlsOf(*window);
-    c.edit->click();
-    QTest::keyClicks(c.text, "5 x");
-
-    QVERIFY(QFile::setPermissions(desk.datFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    if (QFile(desk.datFile()).open(QIODevice::WriteOnly | QIODevice::Append))
-        QSKIP("file permissions do not hold for the user running the tests");
-
-    c.edit->click();
-    QCOMPARE(desk.dialogs.told.size(), 1);
-    QVERIFY(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(desk.datFile())));
-    QVERIFY(inEditMode(c));
-    QCOMPARE(c.text->toPlainText(), "@10,2\n5 x\n");
-    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("read-only file") << u"read-only"_s;
+    QTest::newRow("data folder gone") << u"folder gone"_s;
 }
 
-void CommandsTest::saveWhenTheDataFolderIsGone()
+// The user is told what could not be written, and stays in edit mode with
+// the text as typed.
+void CommandsTest::failedSaveKeepsTheText()
 {
+    QFETCH(QString, problem);
     Desk desk;
     const QString folder = desk.path("data");
+    const QString datFile = folder + u"/KOLVEN.DAT"_s;
     QVERIFY(QDir().mkdir(folder));
     desk.argumentText = folder;
     const auto window = desk.start();
@@ -220,13 +212,24 @@ void CommandsTest::saveWhenTheDataFolderIsGone()
     c.edit->click();
     QTest::keyClicks(c.text, "5 x");
 
-    QVERIFY(QDir(folder).removeRecursively());
+    QString named; // what the message must name
+    if (problem == u"read-only") {
+        QVERIFY(QFile::setPermissions(datFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        if (QFile(datFile).open(QIODevice::WriteOnly | QIODevice::Append))
+            QSKIP("file permissions do not hold for the user running the tests");
+        named = datFile;
+    } else {
+        QVERIFY(QDir(folder).removeRecursively());
+        named = folder;
+    }
     c.edit->click();
     QCOMPARE(desk.dialogs.asked, QStringList{});
     QCOMPARE(desk.dialogs.told.size(), 1);
-    QVERIFY(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(folder)));
+    QVERIFY2(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(named)), qPrintable(desk.dialogs.told[0].text));
     QVERIFY(inEditMode(c));
     QCOMPARE(c.text->toPlainText(), "@10,2\n5 x\n");
+    if (problem == u"read-only")
+        QCOMPARE(Desk::read(datFile), "@10,2\r\n");
 }
 
 void CommandsTest::fileChangedOnDiskDuringEditing()
@@ -285,15 +288,15 @@ void CommandsTest::characterOutsideCodePage932()
     QVERIFY(window);
     const Controls c = controlsOf(*window);
     c.edit->click();
-    c.text->insertPlainText(u"5 花火 🎆 大会"_qs);
+    c.text->insertPlainText(u"5 花火 🎆 大会"_s);
 
     c.edit->click();
     QCOMPARE(desk.dialogs.told.size(), 1);
     const QString told = desk.dialogs.told[0].text;
-    QVERIFY2(told.contains(u"2 行目の「🎆」"_qs), qPrintable(told));
+    QVERIFY2(told.contains(u"2 行目の「🎆」"_s), qPrintable(told));
     QVERIFY(told.contains(QDir::toNativeSeparators(desk.datFile())));
     QVERIFY(inEditMode(c));
-    QCOMPARE(c.text->textCursor().selectedText(), u"🎆"_qs);
+    QCOMPARE(c.text->textCursor().selectedText(), u"🎆"_s);
     QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n");
 }
 
@@ -419,36 +422,40 @@ void CommandsTest::quitWritesBackWhatWasRead()
     QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\nLASTSIZE=1\r\nPOSITION=1\r\n" + written + "WINDOW=NORMAL\r\n");
 }
 
-// A damaged program file is told as such, not by the system's bare word.
-void CommandsTest::calendarProgramThatIsNoProgram()
+void CommandsTest::calendarCommandThatCannotStart_data()
 {
-    Desk desk;
-    const QString program = desk.path(QStringLiteral("calendar"));
-    Desk::write(program, QByteArray("\x01\x02 not a program\n"));
-    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=" + program.toLocal8Bit() + "\r\n");
-    const auto window = desk.start();
-    QVERIFY(window);
+    // In commands, %1 stands for the test's temporary folder.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reason");
 
-    controlsOf(*window).calender->click();
-    QCOMPARE(desk.dialogs.toldTexts(),
-             QStringList(u"カレンダーのコマンド「%1」を起動できませんでした（そのファイルは実行できる形式のプログラムでは"
-                         u"ありません。壊れているか、このコンピューター用のものではありません）。"_qs.arg(program)));
+    QTest::newRow("no such file") << u"/nonexistent/kolven-calendar --today"_s << u"そのファイルまたはフォルダがありません"_s;
+    QTest::newRow("not on the PATH") << u"kolven-no-such-calendar --today"_s
+                                     << u"kolven-no-such-calendar というプログラムが PATH のどのフォルダにもありません"_s;
+    QTest::newRow("a folder") << u"%1"_s << u"プログラムではなくフォルダです"_s;
+    // A damaged program file is told as such, not by the system's bare word.
+    QTest::newRow("a file that is no program")
+        << u"%1/calendar"_s
+        << u"そのファイルは実行できる形式のプログラムではありません。壊れているか、このコンピューター用のものではありません"_s;
 }
 
+// The user is told which command did not start and why; the view stays.
 void CommandsTest::calendarCommandThatCannotStart()
 {
+    QFETCH(QString, command);
+    QFETCH(QString, reason);
     Desk desk;
-    Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=/nonexistent/kolven-calendar --today\r\n");
+    const QString program = desk.path(u"calendar"_s);
+    Desk::write(program, QByteArray("\x01\x02 not a program\n"));
+    QVERIFY(QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    command.replace(u"%1"_s, desk.dir.path());
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=" + command.toLocal8Bit() + "\r\n");
     const auto window = desk.start();
     QVERIFY(window);
     const Controls c = controlsOf(*window);
     const QString before = c.text->toPlainText();
 
     c.calender->click();
-    QCOMPARE(desk.dialogs.told.size(), 1);
-    QVERIFY2(desk.dialogs.told[0].text.contains(u"「/nonexistent/kolven-calendar --today」を起動できませんでした"_qs),
-             qPrintable(desk.dialogs.told[0].text));
+    QCOMPARE(desk.dialogs.toldTexts(), QStringList(u"カレンダーのコマンド「%1」を起動できませんでした（%2）。"_s.arg(command, reason)));
     QCOMPARE(c.text->toPlainText(), before);
     QVERIFY(inViewMode(c));
 }
@@ -476,17 +483,17 @@ void CommandsTest::dayChange()
     const auto window = desk.start();
     QVERIFY(window);
     const Controls c = controlsOf(*window);
-    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  4 x\n "_qs);
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  4 x\n "_s);
 
     // The same day: the view stays as it is.
     Desk::write(desk.datFile(), "@10,2\r\n5 y\r\n");
     window->Timer1_Timer();
-    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  4 x\n "_qs);
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  4 x\n "_s);
 
     // The clock set back a day.
     desk.today = QDate(2001, 7, 31);
     window->Timer1_Timer();
-    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  5 y\n "_qs);
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  5 y\n "_s);
 
     // While editing, the refresh waits; leaving edit mode shows the new day.
     c.edit->click();
@@ -494,8 +501,11 @@ void CommandsTest::dayChange()
     window->Timer1_Timer();
     QCOMPARE(c.text->toPlainText(), "@10,2\n\n5 y\n");
     c.edit->click();
-    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  3 y\n "_qs);
-    QCOMPARE(window->state().LastShownDay, QDate(2001, 8, 2));
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  3 y\n "_s);
+    // That view was the new day's: the timer leaves it until the next day.
+    Desk::write(desk.datFile(), "@10,2\r\n5 z\r\n");
+    window->Timer1_Timer();
+    QCOMPARE(c.text->toPlainText(), u" 08/05(日)  3 y\n "_s);
 }
 
 QTEST_MAIN(CommandsTest)

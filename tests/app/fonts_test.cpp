@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class FontsTest : public QObject {
     Q_OBJECT
 
@@ -20,7 +22,7 @@ private slots:
 namespace {
 
 // Every character the window shows in its own texts, and a sample of a view.
-const QString ViewSample = u" 08/05(日)  4 花火大会 ゴミ出し 旅行から帰宅 ｱｲｳ①＼"_qs;
+const QString ViewSample = u" 08/05(日)  4 花火大会 ゴミ出し 旅行から帰宅 ｱｲｳ①＼"_s;
 
 } // namespace
 
@@ -28,12 +30,12 @@ void FontsTest::windowTextHasItsGlyphs_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("sample");
-    QTest::newRow("text box: weekdays and a view") << "Text1" << ViewSample + u"日月火水木金土"_qs;
-    QTest::newRow("text box: first-run message") << "Text1" << u"を作成しました。編集ボタンを押してデータを作成してください。"_qs;
-    QTest::newRow("calendar button") << "cmdCalender" << u"暦"_qs;
-    QTest::newRow("edit button") << "cmdEDIT" << u"編集保存"_qs;
-    QTest::newRow("options button") << "cmdOPTION" << u"設定"_qs;
-    QTest::newRow("quit button") << "cmdQUIT" << u"終了"_qs;
+    QTest::newRow("text box: weekdays and a view") << "Text1" << ViewSample + u"日月火水木金土"_s;
+    QTest::newRow("text box: first-run message") << "Text1" << u"を作成しました。編集ボタンを押してデータを作成してください。"_s;
+    QTest::newRow("calendar button") << "cmdCalender" << u"暦"_s;
+    QTest::newRow("edit button") << "cmdEDIT" << u"編集保存"_s;
+    QTest::newRow("options button") << "cmdOPTION" << u"設定"_s;
+    QTest::newRow("quit button") << "cmdQUIT" << u"終了"_s;
 }
 
 void FontsTest::windowTextHasItsGlyphs()
@@ -48,7 +50,7 @@ void FontsTest::windowTextHasItsGlyphs()
     const QFontMetrics metrics(widget->font());
     for (const char32_t c : sample.toUcs4()) {
         if (c != u' ')
-            QVERIFY2(metrics.inFontUcs4(c), qPrintable(u"%1 cannot draw %2"_qs.arg(QFontInfo(widget->font()).family(),
+            QVERIFY2(metrics.inFontUcs4(c), qPrintable(u"%1 cannot draw %2"_s.arg(QFontInfo(widget->font()).family(),
                                                                                  QString::fromUcs4(&c, 1))));
     }
 }

@@ -3,12 +3,17 @@
 
 #include "fixture.h"
 
+#include "app/filewatch.h"
+
 #include "schedule/scheduletext.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalSpy>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 class LiveFileTest : public QObject {
     Q_OBJECT
@@ -43,6 +48,26 @@ QPlainTextEdit *textOf(KOLVEN &window)
     return control<QPlainTextEdit>(window, "Text1");
 }
 
+// The watch that tells the window of changes: once it has told, the window
+// has dealt with the change.
+FileWatch *watchOf(KOLVEN &window)
+{
+    return window.findChild<FileWatch *>();
+}
+
+// Every text the text box is given from now on, the same text again included.
+class TextRecord {
+public:
+    explicit TextRecord(QPlainTextEdit *text)
+    {
+        QObject::connect(text, &QPlainTextEdit::textChanged, &m_context, [this, text] { texts << text->toPlainText(); });
+    }
+    QStringList texts;
+
+private:
+    QObject m_context;
+};
+
 } // namespace
 
 void LiveFileTest::replacedAndAppendedFileIsShown()
@@ -51,20 +76,26 @@ void LiveFileTest::replacedAndAppendedFileIsShown()
     Desk::write(desk.datFile(), "@10,2\r\n5 x\r\n");
     const auto window = desk.start();
     QVERIFY(window);
-    QCOMPARE(textOf(*window)->toPlainText(), u" 08/05(日)  4 x\n "_qs);
+    QCOMPARE(textOf(*window)->toPlainText(), u" 08/05(日)  4 x\n "_s);
 
     replace(desk.datFile(), "@10,2\r\n5 y\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), u" 08/05(日)  4 y\n "_qs, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), u" 08/05(日)  4 y\n "_s, 2000);
 
     // Appended in place, twice in a row: one view with both lines.
     append(desk.datFile(), "6 z\r\n");
     append(desk.datFile(), "memo\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), u" memo\n 08/05(日)  4 y\n 08/06(月)  5 z\n "_qs, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), u" memo\n 08/05(日)  4 y\n 08/06(月)  5 z\n "_s, 2000);
 
-    // Other files in the folder change nothing.
+    // Other files in the folder change nothing: once the window has dealt
+    // with the archive's change, the next text it shows is that of the data
+    // file's next change.
+    const TextRecord record(textOf(*window));
+    QSignalSpy watched(watchOf(*window), &FileWatch::changed);
     Desk::write(desk.path("KOLVEN.OLD"), "2001/7/1 old\r\n");
-    QTest::qWait(600);
-    QCOMPARE(textOf(*window)->toPlainText(), u" memo\n 08/05(日)  4 y\n 08/06(月)  5 z\n "_qs);
+    QVERIFY(watched.wait(2000));
+    replace(desk.datFile(), "@10,2\r\n5 w\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), u" 08/05(日)  4 w\n "_s, 2000);
+    QCOMPARE(record.texts, QStringList{u" 08/05(日)  4 w\n "_s});
     QVERIFY(desk.dialogs.told.isEmpty());
 }
 
@@ -78,18 +109,21 @@ void LiveFileTest::editedTextIsLeftAlone()
     QTest::keyClicks(textOf(*window), "6 mine");
     const QString typed = textOf(*window)->toPlainText();
 
+    const TextRecord record(textOf(*window));
+    QSignalSpy watched(watchOf(*window), &FileWatch::changed);
     replace(desk.datFile(), "@10,2\r\n5 theirs\r\n");
-    QTest::qWait(800);
+    QVERIFY(watched.wait(2000));
     QCOMPARE(textOf(*window)->toPlainText(), typed);
+    QCOMPARE(record.texts, QStringList{});
 }
 
 void LiveFileTest::problemsShowInTheText_data()
 {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("shown"); // the text's first line; %1 the data file
-    QTest::newRow("damaged header") << u"header"_qs << schedule::DamagedHeaderMessage.toString();
-    QTest::newRow("file deleted") << u"deleted"_qs << u"ファイル %1 がありません。"_qs;
-    QTest::newRow("a folder in the file's place") << u"folder"_qs << u"%1 は通常のファイルではない"_qs;
+    QTest::newRow("damaged header") << u"header"_s << schedule::DamagedHeaderMessage.toString();
+    QTest::newRow("file deleted") << u"deleted"_s << u"ファイル %1 がありません。"_s;
+    QTest::newRow("a folder in the file's place") << u"folder"_s << u"%1 は通常のファイルではない"_s;
 }
 
 // Another program's change never opens a box: what is wrong shows in the

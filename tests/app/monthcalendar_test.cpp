@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class MonthCalendarTest : public QObject {
     Q_OBJECT
 
@@ -28,7 +30,7 @@ private slots:
 namespace {
 
 // August 2001 begins on a Wednesday, today.
-const QByteArray Schedule = cp932(u"@10,2\r\n5 花火大会\r\n水 ゴミ出し\r\n7/30 -3 旅行から帰宅\r\n2001/9/3 始業式\r\n"_qs);
+const QByteArray Schedule = cp932(u"@10,2\r\n5 花火大会\r\n水 ゴミ出し\r\n7/30 -3 旅行から帰宅\r\n2001/9/3 始業式\r\n"_s);
 
 struct Calendar {
     MonthCalendar *window;
@@ -41,10 +43,10 @@ struct Calendar {
     {
         control<QPushButton>(main, "cmdCalender")->click();
         window = main.findChild<MonthCalendar *>();
-        grid = window ? control<QCalendarWidget>(*window, "calMONTH") : nullptr;
+        grid = window ? control<QCalendarWidget>(*window, "grid") : nullptr;
         cells = grid ? grid->findChild<QAbstractItemView *>() : nullptr;
-        entries = window ? control<QPlainTextEdit>(*window, "txtDAY") : nullptr;
-        day = window ? control<QLabel>(*window, "lblDAY") : nullptr;
+        entries = window ? control<QPlainTextEdit>(*window, "dayEntries") : nullptr;
+        day = window ? control<QLabel>(*window, "dayHeading") : nullptr;
     }
     [[nodiscard]] bool marked(QDate date) const { return grid->dateTextFormat(date).fontWeight() == QFont::Bold; }
     [[nodiscard]] bool today(QDate date) const { return grid->dateTextFormat(date).fontUnderline(); }
@@ -96,11 +98,11 @@ void MonthCalendarTest::keysMoveTheDayAndShowItsEntries()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(desk.dialogs.told.isEmpty());
 
-    QCOMPARE(c.window->windowTitle(), u"2001年8月"_qs);
+    QCOMPARE(c.window->windowTitle(), u"2001年8月"_s);
     QStringList headings;
     for (int column = 0; column < 7; ++column)
         headings.append(c.cells->model()->index(0, column).data().toString());
-    QCOMPARE(headings.join(QString()), u"日月火水木金土"_qs);
+    QCOMPARE(headings.join(QString()), u"日月火水木金土"_s);
     QCOMPARE(c.cells->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     QCOMPARE(c.cells->model()->index(0, 6).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
 
@@ -111,8 +113,8 @@ void MonthCalendarTest::keysMoveTheDayAndShowItsEntries()
         QVERIFY2(!c.marked(QDate(2001, 8, day)), qPrintable(QString::number(day)));
     QVERIFY(c.today(QDate(2001, 8, 1)));
     QCOMPARE(c.grid->selectedDate(), QDate(2001, 8, 1));
-    QCOMPARE(c.day->text(), u"8月1日(水)の予定"_qs);
-    QCOMPARE(c.entries->toPlainText(), u" 08/01(水)  0 ゴミ出し"_qs);
+    QCOMPARE(c.day->text(), u"8月1日(水)の予定"_s);
+    QCOMPARE(c.entries->toPlainText(), u" 08/01(水)  0 ゴミ出し"_s);
 
     const struct {
         Qt::Key key;
@@ -121,15 +123,15 @@ void MonthCalendarTest::keysMoveTheDayAndShowItsEntries()
         QString title;
         QString entries;
     } steps[] = {
-        {Qt::Key_Right, 1, {2001, 8, 2}, u"2001年8月"_qs, u"予定はありません。"_qs},
-        {Qt::Key_Right, 3, {2001, 8, 5}, u"2001年8月"_qs, u" 08/05(日)  4 花火大会"_qs},
-        {Qt::Key_Down, 1, {2001, 8, 12}, u"2001年8月"_qs, u"予定はありません。"_qs},
-        {Qt::Key_Left, 7, {2001, 8, 5}, u"2001年8月"_qs, u" 08/05(日)  4 花火大会"_qs},
-        {Qt::Key_PageDown, 1, {2001, 9, 5}, u"2001年9月"_qs, u" 09/05(水) 35 ゴミ出し\n 09/05(水) 35 花火大会"_qs},
-        {Qt::Key_Up, 1, {2001, 8, 29}, u"2001年8月"_qs, u" 08/29(水) 28 ゴミ出し"_qs},
-        {Qt::Key_PageUp, 1, {2001, 7, 29}, u"2001年7月"_qs, u"予定はありません。"_qs},
-        {Qt::Key_Right, 1, {2001, 7, 30}, u"2001年7月"_qs, u" 07/30(月) -2 旅行から帰宅"_qs},
-        {Qt::Key_Home, 1, {2001, 8, 1}, u"2001年8月"_qs, u" 08/01(水)  0 ゴミ出し"_qs},
+        {Qt::Key_Right, 1, {2001, 8, 2}, u"2001年8月"_s, u"予定はありません。"_s},
+        {Qt::Key_Right, 3, {2001, 8, 5}, u"2001年8月"_s, u" 08/05(日)  4 花火大会"_s},
+        {Qt::Key_Down, 1, {2001, 8, 12}, u"2001年8月"_s, u"予定はありません。"_s},
+        {Qt::Key_Left, 7, {2001, 8, 5}, u"2001年8月"_s, u" 08/05(日)  4 花火大会"_s},
+        {Qt::Key_PageDown, 1, {2001, 9, 5}, u"2001年9月"_s, u" 09/05(水) 35 ゴミ出し\n 09/05(水) 35 花火大会"_s},
+        {Qt::Key_Up, 1, {2001, 8, 29}, u"2001年8月"_s, u" 08/29(水) 28 ゴミ出し"_s},
+        {Qt::Key_PageUp, 1, {2001, 7, 29}, u"2001年7月"_s, u"予定はありません。"_s},
+        {Qt::Key_Right, 1, {2001, 7, 30}, u"2001年7月"_s, u" 07/30(月) -2 旅行から帰宅"_s},
+        {Qt::Key_Home, 1, {2001, 8, 1}, u"2001年8月"_s, u" 08/01(水)  0 ゴミ出し"_s},
     };
     for (const auto &step : steps) {
         for (int i = 0; i < step.times; ++i)
@@ -144,15 +146,15 @@ void MonthCalendarTest::keysMoveTheDayAndShowItsEntries()
     c.grid->setSelectedDate(QDate(2001, 9, 3));
     c.entries->clear();
     QTest::keyClick(c.cells, Qt::Key_Return);
-    QCOMPARE(c.entries->toPlainText(), u" 09/03(月) 33 始業式"_qs);
+    QCOMPARE(c.entries->toPlainText(), u" 09/03(月) 33 始業式"_s);
     c.entries->clear();
     const QRect cell = c.cells->visualRect(c.cells->currentIndex());
     QTest::mouseDClick(c.cells->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(c.entries->toPlainText(), u" 09/03(月) 33 始業式"_qs);
+    QCOMPARE(c.entries->toPlainText(), u" 09/03(月) 33 始業式"_s);
 
     // The main window stays usable beside it.
     control<QPushButton>(*main, "cmdEDIT")->click();
-    QCOMPARE(control<QPushButton>(*main, "cmdEDIT")->text(), u"保存(&S)"_qs);
+    QCOMPARE(control<QPushButton>(*main, "cmdEDIT")->text(), u"保存(&S)"_s);
 
     QTest::keyClick(c.cells, Qt::Key_Escape);
     QVERIFY(!c.window->isVisible());
@@ -170,8 +172,8 @@ void MonthCalendarTest::followsTheDataFileBesideTheMainWindow()
 
     // Also while the main window edits the file, which waits for itself.
     control<QPushButton>(*main, "cmdEDIT")->click();
-    replace(desk.datFile(), cp932(u"@10,2\r\n1 月初め\r\n"_qs));
-    QTRY_COMPARE_WITH_TIMEOUT(c.entries->toPlainText(), u" 08/01(水)  0 月初め"_qs, 2000);
+    replace(desk.datFile(), cp932(u"@10,2\r\n1 月初め\r\n"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(c.entries->toPlainText(), u" 08/01(水)  0 月初め"_s, 2000);
     QVERIFY(!c.marked(QDate(2001, 8, 5)));
 
     // A new day moves the mark of today and the counts with it.
@@ -180,7 +182,7 @@ void MonthCalendarTest::followsTheDataFileBesideTheMainWindow()
     main->Timer1_Timer();
     QVERIFY(c.today(QDate(2001, 8, 2)));
     QVERIFY(!c.today(QDate(2001, 8, 1)));
-    QCOMPARE(c.entries->toPlainText(), u" 08/01(水) -1 月初め"_qs);
+    QCOMPARE(c.entries->toPlainText(), u" 08/01(水) -1 月初め"_s);
 
     // A file that cannot be read says so in place of the entries.
     QVERIFY(QFile::remove(desk.datFile()));

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 class OptionDialogTest : public QObject {
     Q_OBJECT
 
@@ -95,7 +97,7 @@ void OptionDialogTest::okWithCleanUp()
     QCOMPARE(Desk::read(desk.oldFile()), "2000/1/1 earlier\r\n2001/8/5 gone\r\n");
     QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n2001/8/8 kept\r\n5 monthly\r\n");
     QCOMPARE(desk.dialogs.toldTexts(),
-             QStringList{u"古いデータを移動しました\r\n\r\n移動先：\r\n"_qs + QDir::toNativeSeparators(desk.oldFile())});
+             QStringList{u"古いデータを移動しました\r\n\r\n移動先：\r\n"_s + QDir::toNativeSeparators(desk.oldFile())});
     QVERIFY(!opened.get<QCheckBox>("chkClean")->isChecked());
     // Once at the end of the clean-up, once as the dialog closes.
     QCOMPARE(opened.refreshes(), 2);
@@ -158,11 +160,11 @@ void OptionDialogTest::saysWhichCalendarOpens()
     Desk desk;
     Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=xcal -d\r\n");
     Opened opened(desk);
-    QLabel *opens = opened.get<QLabel>("lblCalenderOpens");
-    QCOMPARE(opens->text(), u"暦：このコマンドを起動"_qs);
+    QLabel *opens = opened.get<QLabel>("calendarOpens");
+    QCOMPARE(opens->text(), u"暦：このコマンドを起動"_s);
     // It follows the box as the user types, before anything is saved.
     opened.get<QLineEdit>("txtCalender")->clear();
-    QCOMPARE(opens->text(), u"暦：Kolven の月カレンダー"_qs);
+    QCOMPARE(opens->text(), u"暦：Kolven の月カレンダー"_s);
 }
 
 void OptionDialogTest::optionsButtonOpensTheDialog()
@@ -183,8 +185,8 @@ void OptionDialogTest::optionsButtonOpensTheDialog()
     });
     control<QPushButton>(*window, "cmdOPTION")->click();
 
-    QCOMPARE(title, u"オプション設定"_qs);
-    QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(), u" 08/05(日)  4 y\n "_qs);
+    QCOMPARE(title, u"オプション設定"_s);
+    QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(), u" 08/05(日)  4 y\n "_s);
     QVERIFY(control<QPushButton>(*window, "cmdQUIT")->isDefault());
 }
 

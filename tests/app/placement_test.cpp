@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using geometry::Placement;
 using geometry::PlacementInput;
 
@@ -187,7 +188,7 @@ void PlacementTest::namedDataFolder_data()
 {
     QTest::addColumn<QString>("argumentText");
     QTest::addColumn<std::optional<QString>>("expected");
-    QTest::newRow("folder") << u"D:\\予定"_qs << std::optional<QString>(u"D:\\予定"_qs);
+    QTest::newRow("folder") << u"D:\\予定"_s << std::optional<QString>(u"D:\\予定"_s);
     QTest::newRow("quoted folder with a blank") << "\"D:\\my data\"" << std::optional<QString>("D:\\my data");
     QTest::newRow("3 characters are ignored") << "D:\\" << std::optional<QString>();
     QTest::newRow("no argument") << "" << std::optional<QString>();

@@ -8,12 +8,33 @@
 
 #include "schedule/scheduletext.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs a clean-up from the window's options dialog, as the user does.
+void cleanUpFrom(KOLVEN &window)
+{
+    QTimer::singleShot(0, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        control<QCheckBox>(*dialog, "chkClean")->setChecked(true);
+        control<QPushButton>(*dialog, "cmdOK")->click();
+    });
+    control<QPushButton>(window, "cmdOPTION")->click();
+}
+
+} // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -47,7 +68,7 @@ void StartupTest::firstRunCreatesTheDataFile()
     QVERIFY(window);
     QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n");
     QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(),
-             QDir::toNativeSeparators(desk.datFile()) + u" を作成しました。\n編集ボタンを押してデータを作成してください。"_qs);
+             QDir::toNativeSeparators(desk.datFile()) + u" を作成しました。\n編集ボタンを押してデータを作成してください。"_s);
     QCOMPARE(window->windowTitle(), KOLVEN_TEST_CAPTION);
     QVERIFY(window->isVisible());
     const QTimer *timer = control<QTimer>(*window, "Timer1");
@@ -59,12 +80,12 @@ void StartupTest::firstRunCreatesTheDataFile()
 void StartupTest::existingFileShowsTodaysView()
 {
     Desk desk;
-    const QByteArray data = cp932(u"@10,2\r\n5 花火大会\r\n水 ゴミ出し\r\n7/30 -3 旅行から帰宅\r\nメモ\r\n;8/15 お盆\r\n"_qs);
+    const QByteArray data = cp932(u"@10,2\r\n5 花火大会\r\n水 ゴミ出し\r\n7/30 -3 旅行から帰宅\r\nメモ\r\n;8/15 お盆\r\n"_s);
     Desk::write(desk.datFile(), data);
     const auto window = desk.start();
     QVERIFY(window);
     QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(),
-             u" メモ\n 07/30(月) -2 旅行から帰宅\n 08/01(水)  0 ゴミ出し\n 08/05(日)  4 花火大会\n 08/08(水)  7 ゴミ出し\n "_qs);
+             u" メモ\n 07/30(月) -2 旅行から帰宅\n 08/01(水)  0 ゴミ出し\n 08/05(日)  4 花火大会\n 08/08(水)  7 ゴミ出し\n "_s);
     QCOMPARE(Desk::read(desk.datFile()), data);
     QVERIFY(desk.dialogs.told.isEmpty());
 }
@@ -121,10 +142,18 @@ void StartupTest::dataFolder()
     }
     QVERIFY(window);
     const QString folder = QString(expectedFolder).replace("%1", root);
-    const QString datFile = folder + u"/KOLVEN.DAT"_qs;
-    QCOMPARE(window->state().paths.data, datFile);
-    QCOMPARE(window->state().paths.archive, folder + u"/KOLVEN.OLD"_qs);
+    const QString datFile = folder + u"/KOLVEN.DAT"_s;
+    const QString oldFile = folder + u"/KOLVEN.OLD"_s;
     QCOMPARE(Desk::read(datFile), "@10,2\r\n");
+
+    // The window works on the files there: its clean-up moves an expired
+    // line from the one to the other.
+    Desk::write(datFile, "@10,2\r\n2001/7/1 expired\r\n");
+    cleanUpFrom(*window);
+    QCOMPARE(desk.dialogs.toldTexts(),
+             QStringList{u"古いデータを移動しました\r\n\r\n移動先：\r\n"_s + QDir::toNativeSeparators(oldFile)});
+    QCOMPARE(Desk::read(datFile), "@10,2\r\n");
+    QCOMPARE(Desk::read(oldFile), "2001/7/1 expired\r\n");
 }
 
 void StartupTest::unreadableDataFileEndsStartUp()
@@ -150,7 +179,7 @@ void StartupTest::argumentTextFromArgv_data()
         << QByteArrayList{"kolven", "/home/me/my", "data"} << "/home/me/my data";
     QTest::newRow("quotes stay for the folder rule to remove")
         << QByteArrayList{"kolven", "\"/home/me/my data\""} << "\"/home/me/my data\"";
-    QTest::newRow("Japanese folder name") << QByteArrayList{"kolven", u"/home/me/予定"_qs.toUtf8()} << u"/home/me/予定"_qs;
+    QTest::newRow("Japanese folder name") << QByteArrayList{"kolven", u"/home/me/予定"_s.toUtf8()} << u"/home/me/予定"_s;
 }
 
 void StartupTest::argumentTextFromArgv()
@@ -205,7 +234,7 @@ void StartupTest::programTakesQtLookingArgumentsAsTheFolder()
     QFETCH(QString, folder);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(folder));
-    const QString datFile = dir.filePath(folder + u"/KOLVEN.DAT"_qs);
+    const QString datFile = dir.filePath(folder + u"/KOLVEN.DAT"_s);
 
     QProcess kolven;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

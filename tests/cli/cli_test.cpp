@@ -11,6 +11,8 @@
 
 #include <set>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct CliRun {
@@ -57,8 +59,8 @@ TEST(KolvenCli, DamagedHeaderIsToldAndTheViewStillPrinted)
 {
     const CliRun r = cli({"show", "--date", "2001-08-01", fixture("damaged")});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, u"告知日数設定が破損しています。修正してください。\n"_qs);
-    EXPECT_EQ(r.out, u" 08/05(日)  4 会議\n \n"_qs);
+    EXPECT_EQ(r.err, u"告知日数設定が破損しています。修正してください。\n"_s);
+    EXPECT_EQ(r.out, u" 08/05(日)  4 会議\n \n"_s);
 }
 
 TEST(KolvenCliMonth, GridThenTheMonthsEntries)
@@ -70,8 +72,8 @@ TEST(KolvenCliMonth, GridThenTheMonthsEntries)
 
     const CliRun damaged = cli({"month", "--date", "2001-08-01", fixture("damaged")});
     EXPECT_EQ(damaged.status, 0);
-    EXPECT_EQ(damaged.err, u"告知日数設定が破損しています。修正してください。\n"_qs);
-    EXPECT_TRUE(damaged.out.endsWith(u"\n 08/05(日)  4 会議\n"_qs)) << damaged.out.toStdString();
+    EXPECT_EQ(damaged.err, u"告知日数設定が破損しています。修正してください。\n"_s);
+    EXPECT_TRUE(damaged.out.endsWith(u"\n 08/05(日)  4 会議\n"_s)) << damaged.out.toStdString();
 }
 
 // A day is marked when show, with that day as today, lists an item of that
@@ -117,7 +119,7 @@ TEST(KolvenCliMonth, MarkedDaysAndEntriesAreThoseShowListsOnEachDay)
         for (QDate day = c.month; day.month() == c.month.month(); day = day.addDays(1)) {
             const CliRun show = cli({"show", "--date", day.toString(Qt::ISODate), fixture("month")});
             for (const QString &line : show.out.split(u'\n')) {
-                if (line.startsWith(day.toString(u" MM/dd("_qs))) {
+                if (line.startsWith(day.toString(u" MM/dd("_s))) {
                     shown.insert(day.day());
                     shownEntries.append(dateAndText(line));
                 }
@@ -139,11 +141,11 @@ TEST(KolvenCli, CleanArchivesAndPrintsItsMessage)
     }
     const CliRun r = cli({"clean", "--date", "2001-08-10", dir.path()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, u"古いデータを移動しました\n\n移動先：\n"_qs + QDir::toNativeSeparators(dir.filePath("KOLVEN.OLD")) + u"\n"_qs);
+    EXPECT_EQ(r.out, u"古いデータを移動しました\n\n移動先：\n"_s + QDir::toNativeSeparators(dir.filePath("KOLVEN.OLD")) + u"\n"_s);
     EXPECT_EQ(read(dir.filePath("KOLVEN.OLD")), "2001/8/1 old\r\n");
 
     const CliRun again = cli({"clean", "--date", "2001-08-10", dir.path()});
-    EXPECT_EQ(again.out, u"整理できるデータはありませんでした\n"_qs);
+    EXPECT_EQ(again.out, u"整理できるデータはありませんでした\n"_s);
 }
 
 TEST(KolvenCliCheck, ReportsEachKindOfProblemAndChangesNoFile)
@@ -181,25 +183,25 @@ TEST(KolvenCliIcs, DefaultRangeIsAYearBackToTwoYearsAhead)
     const CliRun r = cli({"ics", "--date", "2001-03-02", dir.path()});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, QString());
-    EXPECT_TRUE(r.out.startsWith(u"BEGIN:VCALENDAR\r\n"_qs));
-    EXPECT_TRUE(r.out.endsWith(u"END:VCALENDAR\r\n"_qs));
+    EXPECT_TRUE(r.out.startsWith(u"BEGIN:VCALENDAR\r\n"_s));
+    EXPECT_TRUE(r.out.endsWith(u"END:VCALENDAR\r\n"_s));
     for (const char *date : {"20000302", "20010303", "20020303"})
-        EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:"_qs + date + u"\r\nSUMMARY:b\r\n"_qs)) << date;
+        EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:"_s + date + u"\r\nSUMMARY:b\r\n"_s)) << date;
     for (const char *date : {"20010302", "20020302", "20030302"})
-        EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:"_qs + date + u"\r\nSUMMARY:a\r\n"_qs)) << date;
+        EXPECT_TRUE(r.out.contains(u"DTSTART;VALUE=DATE:"_s + date + u"\r\nSUMMARY:a\r\n"_s)) << date;
 
     const CliRun narrowed = cli({"ics", "--from", "2003-03-03", "--to", "2003-03-03", dir.path()});
     EXPECT_EQ(narrowed.status, 0);
-    EXPECT_TRUE(narrowed.out.contains(u"DTSTART;VALUE=DATE:20030303\r\nSUMMARY:b\r\n"_qs));
-    EXPECT_FALSE(narrowed.out.contains(u"SUMMARY:a"_qs));
+    EXPECT_TRUE(narrowed.out.contains(u"DTSTART;VALUE=DATE:20030303\r\nSUMMARY:b\r\n"_s));
+    EXPECT_FALSE(narrowed.out.contains(u"SUMMARY:a"_s));
 }
 
 TEST(KolvenCliIcs, DamagedHeaderIsToldAndTheCalendarStillWritten)
 {
     const CliRun r = cli({"ics", "--date", "2001-08-01", fixture("damaged")});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, u"告知日数設定が破損しています。修正してください。\n"_qs);
-    EXPECT_TRUE(r.out.contains(u"SUMMARY:会議\r\n"_qs));
+    EXPECT_EQ(r.err, u"告知日数設定が破損しています。修正してください。\n"_s);
+    EXPECT_TRUE(r.out.contains(u"SUMMARY:会議\r\n"_s));
 }
 
 TEST(KolvenCli, CleanKeepsEntriesTheHeaderStillShows)
@@ -212,7 +214,7 @@ TEST(KolvenCli, CleanKeepsEntriesTheHeaderStillShows)
         f.write(data);
     }
     const CliRun r = cli({"clean", "--date", "2001-08-10", dir.path()});
-    EXPECT_EQ(r.out, u"整理できるデータはありませんでした\n"_qs);
+    EXPECT_EQ(r.out, u"整理できるデータはありませんでした\n"_s);
     EXPECT_EQ(read(dir.filePath("KOLVEN.DAT")), data);
 }
 
@@ -259,7 +261,7 @@ TEST(KolvenCli, ShowListsEveryLineOfAFarReachingHeader)
         QFile f(dir.filePath("KOLVEN.DAT"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         QStringEncoder cp932("windows-31j");
-        f.write(cp932.encode(u"@32767,32767\r\n日 a\r\n月 b\r\n火 c\r\n水 d\r\n木 e\r\n金 f\r\n土 g\r\n"_qs));
+        f.write(cp932.encode(u"@32767,32767\r\n日 a\r\n月 b\r\n火 c\r\n水 d\r\n木 e\r\n金 f\r\n土 g\r\n"_s));
     }
     // One line for each of the 65,535 days from 32,767 days back to 32,767
     // ahead, then the closing line of one space.
@@ -268,28 +270,28 @@ TEST(KolvenCli, ShowListsEveryLineOfAFarReachingHeader)
     EXPECT_EQ(r.err, QString());
     const QStringList lines = r.out.split(u'\n');
     ASSERT_EQ(lines.size(), 65535 + 2);
-    EXPECT_EQ(lines.first(), u" 03/28(日)767 a"_qs);
-    EXPECT_EQ(lines[32767], u" 12/13(日)  0 a"_qs);
-    EXPECT_EQ(lines[65534], u" 08/30(日)767 a"_qs);
-    EXPECT_EQ(lines[65535], u" "_qs);
+    EXPECT_EQ(lines.first(), u" 03/28(日)767 a"_s);
+    EXPECT_EQ(lines[32767], u" 12/13(日)  0 a"_s);
+    EXPECT_EQ(lines[65534], u" 08/30(日)767 a"_s);
+    EXPECT_EQ(lines[65535], u" "_s);
     EXPECT_EQ(lines.last(), QString());
 }
 
 // Each command refuses the file before it reads a line, and writes nothing.
 TEST(KolvenCli, FileBeyondTheLimitsIsRefusedByEveryCommand)
 {
-    const QString file = u"データファイル %1 "_qs;
+    const QString file = u"データファイル %1 "_s;
     const struct {
         const char *name;
         qint64 sparseSize; // a file of zeros of this size, when not 0
         QByteArray bytes;
         QString refusal;
     } cases[] = {
-        {"over the size limit", 8 * 1024 * 1024 + 1, {}, u"は 8.1 MB あり、扱える大きさ（8 MB）を超えています。"_qs},
+        {"over the size limit", 8 * 1024 * 1024 + 1, {}, u"は 8.1 MB あり、扱える大きさ（8 MB）を超えています。"_s},
         {"too many lines", 0, "@10,2\r\n" + QByteArray("2001/8/1 x\r\n").repeated(100000),
-         u"は 100,001 行あり、扱える行数（100,000 行）を超えています。"_qs},
+         u"は 100,001 行あり、扱える行数（100,000 行）を超えています。"_s},
         {"a line too long", 0, "@10,2\r\n2001/8/1 " + QByteArray(9992, 'x') + "\r\n",
-         u"の 2 行目は 10,001 文字あり、1 行に扱える長さ（10,000 文字）を超えています。"_qs},
+         u"の 2 行目は 10,001 文字あり、1 行に扱える長さ（10,000 文字）を超えています。"_s},
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;
@@ -301,7 +303,7 @@ TEST(KolvenCli, FileBeyondTheLimitsIsRefusedByEveryCommand)
         }
         const QByteArray before = read(path);
         const QString refusal =
-            file.arg(QDir::toNativeSeparators(path)) + c.refusal + u"ファイルは変更していません。\n"_qs;
+            file.arg(QDir::toNativeSeparators(path)) + c.refusal + u"ファイルは変更していません。\n"_s;
         for (const char *command : {"show", "edit", "check", "ics", "clean", "notify", "month"}) {
             SCOPED_TRACE(std::string(c.name) + ", " + command);
             const CliRun r = cli({command, "--date", "2001-08-10", dir.path()});
@@ -347,7 +349,7 @@ TEST(KolvenCli, HelpPrintsUsageWhereverItStands)
     for (const auto &c : cases) {
         const CliRun r = cli(c.args);
         EXPECT_EQ(r.status, 0) << c.name;
-        EXPECT_TRUE(r.out.startsWith(u"Usage: kolven-cli"_qs)) << c.name << ": " << r.out.toStdString();
+        EXPECT_TRUE(r.out.startsWith(u"Usage: kolven-cli"_s)) << c.name << ": " << r.out.toStdString();
         EXPECT_EQ(r.err, QString()) << c.name;
     }
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct CliRun {
@@ -26,8 +28,8 @@ CliRun cli(const QStringList &args)
     return {QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()), p.exitCode()};
 }
 
-const QStringList Lines = {u"@10,2"_qs, u"2001/8/1 花火大会"_qs, u"水 燃えるゴミ"_qs, u"12/25 クリスマス"_qs};
-const QStringList Kept = {u"@10,2"_qs, u"12/25 クリスマス"_qs, u"水 燃えるゴミ"_qs}; // full dates, then M/D, then the rest
+const QStringList Lines = {u"@10,2"_s, u"2001/8/1 花火大会"_s, u"水 燃えるゴミ"_s, u"12/25 クリスマス"_s};
+const QStringList Kept = {u"@10,2"_s, u"12/25 クリスマス"_s, u"水 燃えるゴミ"_s}; // full dates, then M/D, then the rest
 
 struct Encoding {
     const char *name;
@@ -68,7 +70,7 @@ TEST_P(EachEncoding, SameScheduleAndCleanUpKeepsTheEncoding)
 
     const CliRun show = cli({"show", "--date", "2001-07-30", dir.path()});
     EXPECT_EQ(show.status, 0);
-    EXPECT_EQ(show.out, u" 08/01(水)  2 花火大会\n 08/01(水)  2 燃えるゴミ\n 08/08(水)  9 燃えるゴミ\n \n"_qs);
+    EXPECT_EQ(show.out, u" 08/01(水)  2 花火大会\n 08/01(水)  2 燃えるゴミ\n 08/08(水)  9 燃えるゴミ\n \n"_s);
 
     const CliRun check = cli({"check", "--date", "2001-07-30", dir.path()});
     if (*e.checkSays) {
@@ -80,7 +82,7 @@ TEST_P(EachEncoding, SameScheduleAndCleanUpKeepsTheEncoding)
     const CliRun clean = cli({"clean", "--date", "2001-08-10", dir.path()});
     EXPECT_EQ(clean.status, 0) << clean.err.toStdString();
     EXPECT_EQ(testfiles::contentOf(dat), encoded(e, Kept));
-    EXPECT_EQ(testfiles::contentOf(dir.filePath("KOLVEN.OLD")), encoded(e, {u"2001/8/1 花火大会"_qs}).sliced(e.head.size()));
+    EXPECT_EQ(testfiles::contentOf(dir.filePath("KOLVEN.OLD")), encoded(e, {u"2001/8/1 花火大会"_s}).sliced(e.head.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFile, EachEncoding, testing::ValuesIn(Encodings), [](const auto &info) {

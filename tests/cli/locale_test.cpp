@@ -7,6 +7,8 @@
 
 #include <clocale>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Numbers in the data file have a decimal point whatever the user's locale;
@@ -32,7 +34,7 @@ TEST(KolvenCliLocale, DecimalPointReadsTheSameUnderACommaLocale)
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), QString());
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), u" 12/11(金) -2 token\n 12/16(水)  3 half day\n \n"_qs);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), u" 12/11(金) -2 token\n 12/16(水)  3 half day\n \n"_s);
 }
 
 } // namespace

@@ -15,9 +15,15 @@ wait_for() {
 }
 
 # The id of the visible window whose title matches the pattern, once it shows.
+# A search fails as a whole when any window goes away while it looks (a
+# BadWindow error), so it is retried as a whole.
 window_named() {
-  wait_for xdotool search --onlyvisible --name "$1"
-  xdotool search --onlyvisible --name "$1" | head -n 1
+  local deadline=$((SECONDS + 20)) id
+  until id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ]; do
+    ((SECONDS < deadline)) || fail "timed out waiting for a window named $1"
+    sleep 0.05
+  done
+  echo "$id"
 }
 
 # The window's outer frame as "left top width height": its inside as the X

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window on a Wayland compositor, sway without a screen, which places
-# every window itself: the remembered place is left as it was and a place
-# never read is never written, and a remembered size larger than the screen
-# opens within it.
+# and sizes every window itself: the remembered place is left as it was and
+# a place never read is never written; the remembered size is written back
+# as it was unless the user resized the window; and a remembered size larger
+# than the screen opens within it.
 # Usage: wayland.sh KOLVEN QT_PLATFORM_PLUGIN_FOLDER
 # Exits 77 (skipped) where sway, wtype or Qt's Wayland plugin is missing.
 set -euo pipefail
@@ -47,16 +48,23 @@ ini=$XDG_CONFIG_HOME/kolven/KOLVEN.INI
 mkdir -p "$(dirname "$ini")"
 printf '@10,2\r\n1 rent\r\n' >"$work/data/KOLVEN.DAT"
 
-# The window's inside as sway has it, "width height"; nothing before it shows.
-inside() {
+# The window's inside as sway has it, "width height", and "focused" when it
+# has the keyboard; nothing before it shows.
+window_state() {
   swaymsg -t get_tree | python3 -c '
 import json, sys
 def walk(node):
     if node.get("name") == sys.argv[1] and node.get("visible"):
-        print(node["window_rect"]["width"], node["window_rect"]["height"])
+        print(node["window_rect"]["width"], node["window_rect"]["height"], "focused" if node["focused"] else "")
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
 walk(json.load(sys.stdin))' "$KOLVEN_CAPTION"
+}
+inside() {
+  window_state | cut -d' ' -f1,2
+}
+focused() {
+  [[ $(window_state) == *focused ]]
 }
 inside_is() {
   [ "$(inside)" = "$1" ]
@@ -83,11 +91,26 @@ quit() {
 places() {
   tr -d '\r' <"$ini" | grep -E '^(TOP|LEFT)=' | tr '\n' ' ' || true
 }
+sizes() {
+  tr -d '\r' <"$ini" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ' || true
+}
 
 # The remembered place is not applied, so quitting leaves it as it was.
 start 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n'
 quit
 [ "$(places)" = "TOP=1500 LEFT=3000 " ] || fail "quitting changed the remembered place: $(places)"
+# sway tiles the window: the size it chose is not the user's, and the
+# remembered one is written back as it was.
+[ "$(sizes)" = "WIDTH=6000 HEIGHT=3000 " ] || fail "quitting an unresized window changed the remembered size: $(sizes)"
+
+# Resized by the user once the window is theirs: the new size is kept.
+start 'LASTSIZE=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\n'
+wait_for focused
+swaymsg "[title=\"$KOLVEN_CAPTION\"] floating enable, resize set 700 400" >/dev/null
+wait_for bash -c "[ \"\$(swaymsg -t get_tree | grep -c '\"type\": \"floating_con\"')\" -ge 1 ]"
+read -r w h <<<"$(inside)"
+quit
+[ "$(sizes)" = "WIDTH=$((w * 15)) HEIGHT=$((h * 15)) " ] || fail "the size the user gave, $w x $h, was written as $(sizes)"
 
 # A place never read is never written.
 start 'POSITION=1\r\n'

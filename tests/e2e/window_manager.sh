@@ -4,7 +4,7 @@
 # keeps its place and size, that Alt and Tab never type into the data, that
 # minimizing or maximizing and restoring keeps the layout, and how the
 # options dialog, a long message and a question look, centred on the window.
-# Usage: window_manager.sh KOLVEN WM OUTPUT_FOLDER   (WM: openbox, jwm or metacity)
+# Usage: window_manager.sh KOLVEN WM OUTPUT_FOLDER   (WM: openbox, jwm, metacity or xfwm4)
 set -euo pipefail
 
 kolven=$1
@@ -104,6 +104,52 @@ for i in $(seq 25); do
   wait "$pid" || true
   pid=
 done
+
+# The manager is asked for its frame before the window shows, so the frame
+# is mapped at the remembered place and never moved after. xev logs the
+# frames the manager makes; it is listening once a window it did not make
+# shows in its log.
+settings 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n'
+xev -root -event substructure >"$work/xev.log" 2>&1 &
+xev_pid=$!
+wait_for bash -c "(xmessage -timeout 1 listening >/dev/null 2>&1 &); grep -q CreateNotify '$work/xev.log'"
+pkill -x xmessage || true
+wait_for bash -c '! pgrep -x xmessage'
+start
+expect_frame "$win" "200 100 400 200" "remembered place, watched from its first mapping"
+# Up to here: quitting, the manager gives the window back in its own way.
+cp "$work/xev.log" "$work/xev.shown"
+kill "$xev_pid"
+quit
+# Each geometry the client's frame had, in order, and "mapped" where it was mapped.
+placements=$(python3 - "$work/xev.shown" "$(printf '0x%x' "$win")" <<'PY'
+import re, sys
+client = sys.argv[2]
+events, kind = [], None
+for line in open(sys.argv[1]):
+    if line.startswith(" "):
+        events.append((kind, line))
+    else:
+        kind = line.split(" ")[0]
+# The manager's frame is the window it first puts the client in; it may make
+# the frame before that.
+frame = next(re.search(r"parent (0x[0-9a-f]+)", line).group(1) for kind, line in events
+             if kind == "ReparentNotify" and "window %s, parent" % client in line)
+for kind, line in events:
+    if "window %s," % frame not in line:
+        continue
+    if kind == "MapNotify":
+        print("mapped")
+    elif kind in ("ConfigureNotify", "CreateNotify"):
+        print(" ".join(re.search(r"\((-?\d+),(-?\d+)\), width (\d+), height (\d+)", line).groups()))
+PY
+)
+at_map=$(sed -n '/mapped/{x;p;q};h' <<<"$placements")
+after_map=$(sed -n '/mapped/,$p' <<<"$placements" | grep -v -x -e mapped -e "$at_map" | sort -u || true)
+# (The manager's frame window may be larger than the frame it tells, by
+# borders it draws nothing in.)
+[ -n "$at_map" ] && [ -z "$after_map" ] ||
+  fail "$wm: the frame was mapped at ${at_map:-?}, then moved to ${after_map:-?}"
 
 # Quit and start again: the same four numbers every time.
 for first in 'LASTSIZE=1\r\nPOSITION=1\r\n' 'LASTSIZE=1\r\nPOSITION=1\r\nWIDTH=6990\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=1500\r\n'; do

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command on the current X display under a window manager, started
 # here and stopped afterwards. Usage: with_wm.sh WM COMMAND...
-# WM is openbox, jwm, metacity or none (the bare X server). The tests run
-# under openbox and jwm; metacity, which pulls in many packages, is there for
-# checks by hand once it is installed.
+# WM is openbox, jwm, metacity, xfwm4 or none (the bare X server). The tests
+# run under openbox and jwm; metacity and xfwm4, which pull in many packages,
+# are there for checks by hand once they are installed.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
@@ -13,6 +13,8 @@ case $wm in
   none) exec "$@" ;;
   openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
   metacity) metacity --sm-disable >/dev/null 2>&1 & ;;
+  # xfwm4 reads its settings through xfconf, on a session bus.
+  xfwm4) dbus-run-session xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & ;;
   # Without the tray of its default setup, which keeps windows off the
   # bottom of the screen where the placement tests put them.
   jwm)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace schedule;
 using testfiles::fileOf;
 
@@ -12,7 +13,7 @@ namespace {
 const QDate Today(2001, 8, 10);
 
 // The messages for one line under the header, which must all be for line 2.
-QStringList messagesFor(const QString &line, const QString &header = u"@10,2"_qs)
+QStringList messagesFor(const QString &line, const QString &header = u"@10,2"_s)
 {
     QStringList messages;
     for (const Finding &f : checkDataFile(fileOf({header, line}), Today)) {
@@ -54,51 +55,51 @@ TEST(CheckDataFile, LinesReadAsWrittenAreNotReported)
 
 TEST(CheckDataFile, EachProblemNamesWhatTheLineBecomes)
 {
-    const QString everyDay = u"この行は毎日表示されます。"_qs;
-    const QString archived = u"日付と後の日数が過ぎた一度きりの予定のため、整理すると KOLVEN.OLD に移されます。"_qs;
+    const QString everyDay = u"この行は毎日表示されます。"_s;
+    const QString archived = u"日付と後の日数が過ぎた一度きりの予定のため、整理すると KOLVEN.OLD に移されます。"_s;
     const struct {
         const char *name;
         const char16_t *line;
         QStringList messages;
     } cases[] = {
-        {"day 0", u"0 x", {u"「0」は 1～31 の日ではないため、"_qs + everyDay}},
-        {"negative day", u"-5 x", {u"「-5」は 1～31 の日ではないため、"_qs + everyDay}},
-        {"three characters after a digit", u"3水曜 x", {u"「3水曜」の 2 文字目「水」が数字ではないため、"_qs + everyDay}},
-        {"weekday where a day should be", u"8/日 x", {u"「日」が数ではないため、"_qs + everyDay}},
-        {"day with a unit", u"15日 給料日", {u"「15日」が数ではないため、"_qs + everyDay}},
+        {"day 0", u"0 x", {u"「0」は 1～31 の日ではないため、"_s + everyDay}},
+        {"negative day", u"-5 x", {u"「-5」は 1～31 の日ではないため、"_s + everyDay}},
+        {"three characters after a digit", u"3水曜 x", {u"「3水曜」の 2 文字目「水」が数字ではないため、"_s + everyDay}},
+        {"weekday where a day should be", u"8/日 x", {u"「日」が数ではないため、"_s + everyDay}},
+        {"day with a unit", u"15日 給料日", {u"「15日」が数ではないため、"_s + everyDay}},
         {"token out of range after an nth weekday", u"5/2日 +40000 x",
-         {u"日数指定「+40000」が -32768～32767 の範囲外のため、"_qs + everyDay}},
+         {u"日数指定「+40000」が -32768～32767 の範囲外のため、"_s + everyDay}},
         {"tab after the spec", u"8/5\t会議",
-         {u"「8/5」の後の区切りがタブのため日付として読まれず、"_qs + everyDay + u"区切りは半角空白です。"_qs}},
+         {u"「8/5」の後の区切りがタブのため日付として読まれず、"_s + everyDay + u"区切りは半角空白です。"_s}},
         {"full-width space inside a spec with a space later", u"8/5\u3000会議 10:00",
-         {u"「8/5」の後の区切りが全角空白のため日付として読まれず、"_qs + everyDay + u"区切りは半角空白です。"_qs}},
-        {"date run into its text", u"8/15お盆", {u"「8/15」の後に半角空白がないため日付として読まれず、"_qs + everyDay}},
-        {"date without text", u"2001/9/1", {u"「2001/9/1」の後に半角空白がないため日付として読まれず、"_qs + everyDay}},
-        {"full-width digit", u"２水 x", {u"「２水」に全角の数字か「／」があるため日付として読まれず、"_qs + everyDay}},
-        {"full-width slash", u"8／5 x", {u"「8／5」に全角の数字か「／」があるため日付として読まれず、"_qs + everyDay}},
-        {"spec without digit, slash or weekday", u"今日 の一言", {u"「今日」は日・曜日・第 n 曜日のどの形でもないため、"_qs + everyDay}},
-        {"nth weekday beyond 5", u"7水 x", {u"毎月の第 7 水曜日は月の中に収まらず、翌月以降の日付になります。"_qs}},
+         {u"「8/5」の後の区切りが全角空白のため日付として読まれず、"_s + everyDay + u"区切りは半角空白です。"_s}},
+        {"date run into its text", u"8/15お盆", {u"「8/15」の後に半角空白がないため日付として読まれず、"_s + everyDay}},
+        {"date without text", u"2001/9/1", {u"「2001/9/1」の後に半角空白がないため日付として読まれず、"_s + everyDay}},
+        {"full-width digit", u"２水 x", {u"「２水」に全角の数字か「／」があるため日付として読まれず、"_s + everyDay}},
+        {"full-width slash", u"8／5 x", {u"「8／5」に全角の数字か「／」があるため日付として読まれず、"_s + everyDay}},
+        {"spec without digit, slash or weekday", u"今日 の一言", {u"「今日」は日・曜日・第 n 曜日のどの形でもないため、"_s + everyDay}},
+        {"nth weekday beyond 5", u"7水 x", {u"毎月の第 7 水曜日は月の中に収まらず、翌月以降の日付になります。"_s}},
         {"yearly fifth weekday", u"11/5木 x",
-         {u"毎年 11 月の第 5 木曜日は、木曜日が 4 回しかない月には翌月の第 1 木曜日になります。"_qs}},
-        {"yearly month 13", u"13/2日 x", {u"13 月は 1 月として扱われます。"_qs}},
+         {u"毎年 11 月の第 5 木曜日は、木曜日が 4 回しかない月には翌月の第 1 木曜日になります。"_s}},
+        {"yearly month 13", u"13/2日 x", {u"13 月は 1 月として扱われます。"_s}},
         {"full-width digit read as n = 0", u"5/０日 x",
-         {u"「０日」の 1 文字目が半角の数字ではないため、第 0 日曜日と読まれます。毎年 5 月の第 0 日曜日は、前の月の最後の日曜日になります。"_qs}},
-        {"yearly 2/30", u"2/30 x", {u"毎年の 2/30 は 3/2（うるう年は 3/1）になります。"_qs}},
-        {"yearly day 0", u"3/0 x", {u"毎年の 3/0 は 2/28（うるう年は 2/29）になります。"_qs}},
-        {"yearly month 0", u"0/5 x", {u"毎年の 0/5 は 12/5 として扱われます。"_qs}},
-        {"yearly month 13", u"13/1 x", {u"毎年の 13/1 は 1/1 として扱われます。"_qs}},
-        {"monthly 29", u"29 x", {u"毎月 29 日は、うるう年以外の 2 月には 3/1 になります。"_qs}},
-        {"monthly 30", u"30 x", {u"毎月 30 日は、2 月には 3/2（うるう年は 3/1）になります。"_qs}},
-        {"one-off month 13", u"2001/13/1 x", {u"「2001/13/1」は 2002/01/01 として扱われます。"_qs}},
-        {"one-off out of the calendar", u"-5/1/1 x", {u"「-5/1/1」は 100 年～9999 年の範囲外のため、表示されません。"_qs}},
+         {u"「０日」の 1 文字目が半角の数字ではないため、第 0 日曜日と読まれます。毎年 5 月の第 0 日曜日は、前の月の最後の日曜日になります。"_s}},
+        {"yearly 2/30", u"2/30 x", {u"毎年の 2/30 は 3/2（うるう年は 3/1）になります。"_s}},
+        {"yearly day 0", u"3/0 x", {u"毎年の 3/0 は 2/28（うるう年は 2/29）になります。"_s}},
+        {"yearly month 0", u"0/5 x", {u"毎年の 0/5 は 12/5 として扱われます。"_s}},
+        {"yearly month 13", u"13/1 x", {u"毎年の 13/1 は 1/1 として扱われます。"_s}},
+        {"monthly 29", u"29 x", {u"毎月 29 日は、うるう年以外の 2 月には 3/1 になります。"_s}},
+        {"monthly 30", u"30 x", {u"毎月 30 日は、2 月には 3/2（うるう年は 3/1）になります。"_s}},
+        {"one-off month 13", u"2001/13/1 x", {u"「2001/13/1」は 2002/01/01 として扱われます。"_s}},
+        {"one-off out of the calendar", u"-5/1/1 x", {u"「-5/1/1」は 100 年～9999 年の範囲外のため、表示されません。"_s}},
         {"long token", u"8/5 +1-2-3-4-5 x",
-         {u"「+1-2-3-4-5」は 10 文字あり 8 文字を超えるため日数指定にならず、本文として表示されます。"_qs}},
+         {u"「+1-2-3-4-5」は 10 文字あり 8 文字を超えるため日数指定にならず、本文として表示されます。"_s}},
         {"8-character token on a one-off", u"2001/9/1 +1000-10 x",
-         {u"日数指定「+1000-10」は 8 文字あり、整理では読まれません。整理では後の日数を既定の 2 日とします。"_qs}},
+         {u"日数指定「+1000-10」は 8 文字あり、整理では読まれません。整理では後の日数を既定の 2 日とします。"_s}},
         {"token the view cannot read but clean-up skips", u"2001/8/5 +1234567 x",
-         {u"日数指定「+1234567」が -32768～32767 の範囲外のため、"_qs + everyDay, archived}},
+         {u"日数指定「+1234567」が -32768～32767 の範囲外のため、"_s + everyDay, archived}},
         {"two-digit year archived", u"1/8/5 x", {archived}},
-        {"moved and archived", u"2001/2/30 x", {u"「2001/2/30」は 2001/03/02 として扱われます。"_qs, archived}},
+        {"moved and archived", u"2001/2/30 x", {u"「2001/2/30」は 2001/03/02 として扱われます。"_s, archived}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(messagesFor(QString::fromUtf16(c.line)), c.messages) << c.name;
@@ -106,21 +107,21 @@ TEST(CheckDataFile, EachProblemNamesWhatTheLineBecomes)
 
 TEST(CheckDataFile, DamagedHeaderSaysWhyAndTheDefaultsGoOn)
 {
-    const QString inForce = u"。各予定は既定の 10 日前から 2 日後まで表示されます。"_qs;
+    const QString inForce = u"。各予定は既定の 10 日前から 2 日後まで表示されます。"_s;
     const std::pair<QStringList, QString> cases[] = {
-        {{u"10,2"_qs}, u"告知日数設定が破損しています（1 行目が「@」で始まっていません）"_qs + inForce},
-        {{u"@10"_qs}, u"告知日数設定が破損しています（「,」がありません）"_qs + inForce},
-        {{u"@,2"_qs}, u"告知日数設定が破損しています（「@」と「,」の間に日数がありません）"_qs + inForce},
-        {{u"@99999,2"_qs}, u"告知日数設定が破損しています（日数が -32768～32767 の範囲外です）"_qs + inForce},
-        {{}, u"告知日数設定が破損しています（ファイルが空です）"_qs + inForce},
+        {{u"10,2"_s}, u"告知日数設定が破損しています（1 行目が「@」で始まっていません）"_s + inForce},
+        {{u"@10"_s}, u"告知日数設定が破損しています（「,」がありません）"_s + inForce},
+        {{u"@,2"_s}, u"告知日数設定が破損しています（「@」と「,」の間に日数がありません）"_s + inForce},
+        {{u"@99999,2"_s}, u"告知日数設定が破損しています（日数が -32768～32767 の範囲外です）"_s + inForce},
+        {{}, u"告知日数設定が破損しています（ファイルが空です）"_s + inForce},
     };
     for (const auto &[lines, message] : cases)
         EXPECT_EQ(checkDataFile(fileOf(lines), Today), (std::vector<Finding>{{1, message}})) << message.toStdString();
 
     // The after-days of the header decide what clean-up archives.
-    EXPECT_EQ(messagesFor(u"2001/8/5 x"_qs, u"@10,5"_qs), QStringList{});
-    EXPECT_EQ(messagesFor(u"2001/8/5 x"_qs, u"@10,4"_qs).size(), 1);
-    EXPECT_EQ(checkDataFile(fileOf({u"@,9"_qs, u"2001/8/5 x"_qs}), Today).size(), 2);
+    EXPECT_EQ(messagesFor(u"2001/8/5 x"_s, u"@10,5"_s), QStringList{});
+    EXPECT_EQ(messagesFor(u"2001/8/5 x"_s, u"@10,4"_s).size(), 1);
+    EXPECT_EQ(checkDataFile(fileOf({u"@,9"_s, u"2001/8/5 x"_s}), Today).size(), 2);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace schedule;
 
 namespace {
@@ -26,7 +27,7 @@ TEST(DataFileCodePage, RoundTripIsByteExact)
 {
     const DataFile file = decodeDataFile(JapaneseBytes);
     ASSERT_EQ(file.lines.size(), 3);
-    EXPECT_EQ(file.lines[1], u"5 あ漢①＼ｱｲ"_qs);
+    EXPECT_EQ(file.lines[1], u"5 あ漢①＼ｱｲ"_s);
     const EncodeResult encoded = encodeLines(file.lines, &file);
     EXPECT_FALSE(encoded.problem);
     EXPECT_EQ(encoded.bytes, JapaneseBytes);
@@ -34,17 +35,17 @@ TEST(DataFileCodePage, RoundTripIsByteExact)
 
 TEST(DataFileCodePage, NewTextIsEncodedInCodePage932)
 {
-    const EncodeResult encoded = encodeLines({u"@10,2"_qs, u"5 あ漢①＼ｱｲ"_qs, QString()});
+    const EncodeResult encoded = encodeLines({u"@10,2"_s, u"5 あ漢①＼ｱｲ"_s, QString()});
     EXPECT_FALSE(encoded.problem);
     EXPECT_EQ(encoded.bytes, QByteArray("@10,2\r\n5 \x82\xa0\x8a\xbf\x87\x40\x81\x5f\xb1\xb2\r\n\r\n"));
 }
 
 TEST(DataFileCodePage, CharacterOutsideTheCodePageIsReported)
 {
-    const EncodeResult encoded = encodeLines({u"@10,2"_qs, u"5 誕生日🎂です"_qs});
+    const EncodeResult encoded = encodeLines({u"@10,2"_s, u"5 誕生日🎂です"_s});
     ASSERT_TRUE(encoded.problem);
     EXPECT_EQ(encoded.problem->line, 2);
-    EXPECT_EQ(encoded.problem->character, u"🎂"_qs);
+    EXPECT_EQ(encoded.problem->character, u"🎂"_s);
     EXPECT_TRUE(encoded.bytes.isEmpty());
 }
 
@@ -52,15 +53,15 @@ TEST(DataFileCodePage, BytesThatAreNoCharacterSurviveASave)
 {
     // 0xA0 and 0xFD are no character in code page 932; both lines read alike.
     const DataFile file = decodeDataFile(QByteArray("@10,2\r\nx\xA0y\r\nx\xFDy\r\n"));
-    EXPECT_EQ(file.lines[1], u"x\uFFFDy"_qs);
+    EXPECT_EQ(file.lines[1], u"x\uFFFDy"_s);
     EXPECT_EQ(file.lines[2], file.lines[1]);
 
-    const EncodeResult kept = encodeLines(file.lines + QStringList{u"5 z"_qs}, &file);
+    const EncodeResult kept = encodeLines(file.lines + QStringList{u"5 z"_s}, &file);
     EXPECT_FALSE(kept.problem);
     EXPECT_EQ(kept.bytes, QByteArray("@10,2\r\nx\xA0y\r\nx\xFDy\r\n5 z\r\n"));
 
     // An edited line that still holds such a byte is refused, not written as a substitute.
-    const EncodeResult edited = encodeLines({u"@10,2"_qs, u"x\uFFFDy edited"_qs}, &file);
+    const EncodeResult edited = encodeLines({u"@10,2"_s, u"x\uFFFDy edited"_s}, &file);
     ASSERT_TRUE(edited.problem);
     EXPECT_EQ(edited.problem->line, 2);
     EXPECT_EQ(edited.problem->character, QString(QChar::ReplacementCharacter));
@@ -71,11 +72,11 @@ TEST(DataFileCodePage, BytesThatAreNoCharacterSurviveASave)
 TEST(DataFileCodePage, LoneFirstByteAtTheEndOfALineShows)
 {
     const DataFile file = decodeDataFile(QByteArray("@10,2\r\n5 x\x82\r\n5 \x82\xa0\r\n5 \x82\xa0\x82"));
-    EXPECT_EQ(file.lines[1], u"5 x\uFFFD"_qs);
-    EXPECT_EQ(file.lines[2], u"5 あ"_qs);
-    EXPECT_EQ(file.lines[3], u"5 あ\uFFFD"_qs);
+    EXPECT_EQ(file.lines[1], u"5 x\uFFFD"_s);
+    EXPECT_EQ(file.lines[2], u"5 あ"_s);
+    EXPECT_EQ(file.lines[3], u"5 あ\uFFFD"_s);
     EXPECT_EQ(encodeLines(file.lines, &file).bytes, QByteArray("@10,2\r\n5 x\x82\r\n5 \x82\xa0\r\n5 \x82\xa0\x82\r\n"));
-    EXPECT_TRUE(encodeLines({u"@10,2"_qs, u"5 x\uFFFD edited"_qs}, &file).problem);
+    EXPECT_TRUE(encodeLines({u"@10,2"_s, u"5 x\uFFFD edited"_s}, &file).problem);
 }
 
 TEST(DataFileLines, LineBreaksOnReading)
@@ -100,15 +101,15 @@ TEST(DataFileLines, LineBreaksOnReading)
 
 TEST(DataFileLines, SplitTextKeepsTheEmptyLastLine)
 {
-    EXPECT_EQ(splitLines(u"a\nb\n"_qs), (QStringList{"a", "b", ""}));
-    EXPECT_EQ(splitLines(u"a\r\nb"_qs), (QStringList{"a", "b"}));
-    EXPECT_EQ(splitLines(u"a\rb"_qs), (QStringList{"a", "b"}));
+    EXPECT_EQ(splitLines(u"a\nb\n"_s), (QStringList{"a", "b", ""}));
+    EXPECT_EQ(splitLines(u"a\r\nb"_s), (QStringList{"a", "b"}));
+    EXPECT_EQ(splitLines(u"a\rb"_s), (QStringList{"a", "b"}));
 }
 
 TEST(DataFileIo, ReadWriteAndErrors)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"KOLVEN.DAT"_qs);
+    const QString path = dir.filePath(u"KOLVEN.DAT"_s);
     const LoadResult missing = readDataFile(path);
     EXPECT_FALSE(missing.file);
     EXPECT_TRUE(missing.error.contains(path));
@@ -118,7 +119,7 @@ TEST(DataFileIo, ReadWriteAndErrors)
     ASSERT_TRUE(loaded.file);
     EXPECT_EQ(loaded.file->bytes, JapaneseBytes);
 
-    const QString inMissingFolder = dir.filePath(u"no/such/KOLVEN.DAT"_qs);
+    const QString inMissingFolder = dir.filePath(u"no/such/KOLVEN.DAT"_s);
     const QString error = files::writeFileAtomically(inMissingFolder, "x");
     EXPECT_TRUE(error.contains(inMissingFolder)) << error.toStdString();
 
@@ -156,24 +157,24 @@ TEST(DataFileLines, DecodedLinesStandOnTheirOwn)
         const DataFile file = decodeDataFile(QByteArray("@10,2\r\n5 \x82\xa0\r\n5 b\r\n"));
         kept = file.lines[1];
         changed = file.lines[1];
-        changed.append(u"xyz"_qs);
-        EXPECT_EQ(file.lines[1], u"5 あ"_qs);
-        EXPECT_EQ(file.lines[2], u"5 b"_qs);
+        changed.append(u"xyz"_s);
+        EXPECT_EQ(file.lines[1], u"5 あ"_s);
+        EXPECT_EQ(file.lines[2], u"5 b"_s);
         // Read as a null-terminated string, a line ends where it should.
-        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(file.lines[1].utf16())), u"5 あ"_qs);
-        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(file.lines[0].utf16())), u"@10,2"_qs);
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(file.lines[1].utf16())), u"5 あ"_s);
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(file.lines[0].utf16())), u"@10,2"_s);
     }
-    EXPECT_EQ(kept, u"5 あ"_qs);
-    EXPECT_EQ(changed, u"5 あxyz"_qs);
+    EXPECT_EQ(kept, u"5 あ"_s);
+    EXPECT_EQ(changed, u"5 あxyz"_s);
     kept.append(u'!');
-    EXPECT_EQ(kept, u"5 あ!"_qs);
+    EXPECT_EQ(kept, u"5 あ!"_s);
 }
 
 TEST(DataFileIo, SizeLimit)
 {
-    const QString path = u"/data/KOLVEN.DAT"_qs;
-    const QString refused = u"データファイル "_qs + QDir::toNativeSeparators(path)
-        + u" は %1 あり、扱える大きさ（8 MB）を超えています。ファイルは変更していません。"_qs;
+    const QString path = u"/data/KOLVEN.DAT"_s;
+    const QString refused = u"データファイル "_s + QDir::toNativeSeparators(path)
+        + u" は %1 あり、扱える大きさ（8 MB）を超えています。ファイルは変更していません。"_s;
     const struct {
         const char *name;
         qint64 size;
@@ -181,9 +182,9 @@ TEST(DataFileIo, SizeLimit)
     } cases[] = {
         {"empty", 0, QString()},
         {"at the limit", MaxDataFileBytes, QString()},
-        {"one byte over, rounded up", MaxDataFileBytes + 1, refused.arg(u"8.1 MB"_qs)},
-        {"a hundred megabytes", 100 * 1024 * 1024, refused.arg(u"100.0 MB"_qs)},
-        {"over a thousand megabytes", qint64(1536) * 1024 * 1024, refused.arg(u"1,536.0 MB"_qs)},
+        {"one byte over, rounded up", MaxDataFileBytes + 1, refused.arg(u"8.1 MB"_s)},
+        {"a hundred megabytes", 100 * 1024 * 1024, refused.arg(u"100.0 MB"_s)},
+        {"over a thousand megabytes", qint64(1536) * 1024 * 1024, refused.arg(u"1,536.0 MB"_s)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(sizeRefusal(path, c.size), c.refusal) << c.name;
@@ -192,7 +193,7 @@ TEST(DataFileIo, SizeLimit)
 TEST(DataFileIo, FileOverTheSizeLimitIsRefusedUnread)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"KOLVEN.DAT"_qs);
+    const QString path = dir.filePath(u"KOLVEN.DAT"_s);
     {
         // A sparse file: no time or disk space for its size.
         QFile f(path);
@@ -207,15 +208,15 @@ TEST(DataFileIo, FileOverTheSizeLimitIsRefusedUnread)
 
 TEST(DataFileIo, LineLimitSentences)
 {
-    const QString path = u"/data/KOLVEN.DAT"_qs;
-    const QString file = u"データファイル "_qs + QDir::toNativeSeparators(path);
+    const QString path = u"/data/KOLVEN.DAT"_s;
+    const QString file = u"データファイル "_s + QDir::toNativeSeparators(path);
     EXPECT_EQ(lineCountRefusal(path, MaxDataFileLines), QString());
     EXPECT_EQ(lineCountRefusal(path, 1234567),
-              file + u" は 1,234,567 行あり、扱える行数（100,000 行）を超えています。ファイルは変更していません。"_qs);
+              file + u" は 1,234,567 行あり、扱える行数（100,000 行）を超えています。ファイルは変更していません。"_s);
     EXPECT_EQ(lineLengthRefusal(path, 3, MaxLineCharacters), QString());
     EXPECT_EQ(lineLengthRefusal(path, 12345, 10001),
               file + u" の 12,345 行目は 10,001 文字あり、1 行に扱える長さ（10,000 文字）を超えています。"
-                     u"ファイルは変更していません。"_qs);
+                     u"ファイルは変更していません。"_s);
 }
 
 // Lines are counted as the window counts them, and their length in
@@ -223,7 +224,7 @@ TEST(DataFileIo, LineLimitSentences)
 TEST(DataFileIo, LinesBeyondTheLimitsAreRefusedUnchanged)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"KOLVEN.DAT"_qs);
+    const QString path = dir.filePath(u"KOLVEN.DAT"_s);
     const QByteArray header("@10,2\r\n");
     const QByteArray kanji("\x8a\xbf"); // 漢
     const QString tooManyLines = lineCountRefusal(path, MaxDataFileLines + 1);
@@ -258,10 +259,10 @@ TEST(DataFileIo, LinesBeyondTheLimitsAreRefusedUnchanged)
 TEST(DataFolder, FileNamesGetOneSeparator)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"/"_qs, u"/KOLVEN.DAT"_qs},
-        {u"/home/u/予定"_qs, u"/home/u/予定/KOLVEN.DAT"_qs},
-        {u"/home/u/予定/"_qs, u"/home/u/予定/KOLVEN.DAT"_qs},
-        {u"C:\\"_qs, u"C:\\KOLVEN.DAT"_qs},
+        {u"/"_s, u"/KOLVEN.DAT"_s},
+        {u"/home/u/予定"_s, u"/home/u/予定/KOLVEN.DAT"_s},
+        {u"/home/u/予定/"_s, u"/home/u/予定/KOLVEN.DAT"_s},
+        {u"C:\\"_s, u"C:\\KOLVEN.DAT"_s},
     };
     for (const auto &[folder, file] : cases)
         EXPECT_EQ(files::fileInFolder(folder, DataFileName), file) << folder.toStdString();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace schedule;
 using testfiles::contentOf;
 using Outcome = DataEdit::Outcome;
@@ -26,7 +27,7 @@ const QDate Today(2001, 8, 1);
 class DataEditFile : public testing::Test {
 protected:
     QTemporaryDir dir;
-    const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
+    const QString dat = dir.filePath(u"KOLVEN.DAT"_s);
     const DataPaths paths = DataPaths::inFolder(dir.path());
 };
 
@@ -38,11 +39,11 @@ TEST_F(DataEditFile, SavingKeepsTheBytesOfEveryUnchangedLine)
     DataEdit edit(paths);
     const DataEdit::Begun begun = edit.begin(Today, {});
     ASSERT_EQ(begun.error, QString());
-    EXPECT_EQ(begun.text, u"@10,2\n\n2001/8/5 a\n\u7e8a x\n"_qs);
+    EXPECT_EQ(begun.text, u"@10,2\n\n2001/8/5 a\n\u7e8a x\n"_s);
     EXPECT_EQ(begun.caret, 6);
 
     QString text = begun.text;
-    text.insert(begun.caret, u"8/5 花火"_qs);
+    text.insert(begun.caret, u"8/5 花火"_s);
     const DataEdit::Saved saved = edit.save(text);
     EXPECT_EQ(saved.outcome, Outcome::Saved);
     // The file's own LF line breaks stay.
@@ -58,7 +59,7 @@ TEST_F(DataEditFile, TextBeyondTheLimitsIsNotSaved)
     const DataEdit::Begun begun = edit.begin(Today, {});
     const DataEdit::Saved saved = edit.save(begun.text + QString(MaxLineCharacters + 1, u'x'));
     EXPECT_EQ(saved.outcome, Outcome::Failed);
-    EXPECT_TRUE(saved.error.contains(u"1 行に扱える長さ"_qs)) << saved.error.toStdString();
+    EXPECT_TRUE(saved.error.contains(u"1 行に扱える長さ"_s)) << saved.error.toStdString();
     EXPECT_EQ(contentOf(dat), "@10,2\n");
 }
 
@@ -76,7 +77,7 @@ TEST_F(DataEditFile, FileChangedByAnotherProgramIsOnlyOverwrittenWhenAsked)
 {
     put(dat, "@10,2\r\n");
     DataEdit edit(paths);
-    const QString text = edit.begin(Today, {}).text + u"2001/8/5 mine"_qs;
+    const QString text = edit.begin(Today, {}).text + u"2001/8/5 mine"_s;
     put(dat, "@10,2\r\n2001/8/6 theirs\r\n");
     EXPECT_EQ(edit.save(text).outcome, Outcome::ChangedOnDisk);
     EXPECT_EQ(contentOf(dat), "@10,2\r\n2001/8/6 theirs\r\n");
@@ -88,24 +89,24 @@ TEST_F(DataEditFile, CharacterOutsideCodePage932IsNamedWithItsLine)
 {
     put(dat, "@10,2\r\n");
     DataEdit edit(paths);
-    const QString text = edit.begin(Today, {}).text + u"2001/8/5 a\U0001F600b"_qs;
+    const QString text = edit.begin(Today, {}).text + u"2001/8/5 a\U0001F600b"_s;
     const DataEdit::Saved saved = edit.save(text);
     EXPECT_EQ(saved.outcome, Outcome::Unencodable);
     ASSERT_TRUE(saved.problem);
     EXPECT_EQ(saved.problem->line, 3);
-    EXPECT_EQ(saved.problem->character, u"\U0001F600"_qs);
+    EXPECT_EQ(saved.problem->character, u"\U0001F600"_s);
     EXPECT_EQ(contentOf(dat), "@10,2\r\n");
 }
 
 TEST(DataEdit, FailedWriteLeavesTheFileAndSaysWhy)
 {
     LowSpace disk(4 * 1024);
-    const QString dat = disk.filePath(u"KOLVEN.DAT"_qs);
+    const QString dat = disk.filePath(u"KOLVEN.DAT"_s);
     put(dat, "@10,2\r\n");
     DataEdit edit(DataPaths::inFolder(QFileInfo(dat).path()));
     QString text = edit.begin(Today, {}).text;
     for (int i = 0; i < 1000; ++i)
-        text += u"2001/8/5 a line that fills the disk\n"_qs;
+        text += u"2001/8/5 a line that fills the disk\n"_s;
     DataEdit::Saved saved;
     disk.whileFull([&] { saved = edit.save(text); });
     EXPECT_EQ(saved.outcome, Outcome::Failed);
@@ -117,7 +118,7 @@ TEST(DataEdit, UnreadableFileBeginsNothing)
 {
     QTemporaryDir dir;
     DataEdit edit(DataPaths::inFolder(dir.path()));
-    EXPECT_TRUE(edit.begin(Today, {}).error.contains(u"KOLVEN.DAT"_qs));
+    EXPECT_TRUE(edit.begin(Today, {}).error.contains(u"KOLVEN.DAT"_s));
 }
 
 TEST(PrepareDataFiles, FirstRunMakesTheFileWithTheDefaultHeader)
@@ -127,7 +128,7 @@ TEST(PrepareDataFiles, FirstRunMakesTheFileWithTheDefaultHeader)
     EXPECT_EQ(first.error, QString());
     EXPECT_TRUE(first.created);
     EXPECT_EQ(contentOf(first.paths.data), "@10,2\r\n");
-    EXPECT_EQ(first.paths.archive, dir.filePath(u"KOLVEN.OLD"_qs));
+    EXPECT_EQ(first.paths.archive, dir.filePath(u"KOLVEN.OLD"_s));
 
     const DataFiles second = prepareDataFiles(dir.path(), {});
     EXPECT_FALSE(second.created);
@@ -137,10 +138,10 @@ TEST(PrepareDataFiles, FirstRunMakesTheFileWithTheDefaultHeader)
 TEST(PrepareDataFiles, NamedFolderMustBeAFolderThatExists)
 {
     QTemporaryDir dir;
-    put(dir.filePath(u"file"_qs), "x");
+    put(dir.filePath(u"file"_s), "x");
     const std::pair<QString, QString> cases[] = {
-        {dir.filePath(u"missing"_qs), u"がありません"_qs},
-        {dir.filePath(u"file"_qs), u"はフォルダではありません"_qs},
+        {dir.filePath(u"missing"_s), u"がありません"_s},
+        {dir.filePath(u"file"_s), u"はフォルダではありません"_s},
     };
     for (const auto &[folder, says] : cases) {
         SCOPED_TRACE(folder.toStdString());
@@ -153,12 +154,12 @@ TEST(PrepareDataFiles, NamedFolderMustBeAFolderThatExists)
 TEST(PrepareDataFiles, FullDiskCreatesNoEmptyFile)
 {
     LowSpace disk(0);
-    QString folder = QFileInfo(disk.filePath(u"x"_qs)).path();
+    QString folder = QFileInfo(disk.filePath(u"x"_s)).path();
     DataFiles files;
     disk.whileFull([&] { files = prepareDataFiles(folder, {}); });
     EXPECT_FALSE(files.created);
-    EXPECT_TRUE(files.error.contains(u"KOLVEN.DAT"_qs)) << files.error.toStdString();
-    EXPECT_FALSE(QFile::exists(disk.filePath(u"KOLVEN.DAT"_qs)));
+    EXPECT_TRUE(files.error.contains(u"KOLVEN.DAT"_s)) << files.error.toStdString();
+    EXPECT_FALSE(QFile::exists(disk.filePath(u"KOLVEN.DAT"_s)));
 }
 
 } // namespace

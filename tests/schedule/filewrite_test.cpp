@@ -13,6 +13,7 @@
 #include <atomic>
 #include <thread>
 
+using namespace Qt::StringLiterals;
 using namespace files;
 using namespace schedule;
 
@@ -38,7 +39,7 @@ void expectDiskFullError(const LowSpace &disk, const QString &error, const QStri
 {
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
     if (disk.isRealFileSystem()) {
-        EXPECT_TRUE(error.contains(u"ディスクに空きがありません"_qs)) << error.toStdString();
+        EXPECT_TRUE(error.contains(u"ディスクに空きがありません"_s)) << error.toStdString();
     }
 }
 
@@ -64,20 +65,20 @@ class WriteOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
 TEST_P(WriteOnAFullDisk, LeavesTheOldFileAndSaysTheDiskIsFull)
 {
     LowSpace disk(8 * 1024);
-    const QString path = disk.filePath(u"KOLVEN.DAT"_qs);
+    const QString path = disk.filePath(u"KOLVEN.DAT"_s);
     const QByteArray original = entries(3);
     put(path, original);
     QString error;
     disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), disk.filePath("KOLVEN.TMP")); });
     expectDiskFullError(disk, error, path);
     EXPECT_EQ(contentOf(path), original);
-    expectOnlyFiles(QFileInfo(path).path(), {u"KOLVEN.DAT"_qs});
+    expectOnlyFiles(QFileInfo(path).path(), {u"KOLVEN.DAT"_s});
 }
 
 TEST_P(WriteOnAFullDisk, NewFileIsNotCreated)
 {
     LowSpace disk(8 * 1024);
-    const QString path = disk.filePath(u"KOLVEN.DAT"_qs);
+    const QString path = disk.filePath(u"KOLVEN.DAT"_s);
     QString error;
     disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), disk.filePath("KOLVEN.TMP")); });
     expectDiskFullError(disk, error, path);
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WriteOnAFullDisk,
 TEST(AppendOnAFullDisk, CutsTheArchiveBackToItsOldSize)
 {
     LowSpace disk(8 * 1024);
-    const QString path = disk.filePath(u"KOLVEN.OLD"_qs);
+    const QString path = disk.filePath(u"KOLVEN.OLD"_s);
     const QByteArray original("2001/7/1 earlier\r\n");
     put(path, original);
     AppendResult r;
@@ -104,8 +105,8 @@ TEST(AppendOnAFullDisk, CutsTheArchiveBackToItsOldSize)
 TEST(CleanOnAFullDisk, KeepsBothFilesAsTheyWere)
 {
     LowSpace disk(8 * 1024);
-    const QString dat = disk.filePath(u"KOLVEN.DAT"_qs);
-    const QString old = disk.filePath(u"KOLVEN.OLD"_qs);
+    const QString dat = disk.filePath(u"KOLVEN.DAT"_s);
+    const QString old = disk.filePath(u"KOLVEN.OLD"_s);
     // Expired entries enough to fill the disk when archived.
     const QByteArray original = entries(1000, "2001/8/1");
     put(dat, original);
@@ -121,7 +122,7 @@ TEST(CleanOnAFullDisk, KeepsBothFilesAsTheyWere)
 TEST(AppendToAnArchive, LastLineWithoutABreakGetsOne)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"KOLVEN.OLD"_qs);
+    const QString path = dir.filePath(u"KOLVEN.OLD"_s);
     put(path, "2001/7/1 earlier");
     EXPECT_EQ(appendLines(path, "2001/8/1 a\r\n").error, QString());
     EXPECT_EQ(contentOf(path), "2001/7/1 earlier\r\n2001/8/1 a\r\n");
@@ -132,7 +133,7 @@ TEST(AppendToAnArchive, LastLineWithoutABreakGetsOne)
 TEST(AppendToAnArchive, UnreadableArchiveIsRefused)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"KOLVEN.OLD"_qs);
+    const QString path = dir.filePath(u"KOLVEN.OLD"_s);
     put(path, "2001/7/1 earlier");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
     if (QFile probe(path); probe.open(QIODevice::ReadOnly))
@@ -146,12 +147,12 @@ TEST(AppendToAnArchive, UnreadableArchiveIsRefused)
 TEST(ReplaceUnchangedFile, ChangedFileIsLeftAlone)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"KOLVEN.DAT"_qs);
+    const QString path = dir.filePath(u"KOLVEN.DAT"_s);
     put(path, "@10,2\r\nnew line from elsewhere\r\n");
     const ReplaceResult r = replaceUnchangedFile(path, "@10,2\r\n", "@10,2\r\n2001/8/1 a\r\n");
     EXPECT_EQ(r.status, ReplaceResult::Status::ChangedOnDisk);
     EXPECT_EQ(contentOf(path), "@10,2\r\nnew line from elsewhere\r\n");
-    expectOnlyFiles(dir.path(), {u"KOLVEN.DAT"_qs});
+    expectOnlyFiles(dir.path(), {u"KOLVEN.DAT"_s});
 }
 
 // A program that keeps the file open for writing may write to it after the
@@ -160,34 +161,34 @@ TEST(ReplaceUnchangedFile, ChangedFileIsLeftAlone)
 TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"KOLVEN.DAT"_qs);
+    const QString path = dir.filePath(u"KOLVEN.DAT"_s);
     put(path, "@10,2\r\n");
     QFile writer(path);
     ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Append));
     const ReplaceResult r =
         replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", dir.filePath("KOLVEN.TMP"), std::chrono::milliseconds(50));
     EXPECT_EQ(r.status, ReplaceResult::Status::OpenForWriting);
-    EXPECT_TRUE(r.error.contains(u"書き込み用に開いたまま"_qs)) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(u"書き込み用に開いたまま"_s)) << r.error.toStdString();
     writer.write("2099/1/1 written late\r\n");
     writer.close();
     EXPECT_EQ(contentOf(path), "@10,2\r\n2099/1/1 written late\r\n");
-    expectOnlyFiles(dir.path(), {u"KOLVEN.DAT"_qs});
+    expectOnlyFiles(dir.path(), {u"KOLVEN.DAT"_s});
 }
 
 // Another program appends a line every millisecond or so, opening the file
 // each time and taking a moment before it writes, while clean-up runs over
-// and over: every line it wrote is in the data file or, once expired, in the
-// archive, and only once.
+// and over until the last line is in: every line it wrote is in the data
+// file or, once expired, in the archive, and only once.
 TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
 {
     QTemporaryDir dir;
-    const QString dat = dir.filePath(u"KOLVEN.DAT"_qs);
-    const QString old = dir.filePath(u"KOLVEN.OLD"_qs);
+    const QString dat = dir.filePath(u"KOLVEN.DAT"_s);
+    const QString old = dir.filePath(u"KOLVEN.OLD"_s);
     put(dat, "@10,2\r\n");
-    std::atomic<bool> stop = false;
-    int written = 0;
+    constexpr int Lines = 1000;
+    std::atomic<int> written = 0;
     std::thread appender([&] {
-        while (!stop) {
+        while (written < Lines) {
             // Half the lines have expired and go to the archive.
             const QByteArray date = written % 2 ? "2099/1/1" : "2001/8/1";
             QFile f(dat);
@@ -200,13 +201,9 @@ TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    int cleanups = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    do
         (void)DataClean(DataPaths::inFolder(dir.path()), QDate(2001, 8, 10), 2);
-        ++cleanups;
-    }
-    stop = true;
+    while (written < Lines);
     appender.join();
 
     const QList<QByteArray> lines = (contentOf(dat) + contentOf(old)).split('\n');
@@ -216,8 +213,7 @@ TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
         if (at >= 0)
             ++seen[line.sliced(at + 10).trimmed().toInt()];
     }
-    EXPECT_GT(cleanups, 10);
-    EXPECT_EQ(seen.size(), written);
+    EXPECT_EQ(seen.size(), Lines);
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << "line " << it.key();
 }

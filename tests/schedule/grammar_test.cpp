@@ -107,6 +107,32 @@ TEST(Header, ValidityAndNoticeDays)
         EXPECT_EQ(readHeader(QString::fromUtf16(line)), expected) << QString::fromUtf16(line).toStdString();
 }
 
+TEST(Header, SaysWhyItIsDamaged)
+{
+    const struct {
+        const char *name;
+        QStringList lines;
+        HeaderFault fault;
+    } cases[] = {
+        {"valid", {QStringLiteral("@10,2")}, HeaderFault::None},
+        {"empty file", {}, HeaderFault::EmptyFile},
+        {"empty line 1", {QString()}, HeaderFault::NoAtSign},
+        {"no at sign", {QStringLiteral("10,2")}, HeaderFault::NoAtSign},
+        {"no comma", {QStringLiteral("@10")}, HeaderFault::NoComma},
+        {"comma right after the at sign", {QStringLiteral("@,2")}, HeaderFault::NoDays},
+        {"before-days out of range", {QStringLiteral("@99999,2")}, HeaderFault::OutOfRange},
+        {"after-days out of range", {QStringLiteral("@10,-40000")}, HeaderFault::OutOfRange},
+    };
+    const NoticeDays fallback{7, 1};
+    const NoticeDays written{10, 2};
+    for (const auto &c : cases) {
+        const HeaderReading r = headerOf(c.lines, fallback);
+        EXPECT_EQ(r.fault, c.fault) << c.name;
+        EXPECT_EQ(r.damaged(), c.fault != HeaderFault::None) << c.name;
+        EXPECT_EQ(r.notice, c.fault == HeaderFault::None ? written : fallback) << c.name;
+    }
+}
+
 TEST(OptionToken, BeforeAndAfterValues)
 {
     const NoticeDays notice{10, 2};
@@ -129,6 +155,40 @@ TEST(OptionToken, LengthBounds)
     EXPECT_EQ(optionToken(u"+ x", ViewTokenMax), "+");
     EXPECT_EQ(optionToken(u"会議 +3", ViewTokenMax), "");
     EXPECT_EQ(optionToken(u"+3", ViewTokenMax), "");
+}
+
+TEST(OptionToken, SaysWhyThereIsNone)
+{
+    const struct {
+        const char *name;
+        const char16_t *rest;
+        int maxLength;
+        TokenFault fault;
+    } cases[] = {
+        {"token and text", u"+3-1 会議", ViewTokenMax, TokenFault::None},
+        {"sign alone", u"+ x", ViewTokenMax, TokenFault::None},
+        {"8 characters for the view", u"+1234567 x", ViewTokenMax, TokenFault::None},
+        {"8 characters for clean-up", u"+1234567 x", CleanTokenMax, TokenFault::TooLong},
+        {"10 characters", u"+1-2-3-4-5 x", ViewTokenMax, TokenFault::TooLong},
+        {"no text after", u"+3", ViewTokenMax, TokenFault::NoSpace},
+        {"text first", u"会議 +3", ViewTokenMax, TokenFault::NoSign},
+        {"empty rest", u"", ViewTokenMax, TokenFault::NoSign},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(optionTokenFault(c.rest, c.maxLength), c.fault) << c.name;
+}
+
+// Clean-up takes a spec for a one-off date by its slashes alone, and reads
+// shorter tokens than the view.
+TEST(CleanupReading, SlashesAloneMakeAOneOff)
+{
+    EXPECT_TRUE(cleanupTakesAsOneOff(u"2001/8/5"));
+    EXPECT_TRUE(cleanupTakesAsOneOff(u"a/b/c"));
+    EXPECT_TRUE(cleanupTakesAsOneOff(u"/8/5"));
+    EXPECT_FALSE(cleanupTakesAsOneOff(u"2001//8/5"));
+    EXPECT_FALSE(cleanupTakesAsOneOff(u"8/5"));
+    EXPECT_EQ(cleanupToken(u"+12345 x"), "+12345");
+    EXPECT_EQ(cleanupToken(u"+1234567 x"), "");
 }
 
 struct LineCase {
@@ -161,8 +221,12 @@ TEST(ViewLineKinds, ParsesEachKindOfLine)
         {"before only", u"8/5 +3 会議", LineKind::Entry, {K::YearlyDate, 0, 8, 5, 0, 0}, 3, 2, u"会議"},
         {"space too far for a token", u"8/5 +3-1-2-3-4 x", LineKind::Entry, {K::YearlyDate, 0, 8, 5, 0, 0}, 10, 2, u"+3-1-2-3-4 x"},
         {"empty text", u"5 ", LineKind::Entry, {K::MonthlyDay, 0, 0, 5, 0, 0}, 10, 2, u""},
-        {"day 32", u"32 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotASpec, u"32"},
-        {"second character a letter", u"1x abc", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotASpec, u"1x"},
+        {"day 32", u"32 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotADay, u"32"},
+        {"day 0", u"0 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotADay, u"0"},
+        {"negative day", u"-5 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotADay, u"-5"},
+        {"second character a letter", u"1x abc", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotAnNthWeekday, u"1x"},
+        {"nth weekday with a third character", u"3水曜 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotAnNthWeekday, u"3水曜"},
+        {"no form of a one-field spec", u"今日 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotASpec, u"今日"},
         {"leading space", u" memo", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NoSpec},
         {"no space", u"memo", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NoSpec},
         {"fields not numbers", u"aa/bb x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber, u"aa"},

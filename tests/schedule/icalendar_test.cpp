@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace schedule;
 using testfiles::fileOf;
 
@@ -36,17 +37,17 @@ QStringList values(const QByteArray &calendar, const QByteArray &name)
 
 TEST(IcsExport, GoldenCalendar)
 {
-    const QString fireworks = u"花火大会, 夜7時から;雨天の場合は翌日に順延, 詳しくは町内会の掲示板で"_qs;
+    const QString fireworks = u"花火大会, 夜7時から;雨天の場合は翌日に順延, 詳しくは町内会の掲示板で"_s;
     const DataFile file = fileOf({
-        u"@10,2"_qs,
-        u";8/15 comments are not exported"_qs,
-        u"memo"_qs,
-        u"水 週の予定"_qs,
-        u"31 +0 月末の予定"_qs,
-        u"32 always shown"_qs,
-        u"2001/8/5 +3-0 "_qs + fireworks,
-        u"2001/8/5 +3-0 "_qs + fireworks,
-        u"1999/1/1 before the range, exported all the same"_qs,
+        u"@10,2"_s,
+        u";8/15 comments are not exported"_s,
+        u"memo"_s,
+        u"水 週の予定"_s,
+        u"31 +0 月末の予定"_s,
+        u"32 always shown"_s,
+        u"2001/8/5 +3-0 "_s + fireworks,
+        u"2001/8/5 +3-0 "_s + fireworks,
+        u"1999/1/1 before the range, exported all the same"_s,
     });
     // The same instant as Stamp, given in Japan's time.
     const QDateTime stamp(QDate(2001, 7, 31), QTime(21, 34, 56), QTimeZone(9 * 3600));
@@ -139,8 +140,8 @@ TEST(IcsExport, RuleOnlyWhereItGivesTheProgramsDates)
         {u"2001/8/5", ""},
     };
     for (const auto &c : cases) {
-        const QString line = QString::fromUtf16(c.spec) + u" x"_qs;
-        const QByteArray calendar = toICalendar(fileOf({u"@10,2"_qs, line}), QDate(2001, 1, 1), QDate(2003, 12, 31), Stamp);
+        const QString line = QString::fromUtf16(c.spec) + u" x"_s;
+        const QByteArray calendar = toICalendar(fileOf({u"@10,2"_s, line}), QDate(2001, 1, 1), QDate(2003, 12, 31), Stamp);
         const QStringList rules = values(calendar, "RRULE");
         EXPECT_EQ(rules, c.rule[0] ? QStringList{QString::fromLatin1(c.rule)} : QStringList{}) << c.rule;
         EXPECT_EQ(values(calendar, "RDATE;VALUE=DATE"), QStringList{}) << line.toStdString();
@@ -148,7 +149,7 @@ TEST(IcsExport, RuleOnlyWhereItGivesTheProgramsDates)
         // a one-off date is one event.
         const QStringList summaries = values(calendar, "SUMMARY");
         const QStringList uids = values(calendar, "UID");
-        EXPECT_EQ(summaries, QStringList(summaries.size(), u"x"_qs)) << line.toStdString();
+        EXPECT_EQ(summaries, QStringList(summaries.size(), u"x"_s)) << line.toStdString();
         EXPECT_EQ(QSet<QString>(uids.cbegin(), uids.cend()).size(), uids.size()) << line.toStdString();
         const bool listed = rules.isEmpty() && line.count(u'/') != 2;
         EXPECT_EQ(summaries.size() > 1, listed) << line.toStdString();
@@ -157,19 +158,19 @@ TEST(IcsExport, RuleOnlyWhereItGivesTheProgramsDates)
 
 TEST(IcsExport, RangeBoundsTheRecurringDatesOnly)
 {
-    const DataFile file = fileOf({u"@10,2"_qs, u"31 月末"_qs, u"2001/8/5 once"_qs, u"水 weekly"_qs});
+    const DataFile file = fileOf({u"@10,2"_s, u"31 月末"_s, u"2001/8/5 once"_s, u"水 weekly"_s});
     const QByteArray calendar = toICalendar(file, QDate(2001, 4, 1), QDate(2001, 7, 1), Stamp);
     // April has no 31st: its date is 1 May; 1 July is the last day in range.
     // The one-off date lies after the range and is exported all the same.
     EXPECT_EQ(values(calendar, "DTSTART;VALUE=DATE"),
-              (QStringList{u"20010501"_qs, u"20010531"_qs, u"20010701"_qs, u"20010805"_qs, u"20010404"_qs}));
-    EXPECT_EQ(values(calendar, "SUMMARY"), (QStringList{u"月末"_qs, u"月末"_qs, u"月末"_qs, u"once"_qs, u"weekly"_qs}));
+              (QStringList{u"20010501"_s, u"20010531"_s, u"20010701"_s, u"20010805"_s, u"20010404"_s}));
+    EXPECT_EQ(values(calendar, "SUMMARY"), (QStringList{u"月末"_s, u"月末"_s, u"月末"_s, u"once"_s, u"weekly"_s}));
 
     // 2 July 2001 is a Monday: neither recurring entry falls in that range.
     const QByteArray oneDay = toICalendar(file, QDate(2001, 7, 2), QDate(2001, 7, 2), Stamp);
-    EXPECT_EQ(values(oneDay, "SUMMARY"), QStringList{u"once"_qs});
+    EXPECT_EQ(values(oneDay, "SUMMARY"), QStringList{u"once"_s});
 
-    const QByteArray none = toICalendar(fileOf({u"@10,2"_qs, u"31 月末"_qs, u"3000000/1/1 never"_qs}),
+    const QByteArray none = toICalendar(fileOf({u"@10,2"_s, u"31 月末"_s, u"3000000/1/1 never"_s}),
                                         QDate(2001, 7, 2), QDate(2001, 7, 2), Stamp);
     EXPECT_EQ(none, crlf({"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Kolven//Kolven//JA", "CALSCALE:GREGORIAN",
                           "END:VCALENDAR"}));
@@ -183,8 +184,8 @@ TEST(IcsExport, RangeWhoseEventsListTooManyDatesIsRefused)
     const QDate last(9999, 12, 31);
     const qint64 datesOfA31st = (9999 - 100 + 1) * 12;
     const auto fileOfLines = [](const QString &line, int count) {
-        DataFile file = fileOf(QStringList{u"@10,2"_qs} + QStringList(count, line));
-        file.path = u"/data/KOLVEN.DAT"_qs;
+        DataFile file = fileOf(QStringList{u"@10,2"_s} + QStringList(count, line));
+        file.path = u"/data/KOLVEN.DAT"_s;
         return file;
     };
     const qint64 listedByEnough = (MaxListedDates / datesOfA31st + 1) * datesOfA31st;
@@ -193,13 +194,13 @@ TEST(IcsExport, RangeWhoseEventsListTooManyDatesIsRefused)
         DataFile file;
         QString refusal; // empty: exported
     } cases[] = {
-        {"as many 31sts as fit", fileOfLines(u"31 x"_qs, int(MaxListedDates / datesOfA31st)), QString()},
-        {"one 31st more", fileOfLines(u"31 x"_qs, int(MaxListedDates / datesOfA31st + 1)),
-         u"データファイル /data/KOLVEN.DAT の予定を 0100-01-01 から 9999-12-31 まで書き出すと、規則で表せない予定の日付が "_qs
+        {"as many 31sts as fit", fileOfLines(u"31 x"_s, int(MaxListedDates / datesOfA31st)), QString()},
+        {"one 31st more", fileOfLines(u"31 x"_s, int(MaxListedDates / datesOfA31st + 1)),
+         u"データファイル /data/KOLVEN.DAT の予定を 0100-01-01 から 9999-12-31 まで書き出すと、規則で表せない予定の日付が "_s
              + QLocale(QLocale::Japanese, QLocale::Japan).toString(listedByEnough)
-             + u" 個になり、一度に書き出せる数（5,000,000 個）を超えます。--from と --to の間を狭めてください。"_qs},
-        {"weekly entries, which a rule gives", fileOfLines(u"水 x"_qs, 1000), QString()},
-        {"one-off entries, which list no more dates", fileOfLines(u"2001/8/5 x"_qs, 1000), QString()},
+             + u" 個になり、一度に書き出せる数（5,000,000 個）を超えます。--from と --to の間を狭めてください。"_s},
+        {"weekly entries, which a rule gives", fileOfLines(u"水 x"_s, 1000), QString()},
+        {"one-off entries, which list no more dates", fileOfLines(u"2001/8/5 x"_s, 1000), QString()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(exportRefusal(c.file, first, last), c.refusal) << c.name;
@@ -210,15 +211,15 @@ TEST(IcsExport, UidFollowsTheLineAndItsPlaceAmongEqualLines)
     const auto uids = [](const QStringList &lines) {
         return values(toICalendar(fileOf(lines), QDate(2001, 1, 1), QDate(2001, 12, 31), Stamp), "UID");
     };
-    const QStringList first = uids({u"@10,2"_qs, u"水 a"_qs, u"水 a"_qs, u"15 b"_qs});
-    const QStringList reordered = uids({u"@5,0"_qs, u"15 b"_qs, u"水 a"_qs, u"8/1 new"_qs, u"水 a"_qs});
+    const QStringList first = uids({u"@10,2"_s, u"水 a"_s, u"水 a"_s, u"15 b"_s});
+    const QStringList reordered = uids({u"@5,0"_s, u"15 b"_s, u"水 a"_s, u"8/1 new"_s, u"水 a"_s});
     ASSERT_EQ(first.size(), 3);
     ASSERT_EQ(reordered.size(), 4);
     EXPECT_NE(first[0], first[1]);
     EXPECT_EQ(reordered[1], first[0]);
     EXPECT_EQ(reordered[3], first[1]);
     EXPECT_EQ(reordered[0], first[2]);
-    EXPECT_NE(uids({u"@10,2"_qs, u"水 a!"_qs})[0], first[0]);
+    EXPECT_NE(uids({u"@10,2"_s, u"水 a!"_s})[0], first[0]);
 }
 
 TEST(IcsFolding, FoldsAt75OctetsBetweenWholeCharacters)
@@ -232,7 +233,7 @@ TEST(IcsFolding, FoldsAt75OctetsBetweenWholeCharacters)
     const QByteArray kana = QString(25, u'あ').toUtf8();
     EXPECT_EQ(foldLine("a" + kana), "a" + kana.first(72) + "\r\n " + kana.sliced(72));
 
-    const QByteArray text = (u"予定"_qs + QString(100, u'字') + u"😀終わり"_qs).toUtf8();
+    const QByteArray text = (u"予定"_s + QString(100, u'字') + u"😀終わり"_s).toUtf8();
     const QByteArray folded = foldLine(text);
     for (const QByteArray &line : folded.split('\n')) {
         const QByteArray physical = line.endsWith('\r') ? line.chopped(1) : line;

@@ -5,6 +5,7 @@
 
 #include <set>
 
+using namespace Qt::StringLiterals;
 using namespace schedule;
 
 namespace {
@@ -32,7 +33,7 @@ std::set<int> daysTheListShows(const DataFile &file, NoticeDays notice, QDate fi
 {
     std::set<int> days;
     for (QDate day = first; day.month() == first.month(); day = day.addDays(1)) {
-        const QString dated = day.toString(u"yyyy/MM/dd"_qs);
+        const QString dated = day.toString(u"yyyy/MM/dd"_s);
         for (const QString &item : DataShow(file, ShowMode::View, day, notice).items) {
             if (item.startsWith(dated))
                 days.insert(day.day());
@@ -51,23 +52,23 @@ TEST(MonthMarks, DaysOnWhichEntriesFall)
         std::set<int> days;
         NoticeDays notice;
     } cases[] = {
-        {"monthly 31 after a 30-day month: the 1st and the 31st", {u"@10,2"_qs, u"31 x"_qs}, {2026, 5, 1}, {1, 31}, defaults},
-        {"monthly 31 after a leap February: 2 March", {u"@10,2"_qs, u"31 x"_qs}, {2024, 3, 1}, {2, 31}, defaults},
-        {"monthly 31 in a leap February: none", {u"@10,2"_qs, u"31 x"_qs}, {2024, 2, 1}, {}, defaults},
-        {"2/29 in a leap year", {u"@10,2"_qs, u"2/29 x"_qs}, {2024, 2, 1}, {29}, defaults},
-        {"2/29 in a common year: 1 March", {u"@10,2"_qs, u"2/29 x"_qs}, {2025, 3, 1}, {1}, defaults},
+        {"monthly 31 after a 30-day month: the 1st and the 31st", {u"@10,2"_s, u"31 x"_s}, {2026, 5, 1}, {1, 31}, defaults},
+        {"monthly 31 after a leap February: 2 March", {u"@10,2"_s, u"31 x"_s}, {2024, 3, 1}, {2, 31}, defaults},
+        {"monthly 31 in a leap February: none", {u"@10,2"_s, u"31 x"_s}, {2024, 2, 1}, {}, defaults},
+        {"2/29 in a leap year", {u"@10,2"_s, u"2/29 x"_s}, {2024, 2, 1}, {29}, defaults},
+        {"2/29 in a common year: 1 March", {u"@10,2"_s, u"2/29 x"_s}, {2025, 3, 1}, {1}, defaults},
         {"fifth Wednesday of a month that has one, and of November that lacks one",
-         {u"@10,2"_qs, u"5水 x"_qs}, {2026, 12, 1}, {2, 30}, defaults},
-        {"every Sunday", {u"@10,2"_qs, u"日 x"_qs}, {2026, 12, 1}, {6, 13, 20, 27}, defaults},
-        {"second Monday of January", {u"@10,2"_qs, u"1/2月 成人の日"_qs}, {2027, 1, 1}, {11}, defaults},
+         {u"@10,2"_s, u"5水 x"_s}, {2026, 12, 1}, {2, 30}, defaults},
+        {"every Sunday", {u"@10,2"_s, u"日 x"_s}, {2026, 12, 1}, {6, 13, 20, 27}, defaults},
+        {"second Monday of January", {u"@10,2"_s, u"1/2月 成人の日"_s}, {2027, 1, 1}, {11}, defaults},
         {"a one-off date, not the days it is announced or still shown",
-         {u"@10,2"_qs, u"26/12/20 x"_qs}, {2026, 12, 1}, {20}, defaults},
-        {"no days ahead or after still mark the day", {u"@10,2"_qs, u"12/20 +0-0 x"_qs}, {2026, 12, 1}, {20}, defaults},
-        {"gone the day before its date: never marked", {u"@10,2"_qs, u"12/20 +3--1 x"_qs}, {2026, 12, 1}, {}, defaults},
-        {"header with days ahead below 0: never marked", {u"@-1,2"_qs, u"20 x"_qs}, {2026, 12, 1}, {}, defaults},
-        {"damaged header: the notice days in force", {u"@,2"_qs, u"20 x"_qs}, {2026, 12, 1}, {}, NoticeDays{-1, 2}},
+         {u"@10,2"_s, u"26/12/20 x"_s}, {2026, 12, 1}, {20}, defaults},
+        {"no days ahead or after still mark the day", {u"@10,2"_s, u"12/20 +0-0 x"_s}, {2026, 12, 1}, {20}, defaults},
+        {"gone the day before its date: never marked", {u"@10,2"_s, u"12/20 +3--1 x"_s}, {2026, 12, 1}, {}, defaults},
+        {"header with days ahead below 0: never marked", {u"@-1,2"_s, u"20 x"_s}, {2026, 12, 1}, {}, defaults},
+        {"damaged header: the notice days in force", {u"@,2"_s, u"20 x"_s}, {2026, 12, 1}, {}, NoticeDays{-1, 2}},
         {"comments and lines shown every day mark nothing",
-         {u"@10,2"_qs, u";12/20 x"_qs, u"メモ"_qs, u"32 x"_qs, u"/// x"_qs}, {2026, 12, 1}, {}, defaults},
+         {u"@10,2"_s, u";12/20 x"_s, u"メモ"_s, u"32 x"_s, u"/// x"_s}, {2026, 12, 1}, {}, defaults},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,16 +82,16 @@ TEST(MonthMarks, DaysOnWhichEntriesFall)
 
 TEST(MonthMarks, TitleIsYearAndMonth)
 {
-    EXPECT_EQ(monthTitle(QDate(2026, 12, 13)), u"2026年12月"_qs);
-    EXPECT_EQ(monthTitle(QDate(2027, 1, 1)), u"2027年1月"_qs);
+    EXPECT_EQ(monthTitle(QDate(2026, 12, 13)), u"2026年12月"_s);
+    EXPECT_EQ(monthTitle(QDate(2027, 1, 1)), u"2027年1月"_s);
 }
 
 // Entries of a day: what the list shows on that day with its date, worded as
 // the list words it, the days counted from today.
 TEST(ViewOfOwnDays, EntriesFallingOnTheDaysCountedFromToday)
 {
-    const DataFile file = fileOf({u"@10,2"_qs, u"2026/12/20 歯医者 15:00"_qs, u"日 b"_qs, u"20 a"_qs,
-                                  u"12/20 +3--1 前日まで"_qs, u"12/21 翌日"_qs, u"メモ"_qs, u"2027/1/20 来年"_qs});
+    const DataFile file = fileOf({u"@10,2"_s, u"2026/12/20 歯医者 15:00"_s, u"日 b"_s, u"20 a"_s,
+                                  u"12/20 +3--1 前日まで"_s, u"12/21 翌日"_s, u"メモ"_s, u"2027/1/20 来年"_s});
     const struct {
         const char *name;
         QDate today;
@@ -99,9 +100,9 @@ TEST(ViewOfOwnDays, EntriesFallingOnTheDaysCountedFromToday)
         QStringList lines;
     } cases[] = {
         {"a day a week ahead, beyond its notice window from today", {2026, 12, 1}, {2026, 12, 20}, {2026, 12, 20},
-         {u" 12/20(日) 19 a"_qs, u" 12/20(日) 19 b"_qs, u" 12/20(日) 19 歯医者 15:00"_qs}},
+         {u" 12/20(日) 19 a"_s, u" 12/20(日) 19 b"_s, u" 12/20(日) 19 歯医者 15:00"_s}},
         {"two days, in date order", {2026, 12, 22}, {2026, 12, 20}, {2026, 12, 21},
-         {u" 12/20(日) -2 a"_qs, u" 12/20(日) -2 b"_qs, u" 12/20(日) -2 歯医者 15:00"_qs, u" 12/21(月) -1 翌日"_qs}},
+         {u" 12/20(日) -2 a"_s, u" 12/20(日) -2 b"_s, u" 12/20(日) -2 歯医者 15:00"_s, u" 12/21(月) -1 翌日"_s}},
         {"a day with nothing on it", {2026, 12, 20}, {2026, 12, 22}, {2026, 12, 22}, {}},
     };
     for (const auto &c : cases) {
@@ -112,7 +113,7 @@ TEST(ViewOfOwnDays, EntriesFallingOnTheDaysCountedFromToday)
         QStringList texts;
         for (QDate day = c.first; day <= c.last; day = day.addDays(1)) {
             for (const QString &line : DataShow(file, ShowMode::View, day, {}).lines) {
-                if (line.startsWith(day.toString(u" MM/dd"_qs)))
+                if (line.startsWith(day.toString(u" MM/dd"_s)))
                     texts.append(line.left(9) + line.mid(13));
             }
         }

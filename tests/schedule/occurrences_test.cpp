@@ -117,10 +117,13 @@ TEST(Occurrences, ExtremeValuesEndAndStayInRange)
 
     EXPECT_TRUE(occurrences({K::OneOff, 32767, 32767, 32767, 0, 0}, 32767, 32767, t).empty());
     EXPECT_TRUE(occurrences({K::OneOff, -32768, 1, 1, 0, 0}, 32767, 32767, t).empty());
-    // Month and day carry 2800 years ahead; the search still finds the
-    // periods whose dates fall near today.
-    for (const QDate &date : occurrences({K::YearlyDate, 0, 32767, 32767, 0, 0}, 100, 100, t))
-        EXPECT_LE(std::abs(t.daysTo(date)), 100);
+    // Month 32767 carries 2730 years ahead to a July, and day 32767 another
+    // 89 years and a season on: every year's date falls in mid-March. The
+    // search still finds the one near today, 1 July 1911 plus 32766 days,
+    // and none when a window of 100 days either side misses mid-March.
+    const DateSpec carried{K::YearlyDate, 0, 32767, 32767, 0, 0};
+    EXPECT_EQ(occurrences(carried, 200, 200, t), std::vector<QDate>{d(2001, 3, 16)});
+    EXPECT_TRUE(occurrences(carried, 100, 100, t).empty());
     EXPECT_TRUE(occurrences({K::MonthlyDay, 0, 0, 31, 0, 0}, -32768, -32768, t).empty());
 
     const std::vector<QDate> firstYear{d(100, 1, 1)};

@@ -7,6 +7,7 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
 using namespace schedule;
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // The window's text: the lines joined by CR LF, as the text box holds them.
 QString windowText(const ShowResult &r)
 {
-    return r.lines.join(u"\r\n"_qs);
+    return r.lines.join(u"\r\n"_s);
 }
 
 DataFile fileOf(const QStringList &lines)
@@ -30,7 +31,7 @@ QString joined(const QStringList &lines)
 }
 
 const QStringList ExampleFile{
-    u"@10,2"_qs, u"5 花火大会"_qs, u"水 ゴミ出し"_qs, u"7/30 -3 旅行から帰宅"_qs, u"メモ"_qs, u";8/15 お盆"_qs,
+    u"@10,2"_s, u"5 花火大会"_s, u"水 ゴミ出し"_s, u"7/30 -3 旅行から帰宅"_s, u"メモ"_s, u";8/15 お盆"_s,
 };
 
 TEST(DayCount, RightAlignedInFourCharacters)
@@ -46,37 +47,37 @@ TEST(DataShowText, ExampleViewAndEditText)
 {
     const QDate t(2001, 8, 1);
     const ShowResult view = DataShow(fileOf(ExampleFile), ShowMode::View, t, {});
-    EXPECT_EQ(windowText(view), joined({u" メモ"_qs, u" 07/30(月) -2 旅行から帰宅"_qs, u" 08/01(水)  0 ゴミ出し"_qs,
-                                 u" 08/05(日)  4 花火大会"_qs, u" 08/08(水)  7 ゴミ出し"_qs, u" "_qs}));
+    EXPECT_EQ(windowText(view), joined({u" メモ"_s, u" 07/30(月) -2 旅行から帰宅"_s, u" 08/01(水)  0 ゴミ出し"_s,
+                                 u" 08/05(日)  4 花火大会"_s, u" 08/08(水)  7 ゴミ出し"_s, u" "_s}));
     EXPECT_FALSE(view.headerDamaged);
     EXPECT_EQ(view.items.size(), 5);
 
     const ShowResult edit = DataShow(fileOf(ExampleFile), ShowMode::Edit, t, {});
-    EXPECT_EQ(windowText(edit), joined({u"@10,2"_qs, u";8/15 お盆"_qs, u"7/30 -3 旅行から帰宅"_qs, u"5 花火大会"_qs,
-                                 u"メモ"_qs, u"水 ゴミ出し"_qs, QString()}));
-    EXPECT_EQ(edit.items.first(), u"@10,2"_qs);
-    EXPECT_EQ(edit.items[1], u"97 ;8/15 お盆"_qs);
+    EXPECT_EQ(windowText(edit), joined({u"@10,2"_s, u";8/15 お盆"_s, u"7/30 -3 旅行から帰宅"_s, u"5 花火大会"_s,
+                                 u"メモ"_s, u"水 ゴミ出し"_s, QString()}));
+    EXPECT_EQ(edit.items.first(), u"@10,2"_s);
+    EXPECT_EQ(edit.items[1], u"97 ;8/15 お盆"_s);
 }
 
 TEST(DataShowText, HeaderSetsNoticeDays)
 {
     const QDate t(2001, 8, 1);
-    const ShowResult r = DataShow(fileOf({u"@3,0"_qs, u"2001/8/5 x"_qs, u"2001/7/31 y"_qs}), ShowMode::View, t, {});
+    const ShowResult r = DataShow(fileOf({u"@3,0"_s, u"2001/8/5 x"_s, u"2001/7/31 y"_s}), ShowMode::View, t, {});
     EXPECT_EQ(r.notice, (NoticeDays{3, 0}));
-    EXPECT_EQ(windowText(r), u" "_qs);
+    EXPECT_EQ(windowText(r), u" "_s);
 
-    const ShowResult wide = DataShow(fileOf({u"@20,5"_qs, u"2001/8/5 x"_qs, u"2001/7/31 y"_qs}), ShowMode::View, t, {});
-    EXPECT_EQ(windowText(wide), joined({u" 07/31(火) -1 y"_qs, u" 08/05(日)  4 x"_qs, u" "_qs}));
+    const ShowResult wide = DataShow(fileOf({u"@20,5"_s, u"2001/8/5 x"_s, u"2001/7/31 y"_s}), ShowMode::View, t, {});
+    EXPECT_EQ(windowText(wide), joined({u" 07/31(火) -1 y"_s, u" 08/05(日)  4 x"_s, u" "_s}));
 }
 
 TEST(DataShowText, DamagedHeaderKeepsNoticeDaysInForce)
 {
     const QDate t(2001, 8, 1);
     const NoticeDays inForce{20, 0};
-    const ShowResult r = DataShow(fileOf({u"@,2"_qs, u"2001/8/15 x"_qs}), ShowMode::View, t, inForce);
+    const ShowResult r = DataShow(fileOf({u"@,2"_s, u"2001/8/15 x"_s}), ShowMode::View, t, inForce);
     EXPECT_TRUE(r.headerDamaged);
     EXPECT_EQ(r.notice, inForce);
-    EXPECT_EQ(windowText(r), joined({u" 08/15(水) 14 x"_qs, u" "_qs}));
+    EXPECT_EQ(windowText(r), joined({u" 08/15(水) 14 x"_s, u" "_s}));
 }
 
 TEST(DataShowText, FirstLineNeverAnEntryAndKeptWholeForEditing)
@@ -86,16 +87,16 @@ TEST(DataShowText, FirstLineNeverAnEntryAndKeptWholeForEditing)
         const char *name;
         QString firstLine;
     } cases[] = {
-        {"not a header", u"5 x"_qs},
-        {"header with a space", u"@ 7,3"_qs},
-        {"header-like line with a space", u"@10, 2 メモ"_qs},
+        {"not a header", u"5 x"_s},
+        {"header with a space", u"@ 7,3"_s},
+        {"header-like line with a space", u"@10, 2 メモ"_s},
     };
     for (const auto &c : cases) {
-        const DataFile file = fileOf({c.firstLine, u"水 ゴミ出し"_qs});
+        const DataFile file = fileOf({c.firstLine, u"水 ゴミ出し"_s});
         const ShowResult view = DataShow(file, ShowMode::View, t, {});
-        EXPECT_FALSE(windowText(view).contains(u" x"_qs)) << c.name;
+        EXPECT_FALSE(windowText(view).contains(u" x"_s)) << c.name;
         const ShowResult edit = DataShow(file, ShowMode::Edit, t, {});
-        EXPECT_EQ(windowText(edit), joined({c.firstLine, u"水 ゴミ出し"_qs, QString()})) << c.name;
+        EXPECT_EQ(windowText(edit), joined({c.firstLine, u"水 ゴミ出し"_s, QString()})) << c.name;
         EXPECT_FALSE(edit.headerDamaged) << c.name;
     }
 }
@@ -103,43 +104,43 @@ TEST(DataShowText, FirstLineNeverAnEntryAndKeptWholeForEditing)
 TEST(DataShowText, SmallAndOddFiles)
 {
     const QDate t(2001, 8, 1);
-    const ShowResult headerOnlyView = DataShow(fileOf({u"@10,2"_qs}), ShowMode::View, t, {});
-    EXPECT_EQ(windowText(headerOnlyView), u" "_qs);
-    EXPECT_EQ(windowText(DataShow(fileOf({u"@10,2"_qs}), ShowMode::Edit, t, {})), u"@10,2\r\n"_qs);
+    const ShowResult headerOnlyView = DataShow(fileOf({u"@10,2"_s}), ShowMode::View, t, {});
+    EXPECT_EQ(windowText(headerOnlyView), u" "_s);
+    EXPECT_EQ(windowText(DataShow(fileOf({u"@10,2"_s}), ShowMode::Edit, t, {})), u"@10,2\r\n"_s);
 
     const ShowResult empty = DataShow(fileOf({}), ShowMode::View, t, {});
-    EXPECT_EQ(windowText(empty), u" "_qs);
+    EXPECT_EQ(windowText(empty), u" "_s);
     EXPECT_TRUE(empty.headerDamaged);
     EXPECT_EQ(windowText(DataShow(fileOf({}), ShowMode::Edit, t, {})), QString());
 
     // Empty lines vanish; comments show only for editing; slash-only specs are ignored.
-    const DataFile mixed = fileOf({u"@10,2"_qs, QString(), u";note"_qs, u"/// x"_qs, QString(), u"32 x"_qs});
-    EXPECT_EQ(windowText(DataShow(mixed, ShowMode::View, t, {})), joined({u" 32 x"_qs, u" "_qs}));
+    const DataFile mixed = fileOf({u"@10,2"_s, QString(), u";note"_s, u"/// x"_s, QString(), u"32 x"_s});
+    EXPECT_EQ(windowText(DataShow(mixed, ShowMode::View, t, {})), joined({u" 32 x"_s, u" "_s}));
     EXPECT_EQ(windowText(DataShow(mixed, ShowMode::Edit, t, {})),
-              joined({u"@10,2"_qs, u"/// x"_qs, u";note"_qs, u"32 x"_qs, QString()}));
+              joined({u"@10,2"_s, u"/// x"_s, u";note"_s, u"32 x"_s, QString()}));
 }
 
 TEST(DataShowText, OrderOfTheList)
 {
     const QDate t(2001, 8, 1);
     // Always-shown lines first, then dates in order; equal dates by text.
-    const DataFile file = fileOf({u"@10,2"_qs, u"8/5 b"_qs, u"5 a"_qs, u"2001/8/3 x"_qs, u"Zeta"_qs, u"alpha"_qs,
-                                  u" spaced"_qs, u"@note"_qs});
+    const DataFile file = fileOf({u"@10,2"_s, u"8/5 b"_s, u"5 a"_s, u"2001/8/3 x"_s, u"Zeta"_s, u"alpha"_s,
+                                  u" spaced"_s, u"@note"_s});
     EXPECT_EQ(windowText(DataShow(file, ShowMode::View, t, {})),
-              joined({u"  spaced"_qs, u" @note"_qs, u" alpha"_qs, u" Zeta"_qs, u" 08/03(金)  2 x"_qs,
-                      u" 08/05(日)  4 a"_qs, u" 08/05(日)  4 b"_qs, u" "_qs}));
+              joined({u"  spaced"_s, u" @note"_s, u" alpha"_s, u" Zeta"_s, u" 08/03(金)  2 x"_s,
+                      u" 08/05(日)  4 a"_s, u" 08/05(日)  4 b"_s, u" "_s}));
 
     // Keys order the edit text; a one-off entry 1234 days ahead shows its last three digits.
-    const DataFile far = fileOf({u"@10,2"_qs, u"2004/12/17 +2000 x"_qs});
-    EXPECT_EQ(windowText(DataShow(far, ShowMode::View, t, {})), joined({u" 12/17(金)234 x"_qs, u" "_qs}));
+    const DataFile far = fileOf({u"@10,2"_s, u"2004/12/17 +2000 x"_s});
+    EXPECT_EQ(windowText(DataShow(far, ShowMode::View, t, {})), joined({u" 12/17(金)234 x"_s, u" "_s}));
 }
 
 TEST(DataShowText, EditTextKeepsHeaderFirstWhateverTheKeys)
 {
-    const QString longSpec = QString(120, u'a') + u"/x y"_qs; // key -21
-    const DataFile file = fileOf({u"@10,2"_qs, u"水 x"_qs, longSpec, u"2001/8/5 x"_qs, u"8/5 x"_qs});
+    const QString longSpec = QString(120, u'a') + u"/x y"_s; // key -21
+    const DataFile file = fileOf({u"@10,2"_s, u"水 x"_s, longSpec, u"2001/8/5 x"_s, u"8/5 x"_s});
     EXPECT_EQ(windowText(DataShow(file, ShowMode::Edit, QDate(2001, 8, 1), {})),
-              joined({u"@10,2"_qs, longSpec, u"2001/8/5 x"_qs, u"8/5 x"_qs, u"水 x"_qs, QString()}));
+              joined({u"@10,2"_s, longSpec, u"2001/8/5 x"_s, u"8/5 x"_s, u"水 x"_s, QString()}));
 }
 
 // The view's items made the plain way: every item in full, all of them
@@ -151,12 +152,12 @@ QStringList itemsByFullSort(const QStringList &lines, QDate today, NoticeDays no
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const ViewLine parsed = parseViewLine(lines[i], inForce);
         if (parsed.kind == LineKind::AlwaysShown)
-            items.append(u"     "_qs + lines[i]);
+            items.append(u"     "_s + lines[i]);
         if (parsed.kind != LineKind::Entry)
             continue;
         for (const QDate &date : occurrences(parsed.date, parsed.before, parsed.after, today)) {
             const QChar weekday = WeekdayChars[date.dayOfWeek() % 7];
-            items.append(date.toString(u"yyyy/MM/dd("_qs) + weekday + u')' + dayCount(today.daysTo(date)) + parsed.text);
+            items.append(date.toString(u"yyyy/MM/dd("_s) + weekday + u')' + dayCount(today.daysTo(date)) + parsed.text);
         }
     }
     QStringList sorted;
@@ -172,33 +173,33 @@ QString textOf(const QStringList &items)
     QStringList lines;
     for (const QString &item : items)
         lines.append(u' ' + item.mid(5));
-    lines.append(u" "_qs);
+    lines.append(u" "_s);
     return joined(lines);
 }
 
 // Many items on the same days, with texts that differ in case, width, kana,
 // marks and symbols, and always-shown lines that differ the same ways.
 const QStringList CollationFile{
-    u"@40,40"_qs,
-    u"水 ゴミ出し"_qs, u"水 ごみ出し"_qs, u"水 ゴミ出し"_qs, u"水 a"_qs, u"水 A"_qs, u"水 b"_qs, u"水 B"_qs,
-    u"水 ア"_qs, u"水 あ"_qs, u"水 ｱ"_qs, u"水 ー"_qs, u"水 ーあ"_qs, u"水 "_qs, u"水 +1-1 x"_qs, u"水  two spaces"_qs,
-    u"5 x"_qs, u"5 X"_qs, u"5 Ｘ"_qs, u"5 ｘ"_qs, u"5 か\u3099"_qs, u"5 が"_qs, u"5 \u3099x"_qs, u"5 @"_qs,
-    u"5 !"_qs, u"5 #1"_qs, u"5 1"_qs, u"5 10"_qs, u"5 9"_qs, u"5 x"_qs,
-    u"8/5 x"_qs, u"8/2日 母の日"_qs, u"3水 会議"_qs, u"2001/8/5 x"_qs, u"2001/8/5 x y"_qs, u"2001/8/5 +1 ｘ"_qs,
-    u"金 ゴミ出し"_qs, u"金 Meeting"_qs, u"金 meeting"_qs, u"月 x"_qs,
-    u"Zeta"_qs, u"alpha"_qs, u"Alpha"_qs, u" spaced"_qs, u"@note"_qs, u"メモ"_qs, u"めも"_qs, u"ｍｅｍｏ"_qs,
-    u"ーx"_qs, u"1x abc"_qs, u"32 x"_qs, u"ａ"_qs, u"A"_qs, u"alpha"_qs,
-    u";5 comment"_qs, QString(), u"/// x"_qs,
+    u"@40,40"_s,
+    u"水 ゴミ出し"_s, u"水 ごみ出し"_s, u"水 ゴミ出し"_s, u"水 a"_s, u"水 A"_s, u"水 b"_s, u"水 B"_s,
+    u"水 ア"_s, u"水 あ"_s, u"水 ｱ"_s, u"水 ー"_s, u"水 ーあ"_s, u"水 "_s, u"水 +1-1 x"_s, u"水  two spaces"_s,
+    u"5 x"_s, u"5 X"_s, u"5 Ｘ"_s, u"5 ｘ"_s, u"5 か\u3099"_s, u"5 が"_s, u"5 \u3099x"_s, u"5 @"_s,
+    u"5 !"_s, u"5 #1"_s, u"5 1"_s, u"5 10"_s, u"5 9"_s, u"5 x"_s,
+    u"8/5 x"_s, u"8/2日 母の日"_s, u"3水 会議"_s, u"2001/8/5 x"_s, u"2001/8/5 x y"_s, u"2001/8/5 +1 ｘ"_s,
+    u"金 ゴミ出し"_s, u"金 Meeting"_s, u"金 meeting"_s, u"月 x"_s,
+    u"Zeta"_s, u"alpha"_s, u"Alpha"_s, u" spaced"_s, u"@note"_s, u"メモ"_s, u"めも"_s, u"ｍｅｍｏ"_s,
+    u"ーx"_s, u"1x abc"_s, u"32 x"_s, u"ａ"_s, u"A"_s, u"alpha"_s,
+    u";5 comment"_s, QString(), u"/// x"_s,
 };
 
 // Weekly lines under a header that reaches 32767 days both ways: 14 lines
 // give about 131,000 items.
 QStringList farReachingFile()
 {
-    QStringList lines{u"@32767,32767"_qs};
+    QStringList lines{u"@32767,32767"_s};
     for (const QChar weekday : WeekdayChars) {
-        lines.append(QString(weekday) + u" 予定"_qs);
-        lines.append(QString(weekday) + u" memo"_qs);
+        lines.append(QString(weekday) + u" 予定"_s);
+        lines.append(QString(weekday) + u" memo"_s);
     }
     return lines;
 }
@@ -237,7 +238,7 @@ TEST(CappedView, FirstLinesOfTheWholeViewAndACountOfTheRest)
         const ShowResult whole = DataShow(file, ShowMode::View, f.today, {});
         const qsizetype total = whole.items.size();
         const qsizetype alwaysShown = std::count_if(whole.items.begin(), whole.items.end(),
-                                                    [](const QString &item) { return item.startsWith(u"     "_qs); });
+                                                    [](const QString &item) { return item.startsWith(u"     "_s); });
         const std::pair<const char *, qsizetype> limits[] = {
             {"nothing", 0},
             {"one line", 1},
@@ -253,7 +254,7 @@ TEST(CappedView, FirstLinesOfTheWholeViewAndACountOfTheRest)
             const ShowResult capped = cappedView(file, f.today, {}, {limit, std::numeric_limits<qint64>::max()});
             QStringList expected = whole.items.first(std::min(limit, total));
             if (limit < total)
-                expected.append(u"     "_qs + itemsLeftOut(total - limit));
+                expected.append(u"     "_s + itemsLeftOut(total - limit));
             EXPECT_EQ(capped.items, expected);
             EXPECT_EQ(windowText(capped), textOf(expected));
             EXPECT_EQ(capped.notice, whole.notice);
@@ -265,9 +266,9 @@ TEST(CappedView, FirstLinesOfTheWholeViewAndACountOfTheRest)
 TEST(CappedView, WindowShowsAHundredThousandLinesOfAHugeView)
 {
     // 1,000 weekly lines: over nine million items in the whole view.
-    QStringList lines{u"@32767,32767"_qs};
+    QStringList lines{u"@32767,32767"_s};
     for (int i = 0; i < 1000; ++i)
-        lines.append(QString(WeekdayChars[i % 7]) + u" 予定 "_qs + QString::number(i));
+        lines.append(QString(WeekdayChars[i % 7]) + u" 予定 "_s + QString::number(i));
     const QDate today(2026, 12, 13);
     const QDate first = today.addDays(-32767);
     const QDate last = today.addDays(32767);
@@ -283,9 +284,9 @@ TEST(CappedView, WindowShowsAHundredThousandLinesOfAHugeView)
     const qsizetype shown = WindowViewLimit.lines;
     const ShowResult capped = cappedView(fileOf(lines), today, {});
     ASSERT_EQ(capped.items.size(), shown + 1);
-    EXPECT_EQ(capped.items.last(), u"     "_qs + itemsLeftOut(total - shown));
-    EXPECT_EQ(capped.items.first(), u"1937/03/28(日)767 予定 0"_qs);
-    EXPECT_TRUE(windowText(capped).endsWith(u"\r\n "_qs + itemsLeftOut(total - shown) + u"\r\n "_qs));
+    EXPECT_EQ(capped.items.last(), u"     "_s + itemsLeftOut(total - shown));
+    EXPECT_EQ(capped.items.first(), u"1937/03/28(日)767 予定 0"_s);
+    EXPECT_TRUE(windowText(capped).endsWith(u"\r\n "_s + itemsLeftOut(total - shown) + u"\r\n "_s));
 }
 
 // Lines of 9,000 characters under a far-reaching header: the window stops
@@ -293,7 +294,7 @@ TEST(CappedView, WindowShowsAHundredThousandLinesOfAHugeView)
 TEST(CappedView, WindowShowsAtMostItsCharactersOfLongLines)
 {
     const QString text(9000, u'長');
-    const DataFile file = fileOf({u"@32767,32767"_qs, u"水 "_qs + text, u"木 "_qs + text});
+    const DataFile file = fileOf({u"@32767,32767"_s, u"水 "_s + text, u"木 "_s + text});
     const QDate today(2026, 12, 13);
     qint64 total = 0;
     for (const int weekday : {4, 5})
@@ -309,23 +310,23 @@ TEST(CappedView, WindowShowsAtMostItsCharactersOfLongLines)
     EXPECT_LE(characters, WindowViewLimit.characters);
     EXPECT_GT(characters + more.lines[shown].size(), WindowViewLimit.characters);
     EXPECT_EQ(capped.items.first(shown), more.items.first(shown));
-    EXPECT_EQ(capped.items.last(), u"     "_qs + itemsLeftOut(total - shown));
+    EXPECT_EQ(capped.items.last(), u"     "_s + itemsLeftOut(total - shown));
 }
 
 TEST(CappedView, CharactersCountTheLinesAsShown)
 {
     // " メモ" and " 08/05(日)  4 x" take 3 and 14 characters.
-    const DataFile file = fileOf({u"@10,2"_qs, u"メモ"_qs, u"5 x"_qs});
+    const DataFile file = fileOf({u"@10,2"_s, u"メモ"_s, u"5 x"_s});
     const QDate today(2001, 8, 1);
     const struct {
         const char *name;
         qint64 characters;
         QStringList items;
     } cases[] = {
-        {"room for both", 17, {u"     メモ"_qs, u"2001/08/05(日)  4 x"_qs}},
-        {"one character short of both", 16, {u"     メモ"_qs, u"     "_qs + itemsLeftOut(1)}},
-        {"room for the first", 3, {u"     メモ"_qs, u"     "_qs + itemsLeftOut(1)}},
-        {"no room", 2, {u"     "_qs + itemsLeftOut(2)}},
+        {"room for both", 17, {u"     メモ"_s, u"2001/08/05(日)  4 x"_s}},
+        {"one character short of both", 16, {u"     メモ"_s, u"     "_s + itemsLeftOut(1)}},
+        {"room for the first", 3, {u"     メモ"_s, u"     "_s + itemsLeftOut(1)}},
+        {"no room", 2, {u"     "_s + itemsLeftOut(2)}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(cappedView(file, today, {}, {10, c.characters}).items, c.items) << c.name;
@@ -333,8 +334,8 @@ TEST(CappedView, CharactersCountTheLinesAsShown)
 
 TEST(CappedView, LeftOutLineCountsWithSeparators)
 {
-    EXPECT_EQ(itemsLeftOut(12345), u"ほかに 12,345 行あります。kolven-cli show ではさらに多くを表示できます。"_qs);
-    EXPECT_EQ(itemsLeftOut(1), u"ほかに 1 行あります。kolven-cli show ではさらに多くを表示できます。"_qs);
+    EXPECT_EQ(itemsLeftOut(12345), u"ほかに 12,345 行あります。kolven-cli show ではさらに多くを表示できます。"_s);
+    EXPECT_EQ(itemsLeftOut(1), u"ほかに 1 行あります。kolven-cli show ではさらに多くを表示できます。"_s);
 }
 
 TEST(ViewTextUtf8, SameLinesAsTheWindowTextEachEndedByLineFeed)
@@ -344,9 +345,9 @@ TEST(ViewTextUtf8, SameLinesAsTheWindowTextEachEndedByLineFeed)
         QStringList lines;
     } cases[] = {
         {"mixed texts", CollationFile},
-        {"header only", {u"@10,2"_qs}},
+        {"header only", {u"@10,2"_s}},
         {"empty file", {}},
-        {"damaged header", {u"@,2"_qs, u"2001/8/15 x"_qs}},
+        {"damaged header", {u"@,2"_s, u"2001/8/15 x"_s}},
     };
     const QDate today(2001, 8, 1);
     for (const auto &c : cases) {
@@ -354,7 +355,7 @@ TEST(ViewTextUtf8, SameLinesAsTheWindowTextEachEndedByLineFeed)
         const ShowResult view = DataShow(fileOf(c.lines), ShowMode::View, today, {20, 0});
         const ViewBytes bytes = viewTextUtf8(fileOf(c.lines), today, {20, 0});
         QString expected = windowText(view);
-        expected.replace(u"\r\n"_qs, u"\n"_qs);
+        expected.replace(u"\r\n"_s, u"\n"_s);
         EXPECT_EQ(QString::fromUtf8(bytes.utf8), expected + u'\n');
         EXPECT_EQ(bytes.notice, view.notice);
         EXPECT_EQ(bytes.headerDamaged, view.headerDamaged);
@@ -364,19 +365,19 @@ TEST(ViewTextUtf8, SameLinesAsTheWindowTextEachEndedByLineFeed)
 TEST(ViewTextUtf8, CutAtItsBytesWithACountOfTheLinesLeftOut)
 {
     // " メモ\n" takes 8 bytes and " 08/05(日)  4 x\n" 17.
-    const DataFile file = fileOf({u"@10,2"_qs, u"メモ"_qs, u"5 x"_qs});
+    const DataFile file = fileOf({u"@10,2"_s, u"メモ"_s, u"5 x"_s});
     const struct {
         const char *name;
         qint64 maxBytes;
         QString text;
     } cases[] = {
-        {"room for both", 25, u" メモ\n 08/05(日)  4 x\n \n"_qs},
-        {"a byte short of both", 24, u" メモ\n "_qs + linesNotPrinted(1, 24) + u"\n \n"_qs},
-        {"no room", 7, u" "_qs + linesNotPrinted(2, 7) + u"\n \n"_qs},
+        {"room for both", 25, u" メモ\n 08/05(日)  4 x\n \n"_s},
+        {"a byte short of both", 24, u" メモ\n "_s + linesNotPrinted(1, 24) + u"\n \n"_s},
+        {"no room", 7, u" "_s + linesNotPrinted(2, 7) + u"\n \n"_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(QString::fromUtf8(viewTextUtf8(file, QDate(2001, 8, 1), {}, c.maxBytes).utf8), c.text) << c.name;
-    EXPECT_EQ(linesNotPrinted(12345, MaxPrintedViewBytes), u"ほかに 12,345 行あります。表示は 128 MB までです。"_qs);
+    EXPECT_EQ(linesNotPrinted(12345, MaxPrintedViewBytes), u"ほかに 12,345 行あります。表示は 128 MB までです。"_s);
 }
 
 TEST(ViewOfDays, TheDatedItemsOfTheWholeViewOnThoseDays)
@@ -393,7 +394,7 @@ TEST(ViewOfDays, TheDatedItemsOfTheWholeViewOnThoseDays)
         {"days before today", CollationFile, QDate(2001, 8, 10), QDate(2001, 8, 1), QDate(2001, 8, 5)},
         {"header that reaches far", farReachingFile(), QDate(2026, 12, 13), QDate(2026, 12, 13), QDate(2026, 12, 14)},
         {"days beyond every notice window", ExampleFile, QDate(2001, 8, 1), QDate(2001, 9, 1), QDate(2001, 9, 30)},
-        {"damaged header", {u"@,2"_qs, u"2001/8/15 x"_qs, u"5 y"_qs}, QDate(2001, 8, 1), QDate(2001, 8, 5),
+        {"damaged header", {u"@,2"_s, u"2001/8/15 x"_s, u"5 y"_s}, QDate(2001, 8, 1), QDate(2001, 8, 5),
          QDate(2001, 8, 15)},
     };
     for (const auto &c : cases) {
@@ -402,7 +403,7 @@ TEST(ViewOfDays, TheDatedItemsOfTheWholeViewOnThoseDays)
         const ShowResult whole = DataShow(fileOf(c.lines), ShowMode::View, c.today, inForce);
         QStringList items;
         for (const QString &item : whole.items) {
-            const QDate date = QDate::fromString(item.left(10), u"yyyy/MM/dd"_qs);
+            const QDate date = QDate::fromString(item.left(10), u"yyyy/MM/dd"_s);
             if (date >= c.first && date <= c.last)
                 items.append(item);
         }

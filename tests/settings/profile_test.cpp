@@ -15,6 +15,8 @@
 #include <optional>
 #include <ostream>
 
+using namespace Qt::StringLiterals;
+
 void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
@@ -285,7 +287,7 @@ TEST_F(Profile, IniFileIsInTheProgramFolderOnlyWhenItIsAlreadyThere)
 TEST(ProfileOnAFullDisk, KeepsTheFileAsItWas)
 {
     LowSpace disk(4 * 1024);
-    const QString ini = disk.filePath(u"KOLVEN.INI"_qs);
+    const QString ini = disk.filePath(u"KOLVEN.INI"_s);
     QByteArray original("[KOLVEN]\r\n");
     for (int i = 0; i < 600; ++i)
         original += "KEY" + QByteArray::number(i) + "=value number " + QByteArray::number(i) + "\r\n";
@@ -295,8 +297,8 @@ TEST(ProfileOnAFullDisk, KeepsTheFileAsItWas)
         f.write(original);
     }
     QString error;
-    disk.whileFull([&] { error = settings::WriteSetting(ini, u"WIDTH"_qs, u"7455"_qs); });
-    EXPECT_TRUE(error.startsWith(u"設定ファイル "_qs + QDir::toNativeSeparators(ini))) << error.toStdString();
+    disk.whileFull([&] { error = settings::WriteSetting(ini, u"WIDTH"_s, u"7455"_s); });
+    EXPECT_TRUE(error.startsWith(u"設定ファイル "_s + QDir::toNativeSeparators(ini))) << error.toStdString();
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), original);

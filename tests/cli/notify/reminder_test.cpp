@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct ReminderCase {
@@ -53,17 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReminderCase{"today_before_tomorrow_whatever_the_text",
                      {"2 aaa", "1 zzz"},
                      Wednesday,
-                     {u"今日"_qs, u"・zzz"_qs, u"明日"_qs, u"・aaa"_qs},
+                     {u"今日"_s, u"・zzz"_s, u"明日"_s, u"・aaa"_s},
                      "今日 1 件・明日 1 件"},
         ReminderCase{"every_item_of_the_day_in_view_order",
                      {"1 b", "2001/8/1 a", "8/2 c"},
                      Wednesday,
-                     {u"今日"_qs, u"・a"_qs, u"・b"_qs, u"明日"_qs, u"・c"_qs},
+                     {u"今日"_s, u"・a"_s, u"・b"_s, u"明日"_s, u"・c"_s},
                      "今日 2 件・明日 1 件"},
         ReminderCase{"yesterday_and_ten_days_ahead_are_left_out",
                      {"7/31 yesterday", "8/11 ten", "8/3 two", "1 today"},
                      Wednesday,
-                     {u"今日"_qs, u"・today"_qs},
+                     {u"今日"_s, u"・today"_s},
                      "今日 1 件"},
         // Its count is cut to "001 ", which must not pass for tomorrow.
         ReminderCase{"a_date_1001_days_ahead_is_not_tomorrow",
@@ -82,23 +84,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReminderCase{"tomorrow_in_the_next_year",
                      {"1/1 new year"},
                      QDate(2001, 12, 31),
-                     {u"明日"_qs, u"・new year"_qs},
+                     {u"明日"_s, u"・new year"_s},
                      "明日 1 件"},
         ReminderCase{"a_year_before_1000",
                      {"1 rent"},
                      QDate(999, 6, 1),
-                     {u"今日"_qs, u"・rent"_qs},
+                     {u"今日"_s, u"・rent"_s},
                      "今日 1 件"},
         ReminderCase{"control_characters_are_removed",
-                     {u"1 a\u0001b\u001b[1mc\u007f"_qs},
+                     {u"1 a\u0001b\u001b[1mc\u007f"_s},
                      Wednesday,
-                     {u"今日"_qs, u"・ab[1mc"_qs},
+                     {u"今日"_s, u"・ab[1mc"_s},
                      "今日 1 件"},
         ReminderCase{"ten_entries_then_how_many_more",
                      {"1 t1", "1 t2", "1 t3", "1 t4", "1 t5", "1 t6", "1 t7", "1 t8", "2 m1", "2 m2", "2 m3", "2 m4"},
                      Wednesday,
-                     {u"今日"_qs, u"・t1"_qs, u"・t2"_qs, u"・t3"_qs, u"・t4"_qs, u"・t5"_qs, u"・t6"_qs, u"・t7"_qs,
-                      u"・t8"_qs, u"明日"_qs, u"・m1"_qs, u"・m2"_qs, u"ほか 2 件"_qs},
+                     {u"今日"_s, u"・t1"_s, u"・t2"_s, u"・t3"_s, u"・t4"_s, u"・t5"_s, u"・t6"_s, u"・t7"_s,
+                      u"・t8"_s, u"明日"_s, u"・m1"_s, u"・m2"_s, u"ほか 2 件"_s},
                      "今日 8 件・明日 4 件"}),
     [](const testing::TestParamInfo<ReminderCase> &info) { return std::string(info.param.name); });
 
@@ -124,11 +126,11 @@ TEST_P(NotificationBody, JoinsTheLinesForTheService)
 
 INSTANTIATE_TEST_SUITE_P(
     NotifyReminder, NotificationBody,
-    testing::Values(BodyCase{"plain_text_as_written", {"R&D <x>", "b"}, false, u"R&D <x>\nb"_qs},
+    testing::Values(BodyCase{"plain_text_as_written", {"R&D <x>", "b"}, false, u"R&D <x>\nb"_s},
                     BodyCase{"markup_escaped_for_a_service_that_reads_it",
                              {"R&D <b>x</b>", "&amp;"},
                              true,
-                             u"R&amp;D &lt;b&gt;x&lt;/b&gt;\n&amp;amp;"_qs}),
+                             u"R&amp;D &lt;b&gt;x&lt;/b&gt;\n&amp;amp;"_s}),
     [](const testing::TestParamInfo<BodyCase> &info) { return std::string(info.param.name); });
 
 } // namespace
