@@ -5,6 +5,8 @@
 #include "schedule/filewrite.h"
 #include "schedule/safefile.h"
 
+#include "version.h"
+
 #include <QCoreApplication>
 
 #include <cerrno>
