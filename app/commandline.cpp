@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "version.h"
+
 namespace commandline {
 
 QString argumentText(const QStringList &arguments)

@@ -5,6 +5,8 @@
 #include "files/reasons.h"
 #include "schedule/datafolder.h"
 
+#include "version.h"
+
 #include <QCoreApplication>
 
 #include <cerrno>

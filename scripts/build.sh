@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds the project in build/.
+# Configures and builds the project in build/ (the dev preset); arguments
+# are passed to the configure step (-DBUILD_TESTING=OFF, for example).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build build --parallel "$(nproc)"
+cmake --preset dev "$@" >/dev/null
+cmake --build --preset dev --parallel "$(nproc)"

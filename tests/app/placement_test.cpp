@@ -6,6 +6,8 @@
 #include "app/geometry.h"
 #include "app/keptplacement.h"
 
+#include "version.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -212,7 +214,7 @@ void PlacementTest::caption()
 {
     QCOMPARE(commandline::caption(1, 4, 0), "Kolven 1.40");
     QCOMPARE(commandline::caption(2, 0, 5), "Kolven 2.05");
-    QCOMPARE(commandline::programCaption(), KOLVEN_TEST_CAPTION);
+    QCOMPARE(commandline::programCaption(), KOLVEN_CAPTION);
 }
 
 QTEST_GUILESS_MAIN(PlacementTest)

@@ -8,6 +8,8 @@
 
 #include "schedule/scheduletext.h"
 
+#include "version.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -69,7 +71,7 @@ void StartupTest::firstRunCreatesTheDataFile()
     QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n");
     QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(),
              QDir::toNativeSeparators(desk.datFile()) + u" を作成しました。\n編集ボタンを押してデータを作成してください。"_s);
-    QCOMPARE(window->windowTitle(), KOLVEN_TEST_CAPTION);
+    QCOMPARE(window->windowTitle(), KOLVEN_CAPTION);
     QVERIFY(window->isVisible());
     const QTimer *timer = control<QTimer>(*window, "Timer1");
     QVERIFY(timer->isActive());
@@ -196,7 +198,7 @@ void StartupTest::helpAndVersionAnsweredWithoutWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("startsWith");
-    QTest::newRow("--version") << QStringList{"--version"} << "kolven " KOLVEN_TEST_VERSION "\n";
+    QTest::newRow("--version") << QStringList{"--version"} << "kolven " KOLVEN_VERSION "\n";
     QTest::newRow("--help") << QStringList{"--help"} << "Usage: kolven [FOLDER]\n";
 }
 

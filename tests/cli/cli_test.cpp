@@ -1,4 +1,5 @@
 #include "files.h"
+#include "version.h"
 
 #include <QDir>
 #include <QFile>
@@ -358,7 +359,7 @@ TEST(KolvenCli, VersionIsTheProjectVersion)
 {
     const CliRun r = cli({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, QStringLiteral("kolven-cli " KOLVEN_TEST_VERSION "\n"));
+    EXPECT_EQ(r.out, QStringLiteral("kolven-cli " KOLVEN_VERSION "\n"));
     EXPECT_EQ(r.err, QString());
 }
 
