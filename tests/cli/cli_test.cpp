@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "files.h"
 #include "version.h"
 
@@ -15,21 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct CliRun {
-    QString out;
-    QString err;
-    int status = -1;
-};
-
-CliRun cli(const QStringList &args, const QString &workingDirectory = QString())
-{
-    QProcess p;
-    p.setWorkingDirectory(workingDirectory);
-    p.start(QStringLiteral(KOLVEN_CLI), args);
-    p.waitForFinished(30000);
-    return {QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()), p.exitCode()};
-}
 
 QString fixture(const QString &name)
 {

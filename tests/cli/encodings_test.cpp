@@ -1,6 +1,7 @@
 // The same entries kept in code page 932, UTF-8 and UTF-8 with a byte order
 // mark: every command sees the same schedule, and clean-up writes each file
 // back in its own encoding and line breaks.
+#include "clirun.h"
 #include "files.h"
 
 #include <QDir>
@@ -13,20 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct CliRun {
-    QString out;
-    QString err;
-    int status = -1;
-};
-
-CliRun cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KOLVEN_CLI), args);
-    p.waitForFinished(30000);
-    return {QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()), p.exitCode()};
-}
 
 const QStringList Lines = {u"@10,2"_s, u"2001/8/1 花火大会"_s, u"水 燃えるゴミ"_s, u"12/25 クリスマス"_s};
 const QStringList Kept = {u"@10,2"_s, u"12/25 クリスマス"_s, u"水 燃えるゴミ"_s}; // full dates, then M/D, then the rest
