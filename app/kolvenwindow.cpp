@@ -212,7 +212,8 @@ void KOLVEN::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     Form_Resize();
     settlePlacement();
-    if (windowHandle())
+    // A compositor may size the window again once it shows.
+    if (!windowsystem::placesWindows() && windowHandle())
         windowExposed();
 }
 
