@@ -3,8 +3,9 @@
 #include "files/folders.h"
 #include "files/platform/identity.h"
 #include "files/platform/io.h"
-#include "files/platform/ownership.h"
+#include "files/platform/metadata.h"
 #include "files/platform/readlease.h"
+#include "files/platform/rename.h"
 #include "files/platform/safeopen.h"
 #include "files/platform/sync.h"
 #include "files/platform/truncate.h"
@@ -14,7 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <optional>
@@ -42,55 +42,119 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
-// Drops the temporary file, and its note.
-void cancel(QSaveFile &file, const QString &notes)
+// The file a write replaces: the one path names, through the user's own
+// links (checked before), so that a link stays a link.
+QString resolved(const QString &path)
 {
-    file.cancelWriting();
-    file.commit(); // removes the temporary file: a cancelled save writes nothing
-    if (!notes.isEmpty())
-        removeNotedTemporaries(notes);
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return info.absoluteFilePath();
+    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    // A link to a file not made yet: the file it names.
+    QString at = info.absoluteFilePath();
+    for (int depth = 0; depth < 40 && QFileInfo(at).isSymLink(); ++depth)
+        at = QFileInfo(at).symLinkTarget();
+    return at;
 }
 
 struct Staged {
-    QString error; // empty when the temporary file holds bytes, synced
+    std::optional<TemporaryFile> temporary; // holds the bytes, synced
+    QString target;                         // what it is to replace
+    QString error;                          // why there is none
 };
 
-// Opens the save file unbuffered and writes and syncs bytes to it, so that
-// every failure shows at the call that caused it. The file gets the owner
-// and mode of the one it replaces.
-Staged stage(QSaveFile &file, const QString &path, const QByteArray &bytes, const QString &notes)
+// Writes and syncs bytes to a temporary file beside the file path names,
+// unbuffered, so that every failure shows at the call that caused it. The
+// temporary file gets the metadata of the one it replaces.
+Staged stage(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix)
 {
     if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
-        return {unsafe + QStringLiteral("ファイルは変更していません。")};
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {cannotWrite(path, openReason(path, errno, file.errorString()))};
-    // The next writer that holds the folder's lock removes what a write cut
-    // short leaves behind.
-    if (!notes.isEmpty())
-        noteTemporary(file, path, notes);
-    copyOwnerAndMode(file, path);
+        return {{}, {}, unsafe + QStringLiteral("ファイルは変更していません。")};
+    // Another name of the file would keep the old content, apart from the new.
+    if (hasOtherNames(path))
+        return {{}, {}, QStringLiteral("ファイル %1 にはほかの名前（ハードリンク）もあり、置き換えるとそちらに古い内容が残るため、"
+                                       "書き込みません。同じファイルを二つの名前で使うにはシンボリックリンクにしてください。"
+                                       "ファイルは変更していません。")
+                            .arg(native(path))};
+    Staged staged;
+    staged.target = resolved(path);
+    const QString folder = folderOf(staged.target);
+    removeLeftTemporaries(folder, temporaryPrefix);
+    std::variant<TemporaryFile, int> made = TemporaryFile::create(folder, temporaryPrefix);
+    if (const int *error = std::get_if<int>(&made))
+        return {{}, {}, cannotWrite(path, systemReason(*error))};
+    staged.temporary.emplace(std::move(std::get<TemporaryFile>(made)));
+    QFile &file = staged.temporary->file();
+    copyMetadata(file, staged.target);
     int error = writeAll(file, bytes);
     if (error == 0)
         error = syncData(file);
-    if (error != 0) {
-        cancel(file, notes);
-        return {cannotWrite(path, systemReason(error))};
-    }
+    if (error != 0)
+        return {{}, {}, cannotWrite(path, systemReason(error))};
+    return staged;
+}
+
+QString commit(const Staged &staged, const QString &path)
+{
+    if (const int error = renameOver(staged.temporary->path(), staged.target); error != 0)
+        return cannotWrite(path, systemReason(error));
     return {};
 }
 
-QString commit(QSaveFile &file, const QString &path, const QString &notes)
+// Where a file another program put in place is kept when it cannot go
+// back: beside the file, under a name of its own.
+QString keepAside(const QString &from, const QString &target)
 {
-    errno = 0;
-    const bool committed = file.commit();
-    const int error = errno;
-    if (!notes.isEmpty())
-        removeNotedTemporaries(notes);
-    errno = error;
-    if (committed)
-        return {};
-    return cannotWrite(path, errno != 0 ? systemReason(errno) : file.errorString());
+    for (int n = 1; n < 100; ++n) {
+        const QString kept = QStringLiteral("%1.kept%2").arg(target).arg(n);
+        if (renameToNew(from, kept) == 0)
+            return kept;
+    }
+    return from;
+}
+
+struct Swapped {
+    ReplaceResult::Status status = ReplaceResult::Status::Failed;
+    QString error;
+};
+
+// Puts the new file in place in one swap, then looks at what came out. It
+// is the file as read, which is then removed, as a rename over it would
+// have; or it is a file another program renamed over it just before (an
+// editor saving), which is swapped back, and nothing is changed. Where the
+// file system cannot swap, a plain rename: a rename by another program
+// between the last compare and this one is then not seen.
+Swapped swapIn(const Staged &staged, const QString &path, const QFile &oldFile)
+{
+    using Status = ReplaceResult::Status;
+    const QString temporary = staged.temporary->path();
+    int error = exchange(temporary, staged.target);
+    if (error == ENOTSUP)
+        error = renameOver(temporary, staged.target);
+    if (error == ENOENT && !isPresent(staged.target))
+        return {Status::ChangedOnDisk, {}}; // removed by another program
+    if (error != 0)
+        return {Status::Failed, cannotWrite(path, systemReason(error))};
+    if (!isPresent(temporary))
+        return {Status::Replaced, {}};
+    if (namesFile(temporary, oldFile)) {
+        QFile::remove(temporary);
+        return {Status::Replaced, {}};
+    }
+    error = exchange(temporary, staged.target);
+    if (error == 0 && namesFile(temporary, staged.temporary->file()))
+        return {Status::ChangedOnDisk, {}};
+    // Renamed over again between the two swaps: the newest file goes back
+    // in place, and the one it replaced is kept beside it.
+    if (error == 0)
+        error = exchange(temporary, staged.target);
+    const QString kept = keepAside(temporary, staged.target);
+    return {Status::Failed,
+            QStringLiteral("ほかのプログラムがファイル %1 を続けて置き換えたため、書き込みをやめました。"
+                           "そのプログラムが置き換える前の内容は %2 に残しています。")
+                .arg(native(path), native(kept))
+                + (error != 0 ? QStringLiteral("（%1）").arg(systemReason(error)) : QString())};
 }
 
 // After the rename: bytes another program wrote to the old file go to the
@@ -127,20 +191,19 @@ QString carryOver(const QString &path, QFile &old, const QByteArray &expected, R
 
 } // namespace
 
-QString writeFileAtomically(const QString &path, const QByteArray &bytes, const QString &notes)
+QString writeFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix)
 {
-    QSaveFile file(path);
-    const Staged staged = stage(file, path, bytes, notes);
+    const Staged staged = stage(path, bytes, temporaryPrefix);
     if (!staged.error.isEmpty())
         return staged.error;
-    if (const QString error = commit(file, path, notes); !error.isEmpty())
+    if (const QString error = commit(staged, path); !error.isEmpty())
         return error;
-    (void)syncFolder(folderOf(path));
+    (void)syncFolder(folderOf(staged.target));
     return {};
 }
 
 ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes, const QByteArray &expected,
-                                   const QString &notes, std::chrono::milliseconds writersWait)
+                                   QStringView temporaryPrefix, std::chrono::milliseconds writersWait)
 {
     using Status = ReplaceResult::Status;
     // The old file stays open, so that whatever is written to it while it is
@@ -153,8 +216,7 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
     }
     if (contentOf(oldFile) != expected)
         return {Status::ChangedOnDisk, {}, {}};
-    QSaveFile file(path);
-    const Staged staged = stage(file, path, bytes, notes);
+    const Staged staged = stage(path, bytes, temporaryPrefix);
     if (!staged.error.isEmpty())
         return {Status::Failed, staged.error, {}};
 
@@ -163,23 +225,21 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
     ReadLease lease(oldFile, writersWait);
     const ReadLease::State leaseState = lease.state();
     if (leaseState == ReadLease::State::OpenForWriting) {
-        cancel(file, notes);
         return {Status::OpenForWriting,
                 QStringLiteral("ほかのプログラムがファイル %1 を書き込み用に開いたままです。"
                                "そのプログラムを閉じてからもう一度試してください。ファイルは変更していません。")
                     .arg(native(path)),
                 {}};
     }
-    if (!namesFile(path, oldFile) || contentOf(oldFile) != expected) {
-        cancel(file, notes);
+    if (!namesFile(path, oldFile) || contentOf(oldFile) != expected)
         return {Status::ChangedOnDisk, {}, {}};
-    }
-    if (const QString error = commit(file, path, notes); !error.isEmpty())
-        return {Status::Failed, error, {}};
+    if (const Swapped swapped = swapIn(staged, path, oldFile); swapped.status != Status::Replaced)
+        return {swapped.status, swapped.error, {}};
     QString warning;
-    if (const int error = syncFolder(folderOf(path)); error != 0)
+    const QString folder = folderOf(staged.target);
+    if (const int error = syncFolder(folder); error != 0)
         warning = QStringLiteral("フォルダ %1 への変更をディスクに確定できませんでした（%2）。")
-                      .arg(native(folderOf(path)), systemReason(error));
+                      .arg(native(folder), systemReason(error));
     const bool broken = lease.release();
     return {Status::Replaced, {}, warning + carryOver(path, oldFile, expected, leaseState, broken, writersWait)};
 }

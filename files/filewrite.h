@@ -11,14 +11,14 @@ namespace files {
 // rename) and reports the first that failed, so that a full disk is never
 // taken for success. Errors are sentences naming the file and the reason.
 // A file is never written through a link another user planted, and a
-// replaced file keeps its owner and mode. Writers that hold their folder's
-// FolderLock pass the folder's list of temporary files as notes (see
-// temporaries.h); others pass none.
+// replaced file keeps its owner and mode. Each write names the prefix of its
+// temporary files (see temporaries.h): the program's own, so that what a
+// write cut short leaves behind can be told from the user's files.
 
 // Replaces the file with bytes: written to a temporary file beside it,
 // synced to disk, then renamed over it, so the file is either wholly old or
 // wholly new. The empty string on success.
-[[nodiscard]] QString writeFileAtomically(const QString &path, const QByteArray &bytes, const QString &notes = {});
+[[nodiscard]] QString writeFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix);
 
 // How long a replace waits for other programs that have the file open for
 // writing, before it and again after it.
@@ -40,7 +40,7 @@ struct ReplaceResult {
 // added goes to the end of the new file; where that cannot be done or the
 // system cannot tell of such programs, the warning says so.
 [[nodiscard]] ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
-                                                 const QByteArray &expected, const QString &notes = {},
+                                                 const QByteArray &expected, QStringView temporaryPrefix,
                                                  std::chrono::milliseconds writersWait = WritersWait);
 
 struct AppendResult {

@@ -1,48 +1,101 @@
 #include "files/temporaries.h"
 
+#include "files/folders.h"
 #include "files/platform/identity.h"
-#include "files/platform/safeopen.h"
-#include "files/platform/sync.h"
+#include "files/platform/inuse.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
+#include <QRandomGenerator>
+
+#include <cerrno>
 
 namespace files {
 
-void noteTemporary(const QFileDevice &file, const QString &path, const QString &list)
+namespace {
+
+constexpr int RandomLength = 10;
+constexpr QStringView Letters = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+QString randomName(QStringView prefix)
 {
-    const std::optional<QString> identity = identityOf(file);
-    if (!identity)
-        return;
-    QFile notes(list);
-    if (!unsafeFileReason(list).isEmpty() || !notes.open(QIODevice::Append | QIODevice::Unbuffered))
-        return;
-    notes.write((QFileInfo(path).fileName() + u'\t' + *identity + u'\n').toUtf8());
-    (void)syncData(notes);
+    QString name = prefix.toString();
+    for (int i = 0; i < RandomLength; ++i)
+        name += Letters[QRandomGenerator::system()->bounded(int(Letters.size()))];
+    return name;
 }
 
-void removeNotedTemporaries(const QString &list)
-{
-    QFile notes;
-    if (!openForReading(list, notes).isEmpty())
-        return;
-    const QDir dir = QFileInfo(list).absoluteDir();
-    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
-    const QStringList lines = QString::fromUtf8(notes.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    notes.close();
-    for (const QString &note : lines) {
-        const QStringList fields = note.split(u'\t');
-        if (fields.size() != 2 || fields[0].contains(u'/'))
-            continue;
-        for (const QString &entry : dir.entryList({fields[0] + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
-            const QString path = dir.filePath(entry);
-            if (suffix.match(entry.sliced(fields[0].size())).hasMatch() && regularFileIdentity(path) == fields[1])
-                QFile::remove(path);
-        }
+} // namespace
+
+struct TemporaryFile::Open {
+    QString path; // a file opened from a handle has no name of its own
+    QFile file;
+    bool named = true;
+    ~Open()
+    {
+        if (named && namesFile(path, file))
+            QFile::remove(path);
     }
-    QFile::remove(list);
+};
+
+std::variant<TemporaryFile, int> TemporaryFile::create(const QString &folder, QStringView prefix)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto open = std::make_unique<Open>();
+        const QString path = fileInFolder(folder, randomName(prefix));
+        open->path = path;
+        const int error = createInUse(path, open->file);
+        if (error == 0)
+            return TemporaryFile(std::move(open));
+        open->named = false;
+        if (error != EEXIST)
+            return error;
+    }
+    return EEXIST;
+}
+
+TemporaryFile::TemporaryFile(std::unique_ptr<Open> open)
+    : m_open(std::move(open))
+{
+}
+
+TemporaryFile::TemporaryFile(TemporaryFile &&) noexcept = default;
+TemporaryFile &TemporaryFile::operator=(TemporaryFile &&) noexcept = default;
+TemporaryFile::~TemporaryFile() = default;
+
+QFile &TemporaryFile::file()
+{
+    return m_open->file;
+}
+
+const QFile &TemporaryFile::file() const
+{
+    return m_open->file;
+}
+
+QString TemporaryFile::path() const
+{
+    return m_open->path;
+}
+
+bool isTemporaryName(QStringView name, QStringView prefix)
+{
+    if (name.size() != prefix.size() + RandomLength || !name.startsWith(prefix))
+        return false;
+    for (const QChar c : name.sliced(prefix.size()))
+        if (!Letters.contains(c))
+            return false;
+    return true;
+}
+
+void removeLeftTemporaries(const QString &folder, QStringView prefix)
+{
+    const QDir dir(folder);
+    const QStringList candidates =
+        dir.entryList({prefix.toString() + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : candidates) {
+        if (isTemporaryName(name, prefix))
+            (void)removeIfLeftBehind(dir.filePath(name));
+    }
 }
 
 } // namespace files

@@ -1,23 +1,48 @@
 #pragma once
 
-#include <QFileDevice>
+#include <QFile>
 #include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <variant>
 
 namespace files {
 
-// A write's temporary file is named after its file and six letters or
-// digits, from the start or, where the system has unnamed files, just
-// before the rename; a write cut short leaves it behind. Writers that hold
-// their folder's lock note each temporary file (the file it stands in for
-// and its identity on disk) in a list in that folder, and the next writer
-// removes the noted files still there, and the list. Files the user named
-// alike are never touched: they are not on the list. Where the system gives
-// files no identity (see platform/identity.h), nothing is noted.
+// A write's temporary file, made in the folder of the file it stands in for
+// and renamed over it once whole. Its name is the program's own prefix and
+// ten random letters and digits, so that it is never a name the user gave;
+// it is made new, for this user alone, and is marked in use for as long as
+// it is open (see platform/inuse.h). A write cut short leaves it behind;
+// the next write to that folder with the same prefix removes what was left:
+// regular files of this user named so, that no running writer holds. No
+// list of such files is kept, and nothing is removed by identity alone.
+class TemporaryFile {
+public:
+    // The temporary file in folder; else the error number.
+    [[nodiscard]] static std::variant<TemporaryFile, int> create(const QString &folder, QStringView prefix);
 
-// Notes in list that file, open, is the temporary file of a write to path.
-void noteTemporary(const QFileDevice &file, const QString &path, const QString &list);
+    TemporaryFile(TemporaryFile &&) noexcept;
+    TemporaryFile &operator=(TemporaryFile &&) noexcept;
+    // Removes the file while its name is still its own: not once another
+    // file has taken the name (renamed over it, or swapped with it).
+    ~TemporaryFile();
 
-// Removes the files noted in list that are still there, then list.
-void removeNotedTemporaries(const QString &list);
+    [[nodiscard]] QFile &file();
+    [[nodiscard]] const QFile &file() const;
+    [[nodiscard]] QString path() const;
+
+private:
+    struct Open;
+    explicit TemporaryFile(std::unique_ptr<Open> open);
+    std::unique_ptr<Open> m_open;
+};
+
+// Whether name is the name of a temporary file with prefix.
+[[nodiscard]] bool isTemporaryName(QStringView name, QStringView prefix);
+
+// Removes from folder the temporary files with prefix that writes cut short
+// left behind.
+void removeLeftTemporaries(const QString &folder, QStringView prefix);
 
 } // namespace files

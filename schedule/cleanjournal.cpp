@@ -153,7 +153,7 @@ QString recordIntent(const DataPaths &paths, const CleanIntent &intent)
         {QStringLiteral("old"), toJson(digestOf(intent.oldData))},
         {QStringLiteral("new"), toJson(digestOf(intent.newData))},
     };
-    return files::writeFileAtomically(paths.journal, QJsonDocument(o).toJson(), paths.temporaries);
+    return files::writeFileAtomically(paths.journal, QJsonDocument(o).toJson(), TemporaryPrefix);
 }
 
 void forgetIntent(const DataPaths &paths)

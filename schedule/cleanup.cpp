@@ -150,7 +150,7 @@ CleanResult DataClean(const DataPaths &paths, QDate today, std::optional<int> no
     }
     // The data file is replaced only while it holds what was read, so that
     // lines another program added meanwhile are neither lost nor archived twice.
-    const files::ReplaceResult replaced = files::replaceUnchangedFile(datFile, plan.data, file.bytes, paths.temporaries);
+    const files::ReplaceResult replaced = files::replaceUnchangedFile(datFile, plan.data, file.bytes, TemporaryPrefix);
     if (replaced.status != files::ReplaceResult::Status::Replaced) {
         const QString message = replaced.status == files::ReplaceResult::Status::ChangedOnDisk
             ? QStringLiteral("データファイル %1 が整理の途中でほかのプログラムに変更されたため、整理をやめました。")

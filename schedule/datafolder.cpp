@@ -13,8 +13,7 @@ DataPaths DataPaths::inFolder(const QString &folder)
             files::fileInFolder(at, DataFileName),
             files::fileInFolder(at, ArchiveFileName),
             files::fileInFolder(at, JournalFileName),
-            files::fileInFolder(at, LockFileName),
-            files::fileInFolder(at, TemporariesFileName)};
+            files::fileInFolder(at, LockFileName)};
 }
 
 QString defaultDataFolder(const QString &programFolder)

@@ -11,8 +11,8 @@ inline constexpr QStringView ArchiveFileName = u"KOLVEN.OLD";
 inline constexpr QStringView JournalFileName = u"KOLVEN.JNL";
 // The lock where the folder itself cannot be locked (see files/platform/folderlock.h).
 inline constexpr QStringView LockFileName = u"KOLVEN.LCK";
-// The list of the writes' temporary files (see files/temporaries.h).
-inline constexpr QStringView TemporariesFileName = u"KOLVEN.TMP";
+// How the temporary files of the writes begin (see files/temporaries.h).
+inline constexpr QStringView TemporaryPrefix = u".kolven-write-";
 
 // Where the files of one data folder are: made once from the folder, then
 // handed to every reader and writer, so that no other code joins a name to
@@ -24,7 +24,6 @@ struct DataPaths {
     QString archive;     // where clean-up moves old entries
     QString journal;     // the record of a clean-up under way
     QString lock;        // the lock file
-    QString temporaries; // the list of temporary files
 
     // The paths in folder (made absolute).
     [[nodiscard]] static DataPaths inFolder(const QString &folder);

@@ -103,7 +103,7 @@ DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QStr
     }
     if (files::isPresent(paths.data))
         return prepared;
-    prepared.error = files::writeFileAtomically(paths.data, newFileHeader().toLatin1() + "\r\n", paths.temporaries);
+    prepared.error = files::writeFileAtomically(paths.data, newFileHeader().toLatin1() + "\r\n", TemporaryPrefix);
     prepared.created = prepared.error.isEmpty();
     return prepared;
 }
@@ -158,12 +158,12 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
         return r;
     }
     if (overwrite) {
-        r.error = files::writeFileAtomically(m_paths.data, encoded.bytes, m_paths.temporaries);
+        r.error = files::writeFileAtomically(m_paths.data, encoded.bytes, TemporaryPrefix);
         r.outcome = r.error.isEmpty() ? Outcome::Saved : Outcome::Failed;
         return r;
     }
     const files::ReplaceResult replaced =
-        files::replaceUnchangedFile(m_paths.data, encoded.bytes, m_read.bytes, m_paths.temporaries);
+        files::replaceUnchangedFile(m_paths.data, encoded.bytes, m_read.bytes, TemporaryPrefix);
     switch (replaced.status) {
     case files::ReplaceResult::Status::Replaced:
         r.outcome = Outcome::Saved;

@@ -2,8 +2,6 @@
 
 #include "cleanjournal.h"
 
-#include "files/temporaries.h"
-
 namespace schedule {
 
 WriteSession::WriteSession(files::FolderLock lock)
@@ -18,7 +16,6 @@ std::variant<WriteSession, QString> WriteSession::begin(const DataPaths &paths, 
         return *error;
     if (const QString error = recoverIntent(paths); !error.isEmpty())
         return error;
-    files::removeNotedTemporaries(paths.temporaries);
     return WriteSession(std::move(std::get<files::FolderLock>(lock)));
 }
 

@@ -222,7 +222,7 @@ QString WriteSetting(const QString &iniFile, const QString &key, const QString &
 
     // The per-user configuration folder may not exist before the first write.
     QDir().mkpath(QFileInfo(iniFile).absolutePath());
-    if (const QString error = files::writeFileAtomically(iniFile, joinRawLines(lines)); !error.isEmpty())
+    if (const QString error = files::writeFileAtomically(iniFile, joinRawLines(lines), u".kolven-settings-"); !error.isEmpty())
         return QStringLiteral("設定") + error;
     return {};
 }

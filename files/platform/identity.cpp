@@ -37,6 +37,12 @@ std::optional<QString> regularFileIdentity(const QString &path)
     return identity(st);
 }
 
+bool hasOtherNames(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+}
+
 bool namesFile(const QString &path, const QFileDevice &file)
 {
     struct stat named;
@@ -55,6 +61,11 @@ std::optional<QString> identityOf(const QFileDevice &)
 std::optional<QString> regularFileIdentity(const QString &)
 {
     return std::nullopt;
+}
+
+bool hasOtherNames(const QString &)
+{
+    return false;
 }
 
 bool namesFile(const QString &path, const QFileDevice &)

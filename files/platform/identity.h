@@ -19,6 +19,10 @@ namespace files {
 // for anything else, and where there is none.
 [[nodiscard]] std::optional<QString> regularFileIdentity(const QString &path);
 
+// Whether the file at path (links followed) has other names as well: hard
+// links, which a file put in its place would not replace.
+[[nodiscard]] bool hasOtherNames(const QString &path);
+
 // Whether path still names the open file, and not a file another program
 // renamed over it since.
 [[nodiscard]] bool namesFile(const QString &path, const QFileDevice &file);

@@ -3,6 +3,7 @@
 #ifdef Q_OS_UNIX
 #include <QFile>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -14,18 +15,30 @@ namespace files {
 bool isOwnedByUserOrRoot(const QFileDevice &file)
 {
     struct stat st;
-    return ::fstat(file.handle(), &st) == 0 && (st.st_uid == ::geteuid() || st.st_uid == 0);
+    return ::fstat(file.handle(), &st) == 0 && isUserOrRoot(st.st_uid);
 }
 
-void copyOwnerAndMode(const QFileDevice &file, const QString &original)
+std::optional<uint> ownerOf(const QString &path)
 {
-    struct stat was;
-    if (::stat(QFile::encodeName(original).constData(), &was) != 0)
-        return;
-    // Changing the owner clears the set-id bits, so the mode comes after.
-    if (::fchown(file.handle(), was.st_uid, was.st_gid) != 0)
-        (void)::fchown(file.handle(), static_cast<uid_t>(-1), was.st_gid);
-    (void)::fchmod(file.handle(), was.st_mode & 07777);
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return st.st_uid;
+}
+
+bool isUserOrRoot(uint user)
+{
+    return user == ::geteuid() || user == 0;
+}
+
+QString userName(uint user)
+{
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(user);
 }
 
 #else
@@ -35,7 +48,20 @@ bool isOwnedByUserOrRoot(const QFileDevice &)
     return true;
 }
 
-void copyOwnerAndMode(const QFileDevice &, const QString &) {}
+std::optional<uint> ownerOf(const QString &)
+{
+    return std::nullopt;
+}
+
+bool isUserOrRoot(uint)
+{
+    return true;
+}
+
+QString userName(uint user)
+{
+    return QString::number(user);
+}
 
 #endif
 

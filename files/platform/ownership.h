@@ -3,18 +3,24 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <optional>
+
 namespace files {
 
-// Owners and modes of files: fstat, fchown and fchmod where the system has
-// them (Q_OS_UNIX); elsewhere a file has no owner to check or copy (on
-// Windows a new file takes the permissions of its folder).
+// Owners of files: fstat, lstat and the user database where the system has
+// them (Q_OS_UNIX); elsewhere a file has no owner to check or name.
 
 // Whether the open file belongs to this process's user or to root.
 [[nodiscard]] bool isOwnedByUserOrRoot(const QFileDevice &file);
 
-// Gives the open file the owner, group and mode of the file at original,
-// as far as this process may set them (root always; a member of the file's
-// group keeps the group). Nothing when original is missing.
-void copyOwnerAndMode(const QFileDevice &file, const QString &original);
+// The user that owns what stands at path (a link itself, not followed);
+// nothing when nothing is there or the system has no owners.
+[[nodiscard]] std::optional<uint> ownerOf(const QString &path);
+
+// Whether user is this process's user or root.
+[[nodiscard]] bool isUserOrRoot(uint user);
+
+// The login name of user, or its number when it has none.
+[[nodiscard]] QString userName(uint user);
 
 } // namespace files

@@ -114,13 +114,13 @@ TEST(DataFileIo, ReadWriteAndErrors)
     EXPECT_FALSE(missing.file);
     EXPECT_TRUE(missing.error.contains(path));
 
-    EXPECT_EQ(files::writeFileAtomically(path, JapaneseBytes), QString());
+    EXPECT_EQ(files::writeFileAtomically(path, JapaneseBytes, u".t-"), QString());
     const LoadResult loaded = readDataFile(path);
     ASSERT_TRUE(loaded.file);
     EXPECT_EQ(loaded.file->bytes, JapaneseBytes);
 
     const QString inMissingFolder = dir.filePath(u"no/such/KOLVEN.DAT"_s);
-    const QString error = files::writeFileAtomically(inMissingFolder, "x");
+    const QString error = files::writeFileAtomically(inMissingFolder, "x", u".t-");
     EXPECT_TRUE(error.contains(inMissingFolder)) << error.toStdString();
 
     EXPECT_EQ(files::appendLines(path, "more\r\n").error, QString());

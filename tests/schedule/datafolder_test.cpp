@@ -53,7 +53,6 @@ TEST(DataFolder, PathsOfTheFolderFiles)
     EXPECT_EQ(paths.archive, QStringLiteral("/data/予定/KOLVEN.OLD"));
     EXPECT_EQ(paths.journal, QStringLiteral("/data/予定/KOLVEN.JNL"));
     EXPECT_EQ(paths.lock, QStringLiteral("/data/予定/KOLVEN.LCK"));
-    EXPECT_EQ(paths.temporaries, QStringLiteral("/data/予定/KOLVEN.TMP"));
 
     EXPECT_EQ(DataPaths::inFolder(QStringLiteral("/")).data, QStringLiteral("/KOLVEN.DAT"));
     const DataPaths relative = DataPaths::inFolder(QStringLiteral("予定"));

@@ -69,7 +69,7 @@ TEST_P(WriteOnAFullDisk, LeavesTheOldFileAndSaysTheDiskIsFull)
     const QByteArray original = entries(3);
     put(path, original);
     QString error;
-    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), disk.filePath("KOLVEN.TMP")); });
+    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), u".t-"); });
     expectDiskFullError(disk, error, path);
     EXPECT_EQ(contentOf(path), original);
     expectOnlyFiles(QFileInfo(path).path(), {u"KOLVEN.DAT"_s});
@@ -80,7 +80,7 @@ TEST_P(WriteOnAFullDisk, NewFileIsNotCreated)
     LowSpace disk(8 * 1024);
     const QString path = disk.filePath(u"KOLVEN.DAT"_s);
     QString error;
-    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), disk.filePath("KOLVEN.TMP")); });
+    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), u".t-"); });
     expectDiskFullError(disk, error, path);
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -149,7 +149,7 @@ TEST(ReplaceUnchangedFile, ChangedFileIsLeftAlone)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"KOLVEN.DAT"_s);
     put(path, "@10,2\r\nnew line from elsewhere\r\n");
-    const ReplaceResult r = replaceUnchangedFile(path, "@10,2\r\n", "@10,2\r\n2001/8/1 a\r\n");
+    const ReplaceResult r = replaceUnchangedFile(path, "@10,2\r\n", "@10,2\r\n2001/8/1 a\r\n", u".t-");
     EXPECT_EQ(r.status, ReplaceResult::Status::ChangedOnDisk);
     EXPECT_EQ(contentOf(path), "@10,2\r\nnew line from elsewhere\r\n");
     expectOnlyFiles(dir.path(), {u"KOLVEN.DAT"_s});
@@ -166,7 +166,7 @@ TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
     QFile writer(path);
     ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Append));
     const ReplaceResult r =
-        replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", dir.filePath("KOLVEN.TMP"), std::chrono::milliseconds(50));
+        replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", u".t-", std::chrono::milliseconds(50));
     EXPECT_EQ(r.status, ReplaceResult::Status::OpenForWriting);
     EXPECT_TRUE(r.error.contains(u"書き込み用に開いたまま"_s)) << r.error.toStdString();
     writer.write("2099/1/1 written late\r\n");
