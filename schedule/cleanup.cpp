@@ -61,6 +61,25 @@ QStringList withWarning(QStringList report, const QString &warning)
     return report;
 }
 
+// After a replace that failed once the lines were appended. The data file
+// may now be another program's, made from the new content while that was
+// in place for an instant, so the record decides, as after a run cut
+// short: the lines stay in the archive only when the data file no longer
+// holds them.
+CleanResult settledByTheRecord(const DataPaths &paths, const QString &message, int moved,
+                               const files::AppendResult &archived)
+{
+    if (const QString error = recoverIntent(paths); !error.isEmpty())
+        return failed(message + error);
+    const QFileInfo archive(paths.archive);
+    const bool cutBack = archived.existed ? archive.size() == archived.oldSize : !archive.exists();
+    if (cutBack)
+        return failed(message + QStringLiteral("何も移動していません。"));
+    return failed(message + QStringLiteral("データファイルにない %1 行は %2 に移動してあります。")
+                                .arg(moved)
+                                .arg(files::native(absolute(paths.archive))));
+}
+
 } // namespace
 
 CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter)
@@ -158,6 +177,8 @@ CleanResult DataClean(const DataPaths &paths, QDate today, std::optional<int> no
             : replaced.error;
         if (plan.archived == 0)
             return failed(message);
+        if (replaced.status == files::ReplaceResult::Status::Failed)
+            return settledByTheRecord(paths, message, plan.archived, archived);
         if (const QString undone = files::undoAppend(oldFile, archived.existed, archived.oldSize); !undone.isEmpty()) {
             // The record stays: the next writer cuts the archive back.
             CleanResult r = failed(message + undone

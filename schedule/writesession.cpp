@@ -2,6 +2,8 @@
 
 #include "cleanjournal.h"
 
+#include "files/temporaries.h"
+
 namespace schedule {
 
 WriteSession::WriteSession(files::FolderLock lock)
@@ -16,6 +18,9 @@ std::variant<WriteSession, QString> WriteSession::begin(const DataPaths &paths, 
         return *error;
     if (const QString error = recoverIntent(paths); !error.isEmpty())
         return error;
+    // A write killed after its swap leaves the old file under its temporary
+    // name, and a run that then finds nothing to write would never replace it.
+    files::removeLeftTemporaries(paths.folder, TemporaryPrefix);
     return WriteSession(std::move(std::get<files::FolderLock>(lock)));
 }
 

@@ -12,9 +12,9 @@
 namespace schedule {
 
 // What every writer of a data folder does before it changes a file: it
-// takes the folder's lock and resolves a clean-up that was cut short (each
-// write removes the temporary files that writes cut short left). The
-// session lasts as long as the object.
+// takes the folder's lock, resolves a clean-up that was cut short, and
+// removes the temporary files that writes cut short left in the folder.
+// The session lasts as long as the object.
 class WriteSession {
 public:
     // The session for the data folder; else the sentence that says why

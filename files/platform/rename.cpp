@@ -7,9 +7,6 @@
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #endif
 
 namespace files {
@@ -19,9 +16,7 @@ namespace {
 #ifdef Q_OS_LINUX
 int renameWith(const QString &from, const QString &to, unsigned flags)
 {
-    // Called directly: older C libraries lack the wrapper.
-    if (::syscall(SYS_renameat2, AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
-                  QFile::encodeName(to).constData(), flags) == 0)
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(), flags) == 0)
         return 0;
     // Kernels and file systems without the flag say so in several ways.
     if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)

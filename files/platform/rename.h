@@ -4,8 +4,8 @@
 
 namespace files {
 
-// Renaming within one folder: renameat2 on Linux (Q_OS_LINUX), rename
-// elsewhere.
+// Renaming within one folder: renameat2 on Linux (Q_OS_LINUX, the C
+// library's wrapper), rename elsewhere.
 
 // Renames from to to, replacing what is there; 0, or the error number.
 [[nodiscard]] int renameOver(const QString &from, const QString &to);

@@ -218,6 +218,110 @@ TEST(CleanCutShort, EveryLineIsOnceAfterTheNextRun)
     EXPECT_GT(call, 5); // the shim did stop it on the way
 }
 
+// ---- Editors that save by rename -----------------------------------------
+
+// The writer is slowed before its first swaps (see slow_swap.c), each time
+// signalling that another program may act.
+QProcessEnvironment slowSwaps(const QString &signal, int swaps)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_PRELOAD", QStringLiteral(SLOW_SWAP));
+    env.insert("KOLVEN_SWAP_SIGNAL", signal);
+    env.insert("KOLVEN_SWAP_COUNT", QString::number(swaps));
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    return env;
+}
+
+QByteArray edited(int save)
+{
+    return "2099/3/" + QByteArray::number(save) + " edited";
+}
+
+// Saves the way many editors do, without any lock: it reads the file into
+// its buffer once, and at each save adds a line to the buffer, writes it to
+// a file beside the file and renames that over the file. Each save waits
+// for the writer's signal, so that it lands in the writer's gap.
+QProcess *editor(const QString &folder, const QString &signal, int saves)
+{
+    const QString script = QStringLiteral(
+        "cd \"$1\"; for n in $(seq 1 $3); do"
+        "  for i in $(seq 1 500); do [ -e \"$2.$n\" ] && break; sleep 0.01; done;"
+        "  [ $n = 1 ] && cat KOLVEN.DAT > \"$2.buffer\";"
+        "  printf '2099/3/%s edited\\r\\n' $n >> \"$2.buffer\"; cp \"$2.buffer\" .edited; mv -f .edited KOLVEN.DAT;"
+        " done");
+    return start("bash", {"-c", script, "bash", folder, signal, QString::number(saves)});
+}
+
+struct RenamingEditor {
+    const char *name;
+    bool window; // the window's save, else a clean-up
+    int saves;   // how often the editor saves while the writer replaces the file
+};
+
+void PrintTo(const RenamingEditor &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const RenamingEditor RenamingEditors[] = {
+    {"clean-up, the editor saves once in its gap", false, 1},
+    {"clean-up, the editor saves again while it swaps back", false, 2},
+    {"the window's save, the editor saves once in its gap", true, 1},
+    {"the window's save, the editor saves again while it swaps back", true, 2},
+};
+
+class EditorSavingByRename : public testing::TestWithParam<RenamingEditor> {};
+
+// The editor's rename lands after the writer's last compare, just before
+// its own swap: the editor's file stays in place with every line, and the
+// writer says that it stopped instead of reporting success.
+TEST_P(EditorSavingByRename, KeepsTheEditorsFileAndSaysItStopped)
+{
+    const RenamingEditor &c = GetParam();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir dir;
+        QTemporaryDir signalDir;
+        const QString signal = signalDir.filePath("swap");
+        const Fixture f = fixture("e", 40);
+        ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.DAT"), f.data));
+        QProcess *edits = editor(dir.path(), signal, c.saves);
+        const QStringList args = c.window ? QStringList{dir.path(), QString::fromLatin1(typed(round))}
+                                          : QStringList{"clean", "--date", Today, dir.path()};
+        const Finished writer = finish(start(c.window ? QStringLiteral(SAVE_ONCE) : QStringLiteral(KOLVEN_CLI), args,
+                                             slowSwaps(signal, c.saves)));
+        EXPECT_EQ(finish(edits).status, 0);
+
+        const QString told = writer.out + writer.err;
+        if (c.saves == 1 && c.window)
+            EXPECT_EQ(writer.out.trimmed(), u"changed");
+        else if (c.saves == 1)
+            EXPECT_TRUE(writer.err.contains(u"整理をやめました")) << told.toStdString();
+        else
+            EXPECT_TRUE(told.contains(u"続けて置き換えたため、書き込みをやめました")) << told.toStdString();
+        EXPECT_NE(c.saves == 1 && c.window ? 1 : writer.status, 0) << "stopped, and said so in its exit code";
+
+        const QMap<QByteArray, int> seen = countLines(dir.path());
+        for (int save = 1; save <= c.saves; ++save)
+            EXPECT_EQ(seen.value(edited(save)), 1) << save;
+        expectEachOnce(seen, f.expired);
+        expectEachOnce(seen, f.kept);
+        EXPECT_EQ(seen.value(typed(round)), 0);
+        // What the editor's second save replaced is kept beside the file.
+        const QStringList expected = c.saves == 1 ? QStringList{"KOLVEN.DAT"} : QStringList{"KOLVEN.DAT", "KOLVEN.DAT.kept1"};
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocol, EditorSavingByRename, testing::ValuesIn(RenamingEditors),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
 // ---- A file size limit ---------------------------------------------------
 
 TEST(CleanUnderAFileSizeLimit, StopsWithAReasonAndChangesNothing)
