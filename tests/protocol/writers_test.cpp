@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -191,7 +194,10 @@ QProcessEnvironment killedAt(int call)
 
 // The clean-up is stopped before each of its writes, syncs, renames and
 // removals in turn; the next clean-up finds every line exactly once and
-// leaves nothing of the interrupted run behind.
+// leaves nothing of the interrupted run behind. The user copies the data
+// file in between (the copy may get the number on disk of a file the
+// interrupted run made), and a list of files an older version kept names
+// the copy: the copy and the list are the user's and stay.
 TEST(CleanCutShort, EveryLineIsOnceAfterTheNextRun)
 {
     int call = 1;
@@ -206,13 +212,23 @@ TEST(CleanCutShort, EveryLineIsOnceAfterTheNextRun)
             EXPECT_EQ(cut.status, 0) << cut.err.toStdString();
             break;
         }
+        const QString backup = dir.filePath("KOLVEN.DAT.backup");
+        ASSERT_TRUE(QFile::copy(dir.filePath("KOLVEN.DAT"), backup));
+        const QByteArray copied = contentOf(backup);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &st), 0);
+        const QByteArray list = "KOLVEN.DAT\t" + QByteArray::number(st.st_dev) + ":" + QByteArray::number(st.st_ino) + "\n";
+        ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.TMP"), list));
+
         const Finished next = clean(dir.path());
         EXPECT_EQ(next.status, 0) << next.err.toStdString();
         const QMap<QByteArray, int> seen = countLines(dir.path());
         expectEachOnce(seen, f.expired);
         expectEachOnce(seen, f.kept);
         EXPECT_EQ(seen.value("2001/7/1 earlier"), 1);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"KOLVEN.DAT", "KOLVEN.OLD"}));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"KOLVEN.DAT", "KOLVEN.DAT.backup", "KOLVEN.OLD", "KOLVEN.TMP"}));
+        EXPECT_EQ(contentOf(backup), copied);
         ASSERT_LT(call, 200) << "the clean-up never finished";
     }
     EXPECT_GT(call, 5); // the shim did stop it on the way
@@ -455,6 +471,88 @@ TEST_F(OtherUsers, FileWithoutALeaseIsCleanedWithAWarning)
     EXPECT_TRUE(r.err.contains(u"確かめられません")) << r.err.toStdString();
     expectEachOnce(countLines(dir.path()), fixture("o", 10).expired);
 }
+
+// ---- What a file carries besides its bytes --------------------------------
+
+// The mode, owner, group and every extended attribute (the access list is
+// one) of the file at path.
+QMap<QByteArray, QByteArray> metadataOf(const QString &path)
+{
+    QMap<QByteArray, QByteArray> seen;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return seen;
+    seen["mode"] = QByteArray::number(st.st_mode, 8);
+    seen["owner"] = QByteArray::number(st.st_uid) + ":" + QByteArray::number(st.st_gid);
+    char names[4096];
+    const ssize_t size = ::listxattr(name.constData(), names, sizeof names);
+    for (ssize_t at = 0; at < size; at += ssize_t(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t got = ::getxattr(name.constData(), names + at, value, sizeof value);
+        seen[names + at] = QByteArray(value, int(std::max<ssize_t>(got, 0)));
+    }
+    return seen;
+}
+
+struct Carried {
+    const char *name;
+    const char *setup; // a shell command on the data file, $1
+    bool refused;      // the writers refuse to replace such a file
+};
+
+void PrintTo(const Carried &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const Carried CarriedCases[] = {
+    {"an access list entry for another user and a narrower owning group", "setfacl -m u:4444:rw,g::r \"$1\"", false},
+    {"the user's extended attributes", "setfattr -n user.colour -v blue \"$1\" && setfattr -n user.note -v 予定 \"$1\"", false},
+    {"a second name, a hard link", "ln \"$1\" \"$1.linked\"", true},
+};
+
+class FileCarries : public testing::TestWithParam<Carried> {};
+
+// Clean-up and the window's save replace the file with one that carries the
+// same mode, owner and attributes; a file with a hard link is not split into
+// two but refused, and the user told why.
+TEST_P(FileCarries, TheReplacementCarriesItToo)
+{
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "the window's save" : "clean-up");
+        QTemporaryDir dir;
+        const QString dat = dir.filePath("KOLVEN.DAT");
+        const Fixture f = fixture("m", 10);
+        ASSERT_TRUE(testfiles::put(dat, f.data));
+        const Finished setup = finish(start("bash", {"-c", GetParam().setup, "bash", dat}));
+        if (setup.status != 0)
+            GTEST_SKIP() << "this file system does not take it: " << setup.err.toStdString();
+        const QMap<QByteArray, QByteArray> before = metadataOf(dat);
+
+        const Finished r = window ? finish(start(QStringLiteral(SAVE_ONCE), {dir.path(), QString::fromLatin1(typed(0))}))
+                                  : clean(dir.path());
+        if (GetParam().refused) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE((r.out + r.err).contains(u"ハードリンク")) << (r.out + r.err).toStdString();
+            EXPECT_EQ(contentOf(dat), f.data);
+            EXPECT_EQ(contentOf(dat + ".linked"), f.data);
+        } else {
+            EXPECT_EQ(r.status, 0) << (r.out + r.err).toStdString();
+            EXPECT_NE(contentOf(dat), f.data);
+        }
+        EXPECT_EQ(metadataOf(dat), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocol, FileCarries, testing::ValuesIn(CarriedCases),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 // ---- Data files that are not files ---------------------------------------
 
