@@ -122,4 +122,24 @@ TEST(TemporaryFile, FinishedWritesLeaveNothing)
     EXPECT_EQ(namesIn(dir), QStringList{"DATA"});
 }
 
+// Written through the user's own link into another folder (a synced one,
+// say), the temporary file is made beside the link's target, and what a
+// write cut short left there goes with the next write.
+TEST(TemporaryFile, BesideALinksTarget)
+{
+    QTemporaryDir dir;
+    QTemporaryDir synced;
+    const QString real = synced.filePath(QStringLiteral("real.dat"));
+    ASSERT_TRUE(put(real, "old"));
+    ASSERT_TRUE(QFile::link(real, dir.filePath(QStringLiteral("DATA"))));
+    ASSERT_TRUE(put(synced.filePath(QStringLiteral(".w-LeftBehind")), "half"));
+
+    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("DATA")), "new", Prefix), QString());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("DATA"))).isSymLink());
+    EXPECT_EQ(namesIn(synced), QStringList{"real.dat"});
+    QFile written(real);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "new");
+}
+
 } // namespace
