@@ -79,6 +79,10 @@ Staged stage(const QString &path, const QByteArray &bytes, QStringView temporary
                             .arg(native(path))};
     Staged staged;
     staged.target = resolved(path);
+    // The folder's permission would let a rename replace it, but a file the
+    // user made read-only is not to be changed.
+    if (QFileInfo::exists(staged.target) && !QFileInfo(staged.target).isWritable())
+        return {{}, {}, cannotWrite(path, systemReason(EACCES))};
     const QString folder = folderOf(staged.target);
     removeLeftTemporaries(folder, temporaryPrefix);
     std::variant<TemporaryFile, int> made = TemporaryFile::create(folder, temporaryPrefix);
