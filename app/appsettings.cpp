@@ -19,4 +19,22 @@ QString calendarCommand(const QString &iniFile)
     return settings::ReadSetting(iniFile, Calender, DefaultCalendarCommand, 254);
 }
 
+Options options(const QString &iniFile)
+{
+    return {isOn(iniFile, LastSize), isOn(iniFile, Position), calendarCommand(iniFile)};
+}
+
+QList<settings::Change> changedOptions(const Options &shown, const Options &chosen)
+{
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    QList<settings::Change> changes;
+    if (chosen.lastSize != shown.lastSize)
+        changes.append({LastSize, flag(chosen.lastSize)});
+    if (chosen.position != shown.position)
+        changes.append({Position, flag(chosen.position)});
+    if (chosen.calendarCommand != shown.calendarCommand)
+        changes.append({Calender, chosen.calendarCommand});
+    return changes;
+}
+
 } // namespace appsettings

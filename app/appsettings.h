@@ -1,5 +1,8 @@
 #pragma once
 
+#include "settings/profile.h"
+
+#include <QList>
 #include <QString>
 
 // The program's keys in the settings file, with their defaults and the
@@ -25,5 +28,20 @@ inline const QString DefaultCalendarCommand = QStringLiteral("CONTROL TIMEDATE.C
 
 // The command the calendar button starts.
 [[nodiscard]] QString calendarCommand(const QString &iniFile);
+
+// What the options dialog sets: LASTSIZE, POSITION and CALENDER.
+struct Options {
+    bool lastSize = false;
+    bool position = false;
+    QString calendarCommand;
+    bool operator==(const Options &) const = default;
+};
+
+[[nodiscard]] Options options(const QString &iniFile);
+
+// The keys of chosen whose value differs from shown, the options as read
+// when the dialog opened; empty when the user changed nothing. A key left
+// alone is not written, so that what another window saved since stays.
+[[nodiscard]] QList<settings::Change> changedOptions(const Options &shown, const Options &chosen);
 
 } // namespace appsettings

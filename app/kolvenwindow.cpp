@@ -465,16 +465,11 @@ bool KOLVEN::eventFilter(QObject *watched, QEvent *event)
 void KOLVEN::cmdQUIT_Click()
 {
     const QString &ini = m_env.iniFile;
-    QString firstError;
-    const auto write = [&](const QString &key, const QString &value) {
-        const QString error = settings::WriteSetting(ini, key, value);
-        if (firstError.isEmpty())
-            firstError = error;
-    };
+    QList<settings::Change> changes;
     if (isMinimized()) {
         // A minimized window's geometry says nothing worth keeping.
     } else if (isMaximized()) {
-        write(appsettings::Window, QStringLiteral("MAX"));
+        changes.append({appsettings::Window, QStringLiteral("MAX")});
     } else {
         // Scaled by a fraction, Qt's pixels are rounded to the screen's.
         const qreal ratio = devicePixelRatioF();
@@ -482,18 +477,18 @@ void KOLVEN::cmdQUIT_Click()
         const geometry::Rect g =
             m_kept.toWrite(geometry(), m_frame->outerGeometry(), geometry::perPixel(this), slack);
         if (appsettings::isOn(ini, appsettings::LastSize)) {
-            write(appsettings::Width, geometry::settingNumber(g.width));
-            write(appsettings::Height, geometry::settingNumber(g.height));
+            changes.append({appsettings::Width, geometry::settingNumber(g.width)});
+            changes.append({appsettings::Height, geometry::settingNumber(g.height)});
         }
         // A place the window system chose, unknown to the program, is not the user's.
         if (appsettings::isOn(ini, appsettings::Position) && windowsystem::placesWindows()) {
-            write(appsettings::Top, geometry::settingNumber(g.top));
-            write(appsettings::Left, geometry::settingNumber(g.left));
+            changes.append({appsettings::Top, geometry::settingNumber(g.top)});
+            changes.append({appsettings::Left, geometry::settingNumber(g.left)});
         }
-        write(appsettings::Window, QStringLiteral("NORMAL"));
+        changes.append({appsettings::Window, QStringLiteral("NORMAL")});
     }
-    if (!firstError.isEmpty())
-        tellError(firstError);
+    if (const QString error = settings::WriteSettings(ini, changes); !error.isEmpty())
+        tellError(error);
     m_env.endProgram();
 }
 

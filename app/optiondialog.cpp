@@ -97,9 +97,10 @@ void frmOPTION::showEvent(QShowEvent *event)
 void frmOPTION::Form_Load()
 {
     cmdOK->setDefault(true);
-    chkSIZE->setChecked(appsettings::isOn(m_env.iniFile, appsettings::LastSize));
-    chkPOSITION->setChecked(appsettings::isOn(m_env.iniFile, appsettings::Position));
-    txtCalender->setText(appsettings::calendarCommand(m_env.iniFile));
+    m_shown = appsettings::options(m_env.iniFile);
+    chkSIZE->setChecked(m_shown.lastSize);
+    chkPOSITION->setChecked(m_shown.position);
+    txtCalender->setText(m_shown.calendarCommand);
     chkClean->setChecked(false);
 }
 
@@ -116,18 +117,12 @@ void frmOPTION::cmdOK_Click()
 {
     if (txtCalender->text().trimmed().isEmpty())
         txtCalender->setText(appsettings::DefaultCalendarCommand);
-    const std::pair<QString, QString> values[] = {
-        {appsettings::LastSize, chkSIZE->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-        {appsettings::Position, chkPOSITION->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-        {appsettings::Calender, txtCalender->text()},
-    };
-    for (const auto &[key, value] : values) {
-        const QString error = settings::WriteSetting(m_env.iniFile, key, value);
-        if (!error.isEmpty()) {
-            // The dialog stays open with the user's choices.
-            m_env.dialogs->tell(this, QMessageBox::Critical, error);
-            return;
-        }
+    const appsettings::Options chosen{chkSIZE->isChecked(), chkPOSITION->isChecked(), txtCalender->text()};
+    const QString error = settings::WriteSettings(m_env.iniFile, appsettings::changedOptions(m_shown, chosen));
+    if (!error.isEmpty()) {
+        // The dialog stays open with the user's choices.
+        m_env.dialogs->tell(this, QMessageBox::Critical, error);
+        return;
     }
     if (chkClean->isChecked()) {
         const QDate today = m_env.today();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appsettings.h"
 #include "environment.h"
 
 #include "schedule/datafolder.h"
@@ -16,9 +17,9 @@ class QPushButton;
 
 // The options dialog: remember the window's size and position, the calendar
 // command (and which calendar 暦 opens with it), and a one-time clean-up of
-// old entries. Each opening reads the
-// settings afresh; OK writes them, cancel writes nothing. The window shows
-// the schedule again after OK, and after a clean-up.
+// old entries. Each opening reads the settings afresh; OK writes those the
+// user changed, cancel writes nothing. The window shows the schedule again
+// after OK, and after a clean-up.
 //
 // The names of the controls and handlers are fixed: the settings keys and the
 // tests find the controls by their objectName.
@@ -53,6 +54,7 @@ private:
     CleanFiles m_files;
     bool m_cleaned = false;
     QString m_chosenFile; // empty at each opening, then the last file chosen
+    appsettings::Options m_shown; // as read at the opening
 
     QCheckBox *chkSIZE;
     QCheckBox *chkPOSITION;

@@ -2,6 +2,7 @@
 
 #include "files/filewrite.h"
 #include "files/folders.h"
+#include "files/platform/folderlock.h"
 #include "files/reasons.h"
 #include "files/textencoding.h"
 
@@ -12,6 +13,7 @@
 #include <QList>
 
 #include <optional>
+#include <variant>
 
 namespace settings {
 
@@ -158,6 +160,51 @@ void insertLine(QList<RawLine> &lines, qsizetype at, const QByteArray &text)
     return !key.isEmpty() && !key.contains(u'=') && !hasLineBreak(key) && !key.startsWith(u'[');
 }
 
+// A change checked and in the file's encoding.
+struct EncodedChange {
+    QString name; // the key as looked for
+    QByteArray nameBytes;
+    QByteArray valueBytes;
+};
+
+// The change as bytes of the file, or the sentence that says why the file
+// cannot hold it.
+[[nodiscard]] std::variant<EncodedChange, QString> encodeChange(const QString &fileName, const QString &key,
+                                                                const QString &value)
+{
+    const QString name = key.trimmed();
+    if (!isUsableKey(name))
+        return QStringLiteral("設定ファイル %1 に書き込めません（「%2」は項目名に使えません）。").arg(fileName, key);
+    if (hasLineBreak(value))
+        return QStringLiteral("設定ファイル %2 に %1 を書き込めません（値に改行は使えません）。")
+            .arg(name, fileName);
+    const std::optional<QByteArray> nameBytes = encode(name);
+    const std::optional<QByteArray> valueBytes = encode(value);
+    if (!nameBytes || !valueBytes)
+        return QStringLiteral("設定ファイル %2 に %1 を書き込めません（「%3」にはシフトJISで書けない文字があります）。")
+            .arg(name, fileName, nameBytes ? value : name);
+    return EncodedChange{name, *nameBytes, *valueBytes};
+}
+
+void setValue(QList<RawLine> &lines, const EncodedChange &change)
+{
+    const Lookup found = lookUp(lines, change.name);
+    if (found.entry >= 0) {
+        // Only the value changes; the key's spelling and the blanks around
+        // "=" stay as the user wrote them.
+        RawLine &line = lines[found.entry];
+        line.text = line.text.left(found.valueStart) + change.valueBytes;
+    } else if (found.section >= 0) {
+        qsizetype at = found.sectionEnd;
+        while (at > found.section + 1 && lines[at - 1].text.trimmed().isEmpty())
+            --at;
+        insertLine(lines, at, change.nameBytes + '=' + change.valueBytes);
+    } else {
+        insertLine(lines, lines.size(), '[' + SectionName.toLatin1() + ']');
+        insertLine(lines, lines.size(), change.nameBytes + '=' + change.valueBytes);
+    }
+}
+
 } // namespace
 
 QString iniFilePath(const QString &programFolder)
@@ -178,53 +225,58 @@ QString ReadSetting(const QString &iniFile, const QString &key, const QString &d
     return decode(files::cutBetweenCharacters(value, maxBytes));
 }
 
-QString WriteSetting(const QString &iniFile, const QString &key, const QString &value)
+QString WriteSettings(const QString &iniFile, const QList<Change> &changes, std::chrono::milliseconds lockWait)
 {
     const QString fileName = files::native(iniFile);
-    const QString name = key.trimmed();
-    if (!isUsableKey(name))
-        return QStringLiteral("設定ファイル %1 に書き込めません（「%2」は項目名に使えません）。").arg(fileName, key);
-    if (hasLineBreak(value))
-        return QStringLiteral("設定ファイル %2 に %1 を書き込めません（値に改行は使えません）。")
-            .arg(name, fileName);
-    const std::optional<QByteArray> nameBytes = encode(name);
-    const std::optional<QByteArray> valueBytes = encode(value);
-    if (!nameBytes || !valueBytes)
-        return QStringLiteral("設定ファイル %2 に %1 を書き込めません（「%3」にはシフトJISで書けない文字があります）。")
-            .arg(name, fileName, nameBytes ? value : name);
+    QList<EncodedChange> encoded;
+    for (const auto &[key, value] : changes) {
+        std::variant<EncodedChange, QString> change = encodeChange(fileName, key, value);
+        if (const QString *error = std::get_if<QString>(&change))
+            return *error;
+        encoded.append(std::get<EncodedChange>(std::move(change)));
+    }
+    if (encoded.isEmpty())
+        return {};
 
-    QByteArray bytes;
+    // The per-user configuration folder may not exist before the first write.
+    const QString folder = QFileInfo(iniFile).absolutePath();
+    QDir().mkpath(folder);
+    const std::variant<files::FolderLock, files::FolderLock::Refusal> lock =
+        files::FolderLock::tryTake(folder, QDir(folder).filePath(LockFileName.toString()), lockWait);
+    if (const auto *refusal = std::get_if<files::FolderLock::Refusal>(&lock)) {
+        if (refusal->busy)
+            return QStringLiteral("ほかの Kolven かプログラムが設定ファイル %1 に書き込み中のため、書き込めませんでした。"
+                                  "しばらくしてからもう一度試してください。設定は変更していません。")
+                .arg(fileName);
+        return QStringLiteral("設定ファイル %1 に書き込めません（%2）。").arg(fileName, files::systemReason(refusal->errorNumber));
+    }
+
+    // Read under the lock: what another program wrote before it is kept.
+    QByteArray before;
     QFile existing(iniFile);
-    if (existing.exists()) {
+    const bool existed = existing.exists();
+    if (existed) {
         // Never replace a file whose lines could not be read: they would be lost.
         if (!existing.open(QIODevice::ReadOnly))
             return QStringLiteral("設定ファイル %1 を読めません（%2）。").arg(fileName, existing.errorString());
-        bytes = existing.readAll();
+        before = existing.readAll();
         existing.close();
     }
 
-    QList<RawLine> lines = splitRawLines(bytes);
-    const Lookup found = lookUp(lines, name);
-    if (found.entry >= 0) {
-        // Only the value changes; the key's spelling and the blanks around
-        // "=" stay as the user wrote them.
-        RawLine &line = lines[found.entry];
-        line.text = line.text.left(found.valueStart) + *valueBytes;
-    } else if (found.section >= 0) {
-        qsizetype at = found.sectionEnd;
-        while (at > found.section + 1 && lines[at - 1].text.trimmed().isEmpty())
-            --at;
-        insertLine(lines, at, *nameBytes + '=' + *valueBytes);
-    } else {
-        insertLine(lines, lines.size(), '[' + SectionName.toLatin1() + ']');
-        insertLine(lines, lines.size(), *nameBytes + '=' + *valueBytes);
-    }
-
-    // The per-user configuration folder may not exist before the first write.
-    QDir().mkpath(QFileInfo(iniFile).absolutePath());
-    if (const QString error = files::writeFileAtomically(iniFile, joinRawLines(lines), u".kolven-settings-"); !error.isEmpty())
+    QList<RawLine> lines = splitRawLines(before);
+    for (const EncodedChange &change : encoded)
+        setValue(lines, change);
+    const QByteArray after = joinRawLines(lines);
+    if (existed && after == before)
+        return {};
+    if (const QString error = files::writeFileAtomically(iniFile, after, u".kolven-settings-"); !error.isEmpty())
         return QStringLiteral("設定") + error;
     return {};
+}
+
+QString WriteSetting(const QString &iniFile, const QString &key, const QString &value)
+{
+    return WriteSettings(iniFile, {{key, value}});
 }
 
 } // namespace settings

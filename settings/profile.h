@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <chrono>
+#include <utility>
 
 namespace settings {
 
@@ -17,11 +21,33 @@ namespace settings {
 // ignored. Read from the file at every call.
 [[nodiscard]] QString ReadSetting(const QString &iniFile, const QString &key, const QString &defaultValue, int maxBytes);
 
-// Sets key in section "KOLVEN" of iniFile, creating the file, the section
-// or the key as needed and keeping every other line as it was. The file is
-// replaced through a temporary file; a missing folder is created. A value
-// with a line break or a character code page 932 lacks is refused. The empty
-// string on success, else a sentence naming the file and the reason.
+// Every write holds a lock while it re-reads the file, changes its lines
+// and replaces it, so that two programs writing the same file at once never
+// undo each other's keys. The lock is an flock on the file's folder; where
+// the folder cannot be locked (a network file system) it is an flock on
+// LockFileName in that folder, a file made for it and then left there.
+inline constexpr QStringView LockFileName = u".kolven-settings.lock";
+
+// How long a write waits for another writer to let the lock go.
+inline constexpr std::chrono::milliseconds LockWait{3000};
+
+// One key and the value it is to have.
+using Change = std::pair<QString, QString>;
+
+// Sets each key of changes in section "KOLVEN" of iniFile, in one write
+// under the lock, as the file stands when the lock is had; a key given
+// twice takes its last value. The file, the section or a key is created as
+// needed; every other line stays as it was, byte for byte. The file is
+// replaced through a temporary file beside it (beside the file a link of the
+// user's names), and a write removes what a write cut short left there; a
+// missing folder is created. A key or value the file cannot hold (a line
+// break, a character code page 932 lacks) refuses the whole write. A file
+// that already holds every value is left untouched. The empty string on
+// success, else a sentence naming the file and the reason; on failure the
+// file is as it was.
+QString WriteSettings(const QString &iniFile, const QList<Change> &changes, std::chrono::milliseconds lockWait = LockWait);
+
+// WriteSettings for a single key.
 QString WriteSetting(const QString &iniFile, const QString &key, const QString &value);
 
 } // namespace settings

@@ -55,13 +55,13 @@ struct FolderLock::Held {
     }
 };
 
-std::variant<FolderLock, QString> FolderLock::take(const QString &folder, const QString &lockFile,
-                                                  std::chrono::milliseconds wait)
+std::variant<FolderLock, FolderLock::Refusal> FolderLock::tryTake(const QString &folder, const QString &lockFile,
+                                                                 std::chrono::milliseconds wait)
 {
     auto held = std::make_unique<Held>();
     held->fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (held->fd < 0)
-        return cannotLock(folder, systemReason(errno));
+        return Refusal{false, errno};
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(held->fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
@@ -71,14 +71,14 @@ std::variant<FolderLock, QString> FolderLock::take(const QString &folder, const 
             ::close(held->fd);
             held->fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (held->fd < 0)
-                return cannotLock(folder, systemReason(errno));
+                return Refusal{false, errno};
             held->onLockFile = true;
             continue;
         }
         if (errno != EWOULDBLOCK)
-            return cannotLock(folder, systemReason(errno));
+            return Refusal{false, errno};
         if (std::chrono::steady_clock::now() >= deadline)
-            return busy(folder);
+            return Refusal{true, 0};
         std::this_thread::sleep_for(Poll);
     }
     return FolderLock(std::move(held));
@@ -94,19 +94,32 @@ struct FolderLock::Held {
     QLockFile file;
 };
 
-std::variant<FolderLock, QString> FolderLock::take(const QString &folder, const QString &lockFile,
-                                                  std::chrono::milliseconds wait)
+std::variant<FolderLock, FolderLock::Refusal> FolderLock::tryTake(const QString &folder, const QString &lockFile,
+                                                                 std::chrono::milliseconds wait)
 {
+    Q_UNUSED(folder);
     auto held = std::make_unique<Held>(lockFile);
     // A lock left by a process that no longer runs is taken over.
     if (held->file.tryLock(int(wait.count())))
         return FolderLock(std::move(held));
     if (held->file.error() == QLockFile::LockFailedError)
-        return busy(folder);
-    return cannotLock(folder, systemReason(EACCES));
+        return Refusal{true, 0};
+    return Refusal{false, EACCES};
 }
 
 #endif
+
+std::variant<FolderLock, QString> FolderLock::take(const QString &folder, const QString &lockFile,
+                                                  std::chrono::milliseconds wait)
+{
+    std::variant<FolderLock, Refusal> taken = tryTake(folder, lockFile, wait);
+    if (FolderLock *lock = std::get_if<FolderLock>(&taken))
+        return std::move(*lock);
+    const Refusal refusal = std::get<Refusal>(taken);
+    if (refusal.busy)
+        return busy(folder);
+    return cannotLock(folder, systemReason(refusal.errorNumber));
+}
 
 FolderLock::FolderLock(std::unique_ptr<Held> held)
     : m_held(std::move(held))

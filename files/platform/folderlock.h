@@ -23,11 +23,22 @@ public:
 
     struct Held;
 
+    // Why the lock was not taken: another writer held it for the whole
+    // wait, or the system refused it (errorNumber says why).
+    struct Refusal {
+        bool busy = false;
+        int errorNumber = 0;
+    };
+
     // Takes the lock on folder, or on lockFile in it where the folder cannot
     // be locked, waiting up to wait while another writer holds it; else the
     // sentence that says why nothing was changed.
     [[nodiscard]] static std::variant<FolderLock, QString> take(const QString &folder, const QString &lockFile,
                                                                  std::chrono::milliseconds wait = DefaultWait);
+
+    // As take, for callers that word the refusal themselves.
+    [[nodiscard]] static std::variant<FolderLock, Refusal> tryTake(const QString &folder, const QString &lockFile,
+                                                                    std::chrono::milliseconds wait = DefaultWait);
 
     static constexpr std::chrono::milliseconds DefaultWait{5000};
 

@@ -5,6 +5,9 @@
 
 #include "app/optiondialog.h"
 
+#include "files/platform/folderlock.h"
+#include "settings/profile.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -13,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +28,9 @@ private slots:
     void okWithNothingChanged();
     void okWithAnEmptyCommand();
     void okWithCleanUp();
+    void okWritesOnlyWhatTheUserChanged_data();
+    void okWritesOnlyWhatTheUserChanged();
+    void okWhileAnotherWindowWritesKeepsTheDialogOpen();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
     void browseForTheCalendarProgram();
@@ -67,8 +75,9 @@ void OptionDialogTest::okWithNothingChanged()
     QVERIFY(!opened.get<QCheckBox>("chkClean")->isChecked());
     QVERIFY(opened.get<QPushButton>("cmdOK")->isDefault());
 
+    // What the dialog showed is what the file says, so nothing is written.
     opened.get<QPushButton>("cmdOK")->click();
-    QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\n; mine\r\nLASTSIZE=1\r\nPOSITION=0\r\nCALENDER=xcal -d\r\n");
+    QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\n; mine\r\nLASTSIZE=1\r\nPOSITION=11\r\nCALENDER=xcal -d\r\n");
     QCOMPARE(opened.refreshes(), 1);
     QCOMPARE(opened.dialog->result(), QDialog::Accepted);
     QVERIFY(desk.dialogs.told.isEmpty());
@@ -81,7 +90,9 @@ void OptionDialogTest::okWithAnEmptyCommand()
     opened.get<QCheckBox>("chkPOSITION")->setChecked(true);
     opened.get<QLineEdit>("txtCalender")->clear();
     opened.get<QPushButton>("cmdOK")->click();
-    QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\nLASTSIZE=0\r\nPOSITION=1\r\nCALENDER=CONTROL TIMEDATE.CPL\r\n");
+    // The emptied box is the default command again, as the dialog showed it.
+    QCOMPARE(opened.get<QLineEdit>("txtCalender")->text(), "CONTROL TIMEDATE.CPL");
+    QCOMPARE(Desk::read(desk.iniFile()), "[KOLVEN]\r\nPOSITION=1\r\n");
 }
 
 void OptionDialogTest::okWithCleanUp()
@@ -101,6 +112,74 @@ void OptionDialogTest::okWithCleanUp()
     QVERIFY(!opened.get<QCheckBox>("chkClean")->isChecked());
     // Once at the end of the clean-up, once as the dialog closes.
     QCOMPARE(opened.refreshes(), 2);
+}
+
+// Another window saves its options while this dialog is open; OK here
+// writes only the controls the user changed, so the other's keys stay.
+void OptionDialogTest::okWritesOnlyWhatTheUserChanged_data()
+{
+    QTest::addColumn<QByteArray>("savedMeanwhile");
+    QTest::addColumn<int>("sizeClicks");
+    QTest::addColumn<QString>("typedCommand"); // null: the box left alone
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("ticks only LASTSIZE, the other window set CALENDER")
+        << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\n") << 1 << QString()
+        << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\nLASTSIZE=1\r\n");
+    QTest::newRow("types only a command, the other window ticked POSITION")
+        << QByteArray("[KOLVEN]\r\nCALENDER=mine\r\nPOSITION=1\r\n") << 0 << u"xcal"_s
+        << QByteArray("[KOLVEN]\r\nCALENDER=xcal\r\nPOSITION=1\r\n");
+    QTest::newRow("changes nothing")
+        << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\nLASTSIZE=1\r\n") << 0 << QString()
+        << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\nLASTSIZE=1\r\n");
+    QTest::newRow("ticks LASTSIZE and takes it back")
+        << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\nLASTSIZE=1\r\n") << 2 << u"mine"_s
+        << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\nLASTSIZE=1\r\n");
+}
+
+void OptionDialogTest::okWritesOnlyWhatTheUserChanged()
+{
+    QFETCH(QByteArray, savedMeanwhile);
+    QFETCH(int, sizeClicks);
+    QFETCH(QString, typedCommand);
+    QFETCH(QByteArray, expected);
+    Desk desk;
+    Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=mine\r\n");
+    Opened opened(desk);
+    Desk::write(desk.iniFile(), savedMeanwhile);
+
+    for (int i = 0; i < sizeClicks; ++i)
+        opened.get<QCheckBox>("chkSIZE")->click();
+    if (!typedCommand.isNull())
+        opened.get<QLineEdit>("txtCalender")->setText(typedCommand);
+    opened.get<QPushButton>("cmdOK")->click();
+    QCOMPARE(Desk::read(desk.iniFile()), expected);
+    QCOMPARE(opened.dialog->result(), QDialog::Accepted);
+    QVERIFY(desk.dialogs.told.isEmpty());
+}
+
+// Another window holds the settings lock past the wait: the user is told
+// which file, and the dialog stays open with what they chose.
+void OptionDialogTest::okWhileAnotherWindowWritesKeepsTheDialogOpen()
+{
+    Desk desk;
+    const QByteArray settings = "[KOLVEN]\r\nCALENDER=mine\r\n";
+    Desk::write(desk.iniFile(), settings);
+    Opened opened(desk);
+    opened.get<QCheckBox>("chkSIZE")->click();
+    opened.get<QLineEdit>("txtCalender")->setText("xcal");
+    const auto held = files::FolderLock::take(desk.dir.path(), desk.path(settings::LockFileName.toString()));
+    QVERIFY(std::holds_alternative<files::FolderLock>(held));
+
+    opened.get<QPushButton>("cmdOK")->click();
+    QCOMPARE(desk.dialogs.told.size(), 1);
+    QCOMPARE(desk.dialogs.told[0].icon, QMessageBox::Critical);
+    QVERIFY2(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(desk.iniFile())),
+             qPrintable(desk.dialogs.told[0].text));
+    QVERIFY(opened.dialog->result() != QDialog::Accepted);
+    QVERIFY(opened.get<QCheckBox>("chkSIZE")->isChecked());
+    QCOMPARE(opened.get<QLineEdit>("txtCalender")->text(), "xcal");
+    QCOMPARE(Desk::read(desk.iniFile()), settings);
 }
 
 void OptionDialogTest::cancelWritesNothing_data()

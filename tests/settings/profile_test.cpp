@@ -1,5 +1,7 @@
 #include "settings/profile.h"
 
+#include "files/platform/folderlock.h"
+
 #include "files.h"
 #include "lowspace.h"
 
@@ -12,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <ostream>
+#include <thread>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -211,6 +217,108 @@ TEST_F(Profile, WriteRefusesWhatTheFileCannotHoldAndKeepsTheFile)
         EXPECT_TRUE(settings::WriteSetting(iniFile, c.key, c.value).contains(iniFile));
         EXPECT_EQ(fileBytes(), UserFile);
     }
+}
+
+// Several keys in one write: some already there, some new, the section
+// perhaps missing; every line not named stays byte for byte.
+struct ManyKeys {
+    const char *name;
+    std::optional<QByteArray> before;
+    QList<settings::Change> changes;
+    QByteArray after;
+};
+
+void PrintTo(const ManyKeys &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const ManyKeys ManyKeysCases[] = {
+    {"existing_and_new_keys_together", UserFile,
+     {{"WIDTH", "7455"}, {"TOP", "1"}, {"lastsize", "0"}, {"LEFT", "2"}},
+     "; Kolven settings\r\n\r\n[OTHER]\r\nWIDTH=1\n\r\n[kolven]\r\n"
+     "Width = 7455\r\n"
+     "LASTSIZE=0\r\n"
+     "TOP=1\r\n"
+     "LEFT=2\r\n"
+     "\r\n[LAST]\r\nCALENDER=x"},
+    {"missing_section_made_once_with_every_key_in_order", "[OTHER]\r\nA=1",
+     {{"WIDTH", "1"}, {"HEIGHT", "2"}, {"CALENDER", QStringLiteral("あ")}},
+     "[OTHER]\r\nA=1\r\n[KOLVEN]\r\nWIDTH=1\r\nHEIGHT=2\r\nCALENDER=\x82\xa0\r\n"},
+    {"missing_file", std::nullopt, {{"WINDOW", "MAX"}, {"TOP", "3"}}, "[KOLVEN]\r\nWINDOW=MAX\r\nTOP=3\r\n"},
+    {"a_key_given_twice_takes_the_last_value", UserFile, {{"TOP", "1"}, {"top", "2"}},
+     "; Kolven settings\r\n\r\n[OTHER]\r\nWIDTH=1\n\r\n[kolven]\r\nWidth = 100  \r\nLASTSIZE=1\r\n"
+     "TOP=2\r\n"
+     "\r\n[LAST]\r\nCALENDER=x"},
+    {"lines_ending_in_lf_keep_their_ends", "[KOLVEN]\nWIDTH=1\nHEIGHT=2\n",
+     {{"HEIGHT", "3"}, {"WIDTH", "4"}},
+     "[KOLVEN]\nWIDTH=4\nHEIGHT=3\n"},
+    {"values_already_there_leave_the_file_as_it_is", UserFile, {{"LASTSIZE", "1"}}, UserFile},
+    {"no_changes_make_no_file", std::nullopt, {}, "<no file>"},
+};
+
+class ProfileWrites : public Profile, public ::testing::WithParamInterface<ManyKeys> {};
+
+TEST_P(ProfileWrites, EveryKeyInOneWriteAndEveryOtherLineKept)
+{
+    const ManyKeys &c = GetParam();
+    writeFile(c.before);
+    EXPECT_EQ(settings::WriteSettings(iniFile, c.changes), "");
+    EXPECT_EQ(fileBytes(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ProfileWrites, ::testing::ValuesIn(ManyKeysCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Profile, OneValueTheFileCannotHoldRefusesTheWholeWrite)
+{
+    writeFile(UserFile);
+    const QString error = settings::WriteSettings(iniFile, {{"WIDTH", "7455"}, {"CALENDER", QStringLiteral("café")}});
+    EXPECT_TRUE(error.contains(iniFile)) << error.toStdString();
+    EXPECT_EQ(fileBytes(), UserFile);
+}
+
+// Another Kolven holds the settings lock, the way its write does.
+class ProfileLocked : public Profile {
+protected:
+    void SetUp() override
+    {
+        Profile::SetUp();
+        writeFile(UserFile);
+        std::variant<files::FolderLock, QString> taken =
+            files::FolderLock::take(dir.path(), dir.filePath(settings::LockFileName.toString()));
+        ASSERT_TRUE(std::holds_alternative<files::FolderLock>(taken)) << std::get<QString>(taken).toStdString();
+        lock.emplace(std::move(std::get<files::FolderLock>(taken)));
+    }
+
+    std::optional<files::FolderLock> lock;
+};
+
+TEST_F(ProfileLocked, WriteWaitsUntilTheLockIsLetGo)
+{
+    std::atomic<bool> done = false;
+    QString error = "<not finished>";
+    std::thread writer([&] {
+        error = settings::WriteSetting(iniFile, "TOP", "1");
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(fileBytes(), UserFile);
+
+    lock.reset();
+    writer.join();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(settings::ReadSetting(iniFile, "TOP", "default", 8), "1");
+}
+
+TEST_F(ProfileLocked, WriteThatCannotHaveTheLockNamesTheFileAndWritesNothing)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const QString error = settings::WriteSettings(iniFile, {{"TOP", "1"}}, std::chrono::milliseconds(200));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(iniFile))) << error.toStdString();
+    EXPECT_EQ(fileBytes(), UserFile);
 }
 
 TEST_F(Profile, WriteCreatesAMissingFolder)
