@@ -10,6 +10,8 @@ what=${1:-test}
 packages=(cmake g++ make qt6-base-dev libxcb1-dev fonts-noto-cjk qt6-translations-l10n libqt6svg6)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev xvfb xauth xdotool xclip imagemagick python3 python3-icalendar python3-dateutil locales)
+  # Two computers sharing a folder: an ssh server and two sshfs mounts of it.
+  packages+=(openssh-server openssh-client sshfs)
   # setfacl and setfattr, for the tests that a save keeps what a file carries besides its bytes.
   packages+=(acl attr)
   # A calendar program that imports the iCalendar export as it is.
