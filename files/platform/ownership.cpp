@@ -26,9 +26,22 @@ std::optional<uint> ownerOf(const QString &path)
     return st.st_uid;
 }
 
+std::optional<uint> ownerOf(const QFileDevice &file)
+{
+    struct stat st;
+    if (::fstat(file.handle(), &st) != 0)
+        return std::nullopt;
+    return st.st_uid;
+}
+
+bool isThisUser(uint user)
+{
+    return user == ::geteuid();
+}
+
 bool isUserOrRoot(uint user)
 {
-    return user == ::geteuid() || user == 0;
+    return isThisUser(user) || user == 0;
 }
 
 QString userName(uint user)
@@ -51,6 +64,16 @@ bool isOwnedByUserOrRoot(const QFileDevice &)
 std::optional<uint> ownerOf(const QString &)
 {
     return std::nullopt;
+}
+
+std::optional<uint> ownerOf(const QFileDevice &)
+{
+    return std::nullopt;
+}
+
+bool isThisUser(uint)
+{
+    return true;
 }
 
 bool isUserOrRoot(uint)

@@ -17,6 +17,12 @@ namespace files {
 // nothing when nothing is there or the system has no owners.
 [[nodiscard]] std::optional<uint> ownerOf(const QString &path);
 
+// The user that owns the open file; nothing where the system has no owners.
+[[nodiscard]] std::optional<uint> ownerOf(const QFileDevice &file);
+
+// Whether user is this process's user.
+[[nodiscard]] bool isThisUser(uint user);
+
 // Whether user is this process's user or root.
 [[nodiscard]] bool isUserOrRoot(uint user);
 
