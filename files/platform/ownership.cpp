@@ -12,12 +12,6 @@ namespace files {
 
 #ifdef Q_OS_UNIX
 
-bool isOwnedByUserOrRoot(const QFileDevice &file)
-{
-    struct stat st;
-    return ::fstat(file.handle(), &st) == 0 && isUserOrRoot(st.st_uid);
-}
-
 std::optional<uint> ownerOf(const QString &path)
 {
     struct stat st;
@@ -55,11 +49,6 @@ QString userName(uint user)
 }
 
 #else
-
-bool isOwnedByUserOrRoot(const QFileDevice &)
-{
-    return true;
-}
 
 std::optional<uint> ownerOf(const QString &)
 {

@@ -130,6 +130,34 @@ QString openForReading(const QString &path, QFile &file)
     return {};
 }
 
+QString openUnlinkedForReading(const QString &path, QFile &file)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link;
+        if (error == ELOOP && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            return QStringLiteral("リンクです。リンクの先は読みません");
+        return systemReason(error);
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("通常のファイルではありません");
+    }
+    if (!unsafeFileReason(path).isEmpty()) {
+        ::close(fd);
+        return QStringLiteral("途中にほかの利用者が作ったリンクがあります");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    return {};
+}
+
 #else
 
 QString unsafeFileReason(const QString &path)
@@ -145,6 +173,18 @@ QString openForReading(const QString &path, QFile &file)
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         return cannotRead(path, file.errorString());
+    return {};
+}
+
+QString openUnlinkedForReading(const QString &path, QFile &file)
+{
+    if (QFileInfo(path).isSymLink())
+        return QStringLiteral("リンクです。リンクの先は読みません");
+    if (!unsafeFileReason(path).isEmpty())
+        return QStringLiteral("通常のファイルではありません");
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
     return {};
 }
 

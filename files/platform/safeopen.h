@@ -8,7 +8,7 @@ namespace files {
 // What Kolven reads and writes, and how it opens it: no link planted by
 // another user is followed, and nothing but a regular file is read or
 // replaced. Where the system has owners of links and non-blocking opens
-// (Q_OS_UNIX: lstat, readlink, open with O_NONBLOCK, fstat)
+// (Q_OS_UNIX: lstat, readlink, open with O_NONBLOCK or O_NOFOLLOW, fstat)
 // each link is checked and the file opened without waiting; elsewhere only
 // what stands at the path is checked.
 
@@ -27,5 +27,11 @@ namespace files {
 // is a regular file; the empty string, or the sentence that says why not.
 [[nodiscard]] QString openForReading(const QString &path, QFile &file);
 
+// Opens file on path read-only as openForReading does, and only when the
+// name itself is no link, not even the user's own: for a file only this
+// program makes, a link there was put by someone else. The empty string,
+// or why not as a short phrase for the caller's sentence, which names the
+// file.
+[[nodiscard]] QString openUnlinkedForReading(const QString &path, QFile &file);
 
 } // namespace files
