@@ -72,10 +72,6 @@ std::optional<Record> parse(const QByteArray &bytes)
     r.lines = digestFromJson(o.value(QStringLiteral("lines")).toObject());
     r.oldData = digestFromJson(o.value(QStringLiteral("old")).toObject());
     r.newData = digestFromJson(o.value(QStringLiteral("new")).toObject());
-    // Only a file beside the data file is ever touched.
-    if (r.archiveName.isEmpty() || r.archiveName.contains(u'/') || r.archiveName.contains(u'\\')
-        || r.archiveName == u"." || r.archiveName == u"..")
-        return std::nullopt;
     return r;
 }
 
@@ -135,6 +131,10 @@ std::optional<QByteArray> contentIfAny(const QString &path)
     return bytes;
 }
 
+// A record is a few hundred bytes; anything much larger is not one, and is
+// not read whole.
+constexpr qint64 MaxRecordBytes = 4096;
+
 QString unresolved(const QString &journal, const QString &reason)
 {
     return QStringLiteral("前回の整理の記録 %1 を処理できません（%2）。ファイルは変更していません。")
@@ -146,7 +146,7 @@ QString unresolved(const QString &journal, const QString &reason)
 QString recordIntent(const DataPaths &paths, const CleanIntent &intent)
 {
     const QJsonObject o{
-        {QStringLiteral("archive"), intent.archiveName},
+        {QStringLiteral("archive"), ArchiveFileName.toString()},
         {QStringLiteral("archiveExisted"), intent.archiveExisted},
         {QStringLiteral("archiveSize"), QString::number(intent.archiveSize)},
         {QStringLiteral("lines"), toJson(digestOf(intent.lines))},
@@ -170,21 +170,37 @@ QString recoverIntent(const DataPaths &paths)
     if (!files::isPresent(journal))
         return {};
     QFile recordFile;
-    if (const QString error = files::openForReading(journal, recordFile); !error.isEmpty())
-        return error;
-    if (!files::isOwnedByUserOrRoot(recordFile))
-        return unresolved(journal, QStringLiteral("ほかの利用者のファイルです"));
-    const std::optional<Record> record = parse(recordFile.readAll());
+    if (const QString reason = files::openUnlinkedForReading(journal, recordFile); !reason.isEmpty())
+        return unresolved(journal, reason);
+    // Root's record is taken as the user's: root may change every file of
+    // the folder anyway, and a clean-up run with sudo leaves one.
+    if (const std::optional<uint> owner = files::ownerOf(recordFile); owner && !files::isUserOrRoot(*owner)) {
+        const QString user = files::userName(*owner);
+        return unresolved(journal, QStringLiteral("利用者 %1 のファイルです。%1 か管理者が削除してください").arg(user));
+    }
+    const QString tooBig = QStringLiteral("%1 バイトを超えていて、整理の記録ではありません").arg(MaxRecordBytes);
+    if (recordFile.size() > MaxRecordBytes)
+        return unresolved(journal, tooBig);
+    // It may grow while it is read.
+    const QByteArray bytes = recordFile.read(MaxRecordBytes + 1);
+    if (recordFile.error() != QFileDevice::NoError)
+        return unresolved(journal, recordFile.errorString());
+    if (bytes.size() > MaxRecordBytes)
+        return unresolved(journal, tooBig);
     recordFile.close();
+    const std::optional<Record> record = parse(bytes);
     if (!record) {
         // A record cut short was never acted on: the archive is appended
         // only once the record is whole on disk.
         forgetIntent(paths);
         return {};
     }
+    // The archive is always the folder's own; the name in the record is
+    // only what older versions read.
+    if (record->archiveName != ArchiveFileName)
+        return unresolved(journal, QStringLiteral("移動先に %1 ではなく「%2」を挙げています").arg(ArchiveFileName, record->archiveName.left(100)));
+    const QString &archive = paths.archive;
     const std::optional<QByteArray> data = contentIfAny(paths.data);
-    // The record names the archive, a file of the folder (parse refuses any other).
-    const QString archive = files::fileInFolder(paths.folder, record->archiveName);
     const std::optional<QByteArray> archived = contentIfAny(archive);
     if (!data || !archived)
         return unresolved(journal, QStringLiteral("ファイルを読めません"));

@@ -12,8 +12,8 @@ namespace schedule {
 // beside them; a run cut short at any instant (killed, power lost) leaves
 // that record, and the next writer of the folder finishes or undoes the
 // run from it, so that every moved line is in exactly one of the files.
+// The archive is always the folder's own (DataPaths::archive).
 struct CleanIntent {
-    QString archiveName;    // the archive's file name, in the data file's folder
     bool archiveExisted = false;
     qint64 archiveSize = 0; // before the append
     QByteArray lines;       // what is appended
@@ -32,9 +32,11 @@ void forgetIntent(const DataPaths &paths);
 // record in the folder's journal, and removes the record. The appended
 // lines stay in the archive when the data file was replaced, or no longer
 // holds them; else the archive is cut back to its size before the run, or
-// removed when the run made it. Nothing happens without a record. The
-// empty string, or the sentence that says why the record cannot be
-// resolved (nothing is changed then).
+// removed when the run made it. Nothing happens without a record. Only a
+// record that is a regular file of this user or root (no link), of at most
+// a few KiB, and that names the folder's archive is acted on. The empty
+// string, or the sentence that says why the record cannot be resolved,
+// naming it (nothing is changed then).
 [[nodiscard]] QString recoverIntent(const DataPaths &paths);
 
 } // namespace schedule

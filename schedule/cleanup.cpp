@@ -158,7 +158,7 @@ CleanResult DataClean(const DataPaths &paths, QDate today, std::optional<int> no
     files::AppendResult archived;
     if (plan.archived > 0) {
         const QFileInfo archive(oldFile);
-        const CleanIntent intent{archive.fileName(), archive.exists(), archive.size(), plan.archive, file.bytes, plan.data};
+        const CleanIntent intent{archive.exists(), archive.size(), plan.archive, file.bytes, plan.data};
         if (const QString error = recordIntent(paths, intent); !error.isEmpty())
             return failed(error + QStringLiteral("何も移動していません。"));
         archived = files::appendLines(oldFile, plan.archive, file.lineBreak);

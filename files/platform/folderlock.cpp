@@ -1,5 +1,7 @@
 #include "files/platform/folderlock.h"
 
+#include "files/platform/lockholder.h"
+#include "files/platform/ownership.h"
 #include "files/reasons.h"
 
 #include <QFile>
@@ -41,6 +43,37 @@ bool isUnsupported(int errorNumber)
 }
 #endif
 
+// Names the holder where it can be found: another user's program is not
+// going to end on its own soon, and only that user can end it.
+QString busy(const QString &folder, const QString &locked)
+{
+    const std::optional<LockHolder> holder = flockHolder(locked);
+    if (!holder)
+        return busy(folder);
+    const QString user = userName(holder->user);
+    const QString process = QString::number(holder->process);
+    if (!isThisUser(holder->user))
+        return QStringLiteral("利用者 %2 のプログラム（プロセス番号 %3）がデータフォルダ %1 をロックしています。"
+                              "%2 がそのプログラムを終えてロックを放すまで、ファイルを書き換えられません。ファイルは変更していません。")
+            .arg(native(folder), user, process);
+    return QStringLiteral("利用者 %2 のプログラム（プロセス番号 %3）がデータフォルダ %1 のファイルを書き換えています。"
+                          "しばらくしてからもう一度試してください。ファイルは変更していません。")
+        .arg(native(folder), user, process);
+}
+
+// A lock file another user made may not open for this user (its
+// permissions, or the kernel's guard on files in sticky folders); only
+// that user or the administrator can remove it.
+QString cannotOpen(const QString &folder, const QString &lockFile, int errorNumber)
+{
+    const std::optional<uint> owner = ownerOf(lockFile);
+    if (!owner || isThisUser(*owner))
+        return cannotLock(folder, systemReason(errorNumber));
+    return QStringLiteral("データフォルダ %1 をロックできません（ロックファイル %2 は利用者 %3 のファイルのため開けません：%4）。"
+                          "%3 か管理者がロックファイルを削除するまで、ファイルを書き換えられません。ファイルは変更していません。")
+        .arg(native(folder), native(lockFile), userName(*owner), systemReason(errorNumber));
+}
+
 } // namespace
 
 #ifdef Q_OS_UNIX
@@ -61,7 +94,7 @@ std::variant<FolderLock, FolderLock::Refusal> FolderLock::tryTake(const QString 
     auto held = std::make_unique<Held>();
     held->fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (held->fd < 0)
-        return Refusal{false, errno};
+        return Refusal{false, errno, folder};
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(held->fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
@@ -71,14 +104,14 @@ std::variant<FolderLock, FolderLock::Refusal> FolderLock::tryTake(const QString 
             ::close(held->fd);
             held->fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (held->fd < 0)
-                return Refusal{false, errno};
+                return Refusal{false, errno, lockFile};
             held->onLockFile = true;
             continue;
         }
         if (errno != EWOULDBLOCK)
-            return Refusal{false, errno};
+            return Refusal{false, errno, held->onLockFile ? lockFile : folder};
         if (std::chrono::steady_clock::now() >= deadline)
-            return Refusal{true, 0};
+            return Refusal{true, 0, held->onLockFile ? lockFile : folder};
         std::this_thread::sleep_for(Poll);
     }
     return FolderLock(std::move(held));
@@ -103,8 +136,8 @@ std::variant<FolderLock, FolderLock::Refusal> FolderLock::tryTake(const QString 
     if (held->file.tryLock(int(wait.count())))
         return FolderLock(std::move(held));
     if (held->file.error() == QLockFile::LockFailedError)
-        return Refusal{true, 0};
-    return Refusal{false, EACCES};
+        return Refusal{true, 0, lockFile};
+    return Refusal{false, EACCES, lockFile};
 }
 
 #endif
@@ -117,7 +150,9 @@ std::variant<FolderLock, QString> FolderLock::take(const QString &folder, const 
         return std::move(*lock);
     const Refusal refusal = std::get<Refusal>(taken);
     if (refusal.busy)
-        return busy(folder);
+        return busy(folder, refusal.at);
+    if (refusal.at == lockFile)
+        return cannotOpen(folder, lockFile, refusal.errorNumber);
     return cannotLock(folder, systemReason(refusal.errorNumber));
 }
 

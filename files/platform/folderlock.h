@@ -28,11 +28,14 @@ public:
     struct Refusal {
         bool busy = false;
         int errorNumber = 0;
+        QString at; // the folder or the lock file: what is locked, or what could not be opened
     };
 
     // Takes the lock on folder, or on lockFile in it where the folder cannot
     // be locked, waiting up to wait while another writer holds it; else the
-    // sentence that says why nothing was changed.
+    // sentence that says why nothing was changed. It names the process that
+    // holds the lock and its user where they can be found (see
+    // lockholder.h), and the owner of a lock file another user made.
     [[nodiscard]] static std::variant<FolderLock, QString> take(const QString &folder, const QString &lockFile,
                                                                  std::chrono::milliseconds wait = DefaultWait);
 

@@ -12,12 +12,6 @@ namespace files {
 
 #ifdef Q_OS_UNIX
 
-bool isOwnedByUserOrRoot(const QFileDevice &file)
-{
-    struct stat st;
-    return ::fstat(file.handle(), &st) == 0 && isUserOrRoot(st.st_uid);
-}
-
 std::optional<uint> ownerOf(const QString &path)
 {
     struct stat st;
@@ -26,9 +20,22 @@ std::optional<uint> ownerOf(const QString &path)
     return st.st_uid;
 }
 
+std::optional<uint> ownerOf(const QFileDevice &file)
+{
+    struct stat st;
+    if (::fstat(file.handle(), &st) != 0)
+        return std::nullopt;
+    return st.st_uid;
+}
+
+bool isThisUser(uint user)
+{
+    return user == ::geteuid();
+}
+
 bool isUserOrRoot(uint user)
 {
-    return user == ::geteuid() || user == 0;
+    return isThisUser(user) || user == 0;
 }
 
 QString userName(uint user)
@@ -43,14 +50,19 @@ QString userName(uint user)
 
 #else
 
-bool isOwnedByUserOrRoot(const QFileDevice &)
-{
-    return true;
-}
-
 std::optional<uint> ownerOf(const QString &)
 {
     return std::nullopt;
+}
+
+std::optional<uint> ownerOf(const QFileDevice &)
+{
+    return std::nullopt;
+}
+
+bool isThisUser(uint)
+{
+    return true;
 }
 
 bool isUserOrRoot(uint)

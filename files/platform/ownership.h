@@ -10,12 +10,15 @@ namespace files {
 // Owners of files: fstat, lstat and the user database where the system has
 // them (Q_OS_UNIX); elsewhere a file has no owner to check or name.
 
-// Whether the open file belongs to this process's user or to root.
-[[nodiscard]] bool isOwnedByUserOrRoot(const QFileDevice &file);
-
 // The user that owns what stands at path (a link itself, not followed);
 // nothing when nothing is there or the system has no owners.
 [[nodiscard]] std::optional<uint> ownerOf(const QString &path);
+
+// The user that owns the open file; nothing where the system has no owners.
+[[nodiscard]] std::optional<uint> ownerOf(const QFileDevice &file);
+
+// Whether user is this process's user.
+[[nodiscard]] bool isThisUser(uint user);
 
 // Whether user is this process's user or root.
 [[nodiscard]] bool isUserOrRoot(uint user);

@@ -1,12 +1,16 @@
 #include "files/platform/safeopen.h"
 
+#include "files/platform/ownership.h"
 #include "files/reasons.h"
 
+#include <QByteArrayList>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,24 +34,78 @@ QString cannotRead(const QString &path, const QString &reason)
 
 #ifdef Q_OS_UNIX
 
+namespace {
+
+// The kernel's limit on links followed for one path (Linux MAXSYMLINKS).
+constexpr int MaxLinks = 40;
+
+QByteArrayList componentsOf(const QByteArray &path)
+{
+    QByteArrayList parts = path.split('/');
+    parts.removeAll(QByteArray());
+    return parts;
+}
+
+QByteArray joined(const QByteArrayList &folders)
+{
+    return '/' + folders.join('/');
+}
+
+QByteArray linkTarget(const QByteArray &link)
+{
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(link.constData(), target.data(), target.size());
+    return length < 0 ? QByteArray() : target.left(length);
+}
+
+} // namespace
+
 QString unsafeFileReason(const QString &path)
 {
-    QString at = path;
-    // Links are followed one by one, as the system would, to see who made each.
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat link;
-        if (::lstat(QFile::encodeName(at).constData(), &link) != 0)
+    QByteArray absolute = QFile::encodeName(path);
+    if (!absolute.startsWith('/'))
+        absolute = QFile::encodeName(QDir::currentPath()) + '/' + absolute;
+    // The path is resolved name by name as the kernel resolves it, to see who
+    // made each link on the way: real holds the folders reached, none a link,
+    // so that ".." after a link leads out of the link's target.
+    QByteArrayList real;
+    QByteArrayList ahead = componentsOf(absolute);
+    int links = 0;
+    while (!ahead.isEmpty()) {
+        const QByteArray name = ahead.takeFirst();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            if (!real.isEmpty())
+                real.removeLast();
+            continue;
+        }
+        const QByteArray at = joined(real + QByteArrayList{name});
+        struct stat st;
+        // Missing or unreachable: the open itself fails then, with its reason.
+        if (::lstat(at.constData(), &st) != 0)
             return {};
-        if (!S_ISLNK(link.st_mode))
-            return S_ISREG(link.st_mode) ? QString() : notRegular(path);
-        if (link.st_uid != ::geteuid() && link.st_uid != 0)
-            return QStringLiteral("%1 はほかの利用者が作ったリンクのため、読み書きしません。").arg(native(at));
-        const QString target = QFile::symLinkTarget(at);
-        if (target.isEmpty())
+        if (S_ISLNK(st.st_mode)) {
+            if (!isUserOrRoot(st.st_uid))
+                return QStringLiteral("%1 はほかの利用者が作ったリンクのため、読み書きしません。").arg(native(QFile::decodeName(at)));
+            if (++links > MaxLinks)
+                return QStringLiteral("%1 はリンクが多すぎるか循環しているため、読み書きしません。").arg(native(path));
+            const QByteArray target = linkTarget(at);
+            if (target.isEmpty())
+                return {};
+            if (target.startsWith('/'))
+                real.clear();
+            ahead = componentsOf(target) + ahead;
+            continue;
+        }
+        if (!ahead.isEmpty() && !S_ISDIR(st.st_mode))
             return {};
-        at = target;
+        real.append(name);
     }
-    return notRegular(path);
+    struct stat reached;
+    if (::lstat(joined(real).constData(), &reached) != 0)
+        return {};
+    return S_ISREG(reached.st_mode) ? QString() : notRegular(path);
 }
 
 QString openForReading(const QString &path, QFile &file)
@@ -72,6 +130,34 @@ QString openForReading(const QString &path, QFile &file)
     return {};
 }
 
+QString openUnlinkedForReading(const QString &path, QFile &file)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link;
+        if (error == ELOOP && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            return QStringLiteral("リンクです。リンクの先は読みません");
+        return systemReason(error);
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("通常のファイルではありません");
+    }
+    if (!unsafeFileReason(path).isEmpty()) {
+        ::close(fd);
+        return QStringLiteral("途中にほかの利用者が作ったリンクがあります");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    return {};
+}
+
 #else
 
 QString unsafeFileReason(const QString &path)
@@ -87,6 +173,18 @@ QString openForReading(const QString &path, QFile &file)
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         return cannotRead(path, file.errorString());
+    return {};
+}
+
+QString openUnlinkedForReading(const QString &path, QFile &file)
+{
+    if (QFileInfo(path).isSymLink())
+        return QStringLiteral("リンクです。リンクの先は読みません");
+    if (!unsafeFileReason(path).isEmpty())
+        return QStringLiteral("通常のファイルではありません");
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
     return {};
 }
 

@@ -2,10 +2,16 @@
 
 #include "files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace schedule;
 using testfiles::contentOf;
@@ -53,7 +59,7 @@ TEST_P(RecoverIntent, LeavesEachMovedLineInExactlyOneFile)
     const QString old = dir.filePath("KOLVEN.OLD");
     const QString journal = dir.filePath("KOLVEN.JNL");
     const DataPaths paths = DataPaths::inFolder(dir.path());
-    ASSERT_EQ(recordIntent(paths, {"KOLVEN.OLD", c.archiveExisted, c.archiveExisted ? Earlier.size() : 0, Moved,
+    ASSERT_EQ(recordIntent(paths, {c.archiveExisted, c.archiveExisted ? Earlier.size() : 0, Moved,
                                      OldData, NewData}),
               QString());
     ASSERT_TRUE(testfiles::put(dat, c.data));
@@ -95,8 +101,110 @@ TEST(RecoverIntentRecord, TornOrPlantedRecordsDoNoHarm)
 
     // An archive outside the folder is never touched.
     ASSERT_TRUE(testfiles::put(journal, "{\"archive\": \"../KOLVEN.OLD\", \"archiveSize\": \"0\"}"));
-    EXPECT_EQ(recoverIntent(paths), QString());
+    EXPECT_NE(recoverIntent(paths), QString());
     EXPECT_EQ(contentOf(dir.filePath("KOLVEN.OLD")), Earlier + Moved);
 }
+
+// A record the next writer must not act on: it names a file other than
+// the archive, is not the user's, or is no record at all. A folder inside
+// the temporary one holds the data, so that "../x" names a file outside it.
+struct Planted {
+    const char *name;
+    // Puts the record in place of a proper one; false when this system cannot.
+    bool (*plant)(const QString &journal, const QByteArray &proper);
+    const char *reason; // what the message says
+};
+
+QByteArray namingArchive(const QByteArray &proper, const QString &archive)
+{
+    QJsonObject o = QJsonDocument::fromJson(proper).object();
+    o.insert(QStringLiteral("archive"), archive);
+    // The data file is as before the run, so that acting on the record would
+    // remove the named file as made by the run, or empty the one that was there.
+    const bool existed = archive == u"other.txt";
+    o.insert(QStringLiteral("archiveExisted"), existed);
+    o.insert(QStringLiteral("archiveSize"), QStringLiteral("0"));
+    return QJsonDocument(o).toJson();
+}
+
+const Planted PlantedRecords[] = {
+    {"naming the data file as the archive",
+     [](const QString &j, const QByteArray &p) { return testfiles::put(j, namingArchive(p, "KOLVEN.DAT")); }, "「KOLVEN.DAT」"},
+    {"naming another file of the folder",
+     [](const QString &j, const QByteArray &p) { return testfiles::put(j, namingArchive(p, "other.txt")); }, "「other.txt」"},
+    {"naming a file outside the folder",
+     [](const QString &j, const QByteArray &p) { return testfiles::put(j, namingArchive(p, "../x")); }, "「../x」"},
+    {"naming no archive",
+     [](const QString &j, const QByteArray &p) {
+         QJsonObject o = QJsonDocument::fromJson(p).object();
+         o.remove(QStringLiteral("archive"));
+         return testfiles::put(j, QJsonDocument(o).toJson());
+     },
+     "「」"},
+    {"a link to a record",
+     [](const QString &j, const QByteArray &p) {
+         const QString record = QFileInfo(j).dir().filePath("record.json");
+         return testfiles::put(record, p) && QFile::link("record.json", j);
+     },
+     "リンクです"},
+    {"a record grown to 4 GiB",
+     [](const QString &j, const QByteArray &p) {
+         QFile f(j);
+         // Sparse: no disk is spent, but reading it whole would take 4 GiB.
+         return testfiles::put(j, p) && f.resize(qint64(4) << 30);
+     },
+     "4096 バイトを超えて"},
+    {"another user's record",
+     [](const QString &j, const QByteArray &p) {
+         return ::geteuid() == 0 && testfiles::put(j, p) && ::chown(QFile::encodeName(j).constData(), 4444, 4444) == 0;
+     },
+     "利用者 4444 のファイルです。4444 か管理者が削除してください"},
+};
+
+void PrintTo(const Planted &p, std::ostream *os)
+{
+    *os << p.name;
+}
+
+class PlantedRecord : public testing::TestWithParam<Planted> {};
+
+TEST_P(PlantedRecord, IsRefusedByNameAndNoFileChanges)
+{
+    QTemporaryDir top;
+    ASSERT_TRUE(QDir(top.path()).mkdir("data"));
+    const QDir dir(top.filePath("data"));
+    const DataPaths paths = DataPaths::inFolder(dir.path());
+    ASSERT_EQ(recordIntent(paths, {true, Earlier.size(), Moved, OldData, NewData}), QString());
+    const QByteArray proper = contentOf(paths.journal);
+    ASSERT_TRUE(QFile::remove(paths.journal));
+    if (!GetParam().plant(paths.journal, proper))
+        GTEST_SKIP() << "cannot be planted here (another user's file needs root)";
+    const std::pair<QString, QByteArray> files[] = {
+        {paths.data, OldData},
+        {paths.archive, Earlier + Moved},
+        {dir.filePath("other.txt"), "other text\n"},
+        {top.filePath("x"), "outside\n"},
+    };
+    for (const auto &[path, bytes] : files)
+        ASSERT_TRUE(testfiles::put(path, bytes));
+    const qint64 recordSize = QFileInfo(paths.journal).size();
+
+    const QString message = recoverIntent(paths);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("前回の整理の記録 %1 を処理できません（").arg(QDir::toNativeSeparators(paths.journal))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().reason))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(u"）。ファイルは変更していません。")) << message.toStdString();
+    for (const auto &[path, bytes] : files)
+        EXPECT_EQ(contentOf(path), bytes) << path.toStdString();
+    EXPECT_EQ(QFileInfo(paths.journal).size(), recordSize) << "the record stays for its owner to look at";
+}
+
+INSTANTIATE_TEST_SUITE_P(CleanJournal, PlantedRecord, testing::ValuesIn(PlantedRecords), [](const auto &info) {
+    std::string name = info.param.name;
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
 } // namespace

@@ -1,0 +1,150 @@
+#include "files/platform/safeopen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace files;
+
+namespace {
+
+constexpr uid_t Other = 4444;
+
+enum class Owner { Self, Other };
+
+struct Link {
+    const char *name;
+    const char *target;
+    Owner owner;
+};
+
+// A path whose links are laid out in a folder of real folders and files:
+// real/file.txt, real/sub/, other/file.txt, and theirs2/file.txt, which
+// only a lexical reading of ".." would reach.
+struct PathCase {
+    const char *name;
+    std::vector<Link> links;
+    const char *path;
+    Owner checker;       // who asks
+    const char *refused; // the link the refusal names; "" when allowed, "*" for any refusal
+};
+
+void PrintTo(const PathCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const PathCase PathCases[] = {
+    {"another user's link in the middle", {{"theirs", "real", Owner::Other}}, "theirs/file.txt", Owner::Self, "theirs"},
+    {"another user's link at the end", {{"theirs.txt", "real/file.txt", Owner::Other}}, "theirs.txt", Owner::Self, "theirs.txt"},
+    {"another user's link to nothing in the middle", {{"theirs", "nowhere", Owner::Other}}, "theirs/file.txt", Owner::Self, "theirs"},
+    {"another user's link reached through the user's own", {{"mine", "theirs", Owner::Self}, {"theirs", "real", Owner::Other}},
+     "mine/file.txt", Owner::Self, "theirs"},
+    {"another user's link inside the target of the user's own",
+     {{"mine", "real", Owner::Self}, {"real/sub/inner", "../../other", Owner::Other}}, "mine/sub/inner/file.txt", Owner::Self,
+     "real/sub/inner"},
+    {"dot-dot after a link leaves the link's target, to another user's link",
+     {{"mine", "real/sub", Owner::Self}, {"real/theirs2", "../other", Owner::Other}}, "mine/../theirs2/file.txt", Owner::Self,
+     "real/theirs2"},
+    {"the user's own link in the middle", {{"mine", "real", Owner::Self}}, "mine/file.txt", Owner::Self, ""},
+    {"dot-dot after the user's own link", {{"mine", "real/sub", Owner::Self}}, "mine/../file.txt", Owner::Self, ""},
+    {"root's link, for another user", {{"roots", "real", Owner::Self}}, "roots/file.txt", Owner::Other, ""},
+    {"a link of the user who asks", {{"theirs", "real", Owner::Other}}, "theirs/file.txt", Owner::Other, ""},
+    {"a loop of links", {{"a", "b", Owner::Self}, {"b", "a", Owner::Self}}, "a/file.txt", Owner::Self, "*"},
+    {"a missing folder on the way", {}, "missing/file.txt", Owner::Self, ""},
+    {"a missing file behind the user's own link", {{"mine", "real", Owner::Self}}, "mine/new.txt", Owner::Self, ""},
+    {"a folder at the end", {{"mine", "real", Owner::Self}}, "mine/sub", Owner::Self, "*"},
+};
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+bool makeLink(const QString &path, const char *target, Owner owner)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::symlink(target, name.constData()) == 0
+        && (owner == Owner::Self || ::lchown(name.constData(), Other, Other) == 0);
+}
+
+// unsafeFileReason(path) as user Other sees it, asked in a child process
+// that has become that user.
+QString reasonAsOther(const QString &path)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(Other, Other, Other) != 0 || ::setresuid(Other, Other, Other) != 0)
+            ::_exit(2);
+        const QByteArray reason = unsafeFileReason(path).toUtf8();
+        const bool written = ::write(pipeEnds[1], reason.constData(), size_t(reason.size())) == reason.size();
+        ::_exit(written ? 0 : 2);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray reason;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        reason.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child could not ask");
+    return QString::fromUtf8(reason);
+}
+
+class WholePath : public ::testing::TestWithParam<PathCase> {};
+
+// Every link on the way is checked as the system follows it, not only the
+// last name's.
+TEST_P(WholePath, RefusesAnotherUsersLinkAnywhereOnTheWay)
+{
+    const PathCase &c = GetParam();
+    const bool needsOther = c.checker == Owner::Other
+        || std::any_of(c.links.begin(), c.links.end(), [](const Link &l) { return l.owner == Owner::Other; });
+    if (needsOther && ::geteuid() != 0)
+        GTEST_SKIP() << "another user's links and checks need root";
+    QTemporaryDir temporary;
+    const QDir dir(temporary.path());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther));
+    for (const char *folder : {"real/sub", "other", "theirs2"})
+        ASSERT_TRUE(dir.mkpath(QString::fromUtf8(folder)));
+    for (const char *file : {"real/file.txt", "other/file.txt", "theirs2/file.txt"})
+        ASSERT_TRUE(put(dir.filePath(QString::fromUtf8(file)), "text"));
+    for (const Link &l : c.links)
+        ASSERT_TRUE(makeLink(dir.filePath(QString::fromUtf8(l.name)), l.target, l.owner)) << l.name;
+
+    const QString path = dir.filePath(QString::fromUtf8(c.path));
+    const QString reason = c.checker == Owner::Self ? unsafeFileReason(path) : reasonAsOther(path);
+    const QString refused = QString::fromUtf8(c.refused);
+    if (refused.isEmpty()) {
+        EXPECT_EQ(reason, QString());
+    } else if (refused == u"*") {
+        EXPECT_NE(reason, QString());
+        EXPECT_TRUE(reason.contains(QDir::toNativeSeparators(path))) << reason.toStdString();
+    } else {
+        EXPECT_EQ(reason, QStringLiteral("%1 はほかの利用者が作ったリンクのため、読み書きしません。")
+                              .arg(QDir::toNativeSeparators(dir.filePath(refused))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WholePath, ::testing::ValuesIn(PathCases), [](const auto &info) {
+    std::string name = info.param.name;
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
+
+} // namespace
