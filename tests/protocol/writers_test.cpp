@@ -144,6 +144,20 @@ const Together TogetherCases[] = {
              lines.append("2001/8/1 appended " + QByteArray::number(round) + "-" + QByteArray::number(i));
          return lines;
      }},
+    // The way scripts add lines: one kolven-cli add for each.
+    {"clean-up and kolven-cli add",
+     [](const QString &folder, int round) {
+         const QString script = QStringLiteral(
+             "for i in $(seq 1 20); do \"$3\" add --date \"$4\" \"2099/3/3 added $2-$i\" \"$1\" || exit 1; done");
+         return start(QStringLiteral("bash"),
+                      {"-c", script, "bash", folder, QString::number(round), QStringLiteral(KOLVEN_CLI), Today});
+     },
+     [](int round, const Finished &) {
+         QList<QByteArray> lines;
+         for (int i = 1; i <= 20; ++i)
+             lines.append("2099/3/3 added " + QByteArray::number(round) + "-" + QByteArray::number(i));
+         return lines;
+     }},
 };
 
 class WritersTogether : public testing::TestWithParam<Together> {};
