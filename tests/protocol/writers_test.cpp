@@ -131,7 +131,7 @@ const Together TogetherCases[] = {
          // Saved, the line must be there; refused as changed, it must not.
          return run.out.trimmed() == u"saved" ? QList<QByteArray>{typed(round)} : QList<QByteArray>();
      }},
-    // The way the README tells scripts to add lines.
+    // A program that takes the folder's lock itself and appends.
     {"clean-up and a script that appends under flock",
      [](const QString &folder, int round) {
          const QString script = QStringLiteral(
