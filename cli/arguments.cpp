@@ -61,7 +61,8 @@ ParseResult parseArguments(const QStringList &args)
     const QCommandLineOption date(QStringLiteral("date"), QString(), dateValue);
     const QCommandLineOption from(QStringLiteral("from"), QString(), dateValue);
     const QCommandLineOption to(QStringLiteral("to"), QString(), dateValue);
-    parser.addOptions({help, version, date, from, to});
+    const QCommandLineOption force(QStringLiteral("force"), QString());
+    parser.addOptions({help, version, date, from, to, force});
     const bool parsed = parser.parse(QStringList{QStringLiteral("kolven-cli")} + args);
 
     ParseResult r;
@@ -96,12 +97,26 @@ ParseResult parseArguments(const QStringList &args)
         r.error = QStringLiteral("コマンドを指定してください。");
         return r;
     }
-    if (positional.size() > 2) {
-        r.error = QStringLiteral("余分な引数「%1」があります。").arg(positional[2]);
+    a.command = positional[0];
+    a.force = parser.isSet(force);
+    // add takes its line before the folder.
+    const bool adds = a.command == u"add";
+    if (adds && positional.size() < 2) {
+        r.error = QStringLiteral("add の後に加える行を指定してください。");
         return r;
     }
-    a.command = positional[0];
-    a.folder = positional.value(1);
+    if (a.force && !adds) {
+        r.error = QStringLiteral("--force は add にだけ指定できます。");
+        return r;
+    }
+    const qsizetype folderAt = adds ? 2 : 1;
+    if (positional.size() > folderAt + 1) {
+        r.error = QStringLiteral("余分な引数「%1」があります。").arg(positional[folderAt + 1]);
+        return r;
+    }
+    if (adds)
+        a.line = positional[1];
+    a.folder = positional.value(folderAt);
     return r;
 }
 
@@ -122,9 +137,15 @@ QString usage()
         "                                       print the entries as an iCalendar calendar\n"
         "  notify [--date YYYY-MM-DD] [FOLDER] send today's and tomorrow's entries as one\n"
         "                                       desktop notification; nothing when none\n"
+        "  add [--force] [--date YYYY-MM-DD] LINE [FOLDER]\n"
+        "                                       add LINE at the end of the data file, in its\n"
+        "                                       encoding and line breaks, under the lock the\n"
+        "                                       window saves with; prints nothing when added.\n"
+        "                                       A line check would report is refused unless\n"
+        "                                       --force is given; exit status 1 when refused\n"
         "\n"
         "FOLDER holds KOLVEN.DAT; without it the desktop program's data folder is used.\n"
-        "Write -- before a FOLDER that starts with -: kolven-cli show -- -folder\n"
+        "Write -- before a FOLDER or LINE that starts with -: kolven-cli show -- -folder\n"
         "--date sets today (default: the current date); month prints today's month.\n"
         "--from and --to bound the dates ics lists (default: one year before today to\n"
         "two years after it, both included).\n"

@@ -15,7 +15,9 @@ struct Arguments {
     std::optional<QDate> date; // --date
     std::optional<QDate> from; // --from
     std::optional<QDate> to;   // --to
+    QString line;              // add: the line to add
     QString folder;            // empty when none was named
+    bool force = false;        // --force
     bool help = false;
     bool version = false;
 };
@@ -26,8 +28,9 @@ struct ParseResult {
 };
 
 // Reads the arguments after the program name. Options may stand anywhere
-// before a "--"; everything after it is a command or a folder, also when it
-// starts with '-'. With --help or --version nothing else is checked.
+// before a "--"; everything after it is a command, add's line or a folder,
+// also when it starts with '-'. With --help or --version nothing else is
+// checked.
 [[nodiscard]] ParseResult parseArguments(const QStringList &args);
 
 [[nodiscard]] QString usage();

@@ -2,7 +2,9 @@
 #include "monthgrid.h"
 #include "notify.h"
 
+#include "files/reasons.h"
 #include "files/textencoding.h"
+#include "schedule/addline.h"
 #include "schedule/check.h"
 #include "schedule/cleanup.h"
 #include "schedule/datafile.h"
@@ -139,6 +141,34 @@ Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const QDate
     return o;
 }
 
+// Quiet when the line is in the file, as a tool in a script should be. A
+// line check reports is told in check's own words, with how to add it all
+// the same.
+Outcome add(const Arguments &arguments, const QString &folder, QDate today)
+{
+    // The desktop program makes its default folder at the first start; a
+    // folder the user named must be there.
+    const schedule::MissingFolder missing =
+        arguments.folder.isEmpty() ? schedule::MissingFolder::Make : schedule::MissingFolder::Refuse;
+    const schedule::AddResult added = schedule::addLine(folder, missing, arguments.line, today, arguments.force);
+    switch (added.outcome) {
+    case schedule::AddResult::Outcome::Added:
+        return {};
+    case schedule::AddResult::Outcome::Reported:
+        break;
+    case schedule::AddResult::Outcome::Refused:
+    case schedule::AddResult::Outcome::Failed:
+        return failure(added.error + u'\n');
+    }
+    QString err;
+    for (const schedule::Finding &finding : added.findings)
+        err += QStringLiteral("%1:%2: %3\n").arg(schedule::DataFileName, QString::number(finding.line), finding.message);
+    err += QStringLiteral("kolven-cli check が報告する行なので、データファイル %1 に加えていません。"
+                          "このまま加えるには --force を付けてください。\n")
+               .arg(files::native(schedule::DataPaths::inFolder(folder).data));
+    return failure(err);
+}
+
 } // namespace
 
 Outcome runCommand(const Arguments &arguments, const QString &folder, QDate today, const QDateTime &now)
@@ -156,6 +186,7 @@ Outcome runCommand(const Arguments &arguments, const QString &folder, QDate toda
         {QStringLiteral("check"), [&] { return checkFile(datFile, today); }},
         {QStringLiteral("ics"), [&] { return exportCalendar(datFile, from, to, now); }},
         {QStringLiteral("notify"), [&] { return notify(datFile, today); }},
+        {QStringLiteral("add"), [&] { return add(arguments, folder, today); }},
     };
     const auto found = commands.find(arguments.command);
     if (found == commands.end())

@@ -1,5 +1,6 @@
 # Bash completion for kolven-cli: its commands, its options, a date after the
-# date options and data folders.
+# date options and data folders (for add, after the line, which is the
+# user's own).
 
 _kolven_cli()
 {
@@ -19,13 +20,14 @@ _kolven_cli()
     fi
 
     # The words before the cursor that are not options or their dates: the
-    # command, then the folder.
-    local i word after_dashes= skip=0 positional=0
+    # command, add's line, then the folder.
+    local i word after_dashes= skip=0 positional=0 command=
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         if ((skip > 0)); then
             skip=$((skip - 1))
         elif [[ -n $after_dashes ]]; then
+            ((positional == 0)) && command=$word
             positional=$((positional + 1))
         elif [[ $word == -- ]]; then
             after_dashes=1
@@ -33,17 +35,26 @@ _kolven_cli()
             # "--date X" or "--date = X"
             [[ ${COMP_WORDS[i+1]} == = ]] && skip=2 || skip=1
         elif [[ $word != -* ]]; then
+            ((positional == 0)) && command=$word
             positional=$((positional + 1))
         fi
     done
+    [[ $command == add ]] && positional=$((positional - 1))
 
     COMPREPLY=()
     if [[ -z $after_dashes && $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "$date_options --help --version --" -- "$cur")
+        # --force is add's alone, and options may come before the command.
+        local force=--force
+        [[ -n $command && $command != add ]] && force=
+        mapfile -t COMPREPLY < <(compgen -W "$date_options $force --help --version --" -- "$cur")
         return
     fi
     case $positional in
-        0) mapfile -t COMPREPLY < <(compgen -W 'show edit month clean check ics notify' -- "$cur") ;;
+        0)
+            if [[ $command != add ]]; then
+                mapfile -t COMPREPLY < <(compgen -W 'show edit month clean check ics notify add' -- "$cur")
+            fi
+            ;;
         1)
             # Folder names may hold blanks: one name a line, quoted by bash.
             compopt -o filenames 2>/dev/null

@@ -34,25 +34,6 @@ EditText withEntryLine(const QStringList &lines)
     return {text, int(firstLineEnd + 1)};
 }
 
-std::optional<QString> folderError(const std::optional<QString> &namedFolder, const QString &programFolder,
-                                   QString &folder)
-{
-    if (namedFolder) {
-        const QFileInfo named(*namedFolder);
-        const QString shown = files::native(named.absoluteFilePath());
-        if (named.isDir()) {
-            folder = named.absoluteFilePath();
-            return std::nullopt;
-        }
-        return named.exists() ? QStringLiteral("起動時に指定された %1 はフォルダではありません。").arg(shown)
-                              : QStringLiteral("起動時に指定されたデータフォルダ %1 がありません。").arg(shown);
-    }
-    folder = defaultDataFolder(programFolder);
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("データフォルダ %1 を作成できません。").arg(files::native(folder));
-    return std::nullopt;
-}
-
 QString tooLarge(const QString &datFile, const QString &what)
 {
     return QStringLiteral("編集した内容%1ため、データファイル %2 に保存していません。").arg(what, files::native(datFile));
@@ -78,6 +59,24 @@ QString limitRefusal(const QString &datFile, const QStringList &lines, qsizetype
 
 } // namespace
 
+QString dataFolderRefusal(const QString &folder, MissingFolder missing)
+{
+    const QFileInfo info(folder);
+    const QString shown = files::native(info.absoluteFilePath());
+    if (info.isDir())
+        return {};
+    if (missing == MissingFolder::Refuse)
+        return info.exists() ? QStringLiteral("起動時に指定された %1 はフォルダではありません。").arg(shown)
+                             : QStringLiteral("起動時に指定されたデータフォルダ %1 がありません。").arg(shown);
+    // A file where the folder should be is what a script's lock leaves
+    // there when it ran before the folder was made.
+    if (files::isPresent(folder))
+        return QStringLiteral("データフォルダ %1 を作成できません。同じ名前のファイルがあります。").arg(shown);
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("データフォルダ %1 を作成できません。").arg(shown);
+    return {};
+}
+
 QString newFileHeader()
 {
     const NoticeDays defaults;
@@ -87,11 +86,10 @@ QString newFileHeader()
 DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QString &programFolder)
 {
     DataFiles prepared;
-    QString folder;
-    if (const std::optional<QString> error = folderError(namedFolder, programFolder, folder)) {
-        prepared.error = *error;
+    const QString folder = namedFolder ? *namedFolder : defaultDataFolder(programFolder);
+    prepared.error = dataFolderRefusal(folder, namedFolder ? MissingFolder::Refuse : MissingFolder::Make);
+    if (!prepared.error.isEmpty())
         return prepared;
-    }
     prepared.paths = DataPaths::inFolder(folder);
     const DataPaths &paths = prepared.paths;
     if (files::isPresent(paths.data) && !files::isPresent(paths.journal))

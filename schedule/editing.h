@@ -18,10 +18,18 @@ struct DataFiles {
     QString error;     // why the program cannot go on; empty when it can
 };
 
+// What becomes of a data folder that is not there: one the user named must
+// exist, the default one (see defaultDataFolder) is made.
+enum class MissingFolder { Refuse, Make };
+
+// Why folder cannot hold the data file (it is no folder, or it is missing
+// and may not or cannot be made); empty when it can.
+[[nodiscard]] QString dataFolderRefusal(const QString &folder, MissingFolder missing);
+
 // Finds the data folder and makes the data file when there is none, holding
 // only a header of the default notice days. A named folder must exist; the
-// default folder (see defaultDataFolder) is made when missing. A clean-up
-// that was cut short is finished or undone first.
+// default folder is made when missing. A clean-up that was cut short is
+// finished or undone first.
 [[nodiscard]] DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QString &programFolder);
 
 // The header line a new data file starts with.

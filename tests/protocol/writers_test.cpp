@@ -131,7 +131,7 @@ const Together TogetherCases[] = {
          // Saved, the line must be there; refused as changed, it must not.
          return run.out.trimmed() == u"saved" ? QList<QByteArray>{typed(round)} : QList<QByteArray>();
      }},
-    // The way the README tells scripts to add lines.
+    // A program that takes the folder's lock itself and appends.
     {"clean-up and a script that appends under flock",
      [](const QString &folder, int round) {
          const QString script = QStringLiteral(
@@ -142,6 +142,20 @@ const Together TogetherCases[] = {
          QList<QByteArray> lines;
          for (int i = 1; i <= 20; ++i)
              lines.append("2001/8/1 appended " + QByteArray::number(round) + "-" + QByteArray::number(i));
+         return lines;
+     }},
+    // The way scripts add lines: one kolven-cli add for each.
+    {"clean-up and kolven-cli add",
+     [](const QString &folder, int round) {
+         const QString script = QStringLiteral(
+             "for i in $(seq 1 20); do \"$3\" add --date \"$4\" \"2099/3/3 added $2-$i\" \"$1\" || exit 1; done");
+         return start(QStringLiteral("bash"),
+                      {"-c", script, "bash", folder, QString::number(round), QStringLiteral(KOLVEN_CLI), Today});
+     },
+     [](int round, const Finished &) {
+         QList<QByteArray> lines;
+         for (int i = 1; i <= 20; ++i)
+             lines.append("2099/3/3 added " + QByteArray::number(round) + "-" + QByteArray::number(i));
          return lines;
      }},
 };
