@@ -42,10 +42,6 @@ protected:
     Mounts mounts;
 };
 
-Finished clean(const QString &folder, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    return finish(start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, folder}, env));
-}
 
 // Both computers clean at the same moment: one cleans, the other waits for
 // it and finds nothing left to clean.
@@ -96,14 +92,6 @@ TEST_F(SharedFolder, LinesAddedWhileTheOtherCleans)
     }
 }
 
-QProcessEnvironment killedAt(int call)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LD_PRELOAD", QStringLiteral(KILL_AT));
-    env.insert("KOLVEN_KILL_AT", QString::number(call));
-    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-    return env;
-}
 
 // A clean-up on one computer is killed at each step in turn; the other
 // computer's clean-up finishes or undoes it from the record it left.

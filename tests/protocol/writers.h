@@ -1,8 +1,9 @@
 #pragma once
 
 // What the tests of writers run as processes share: starting and finishing
-// a program, a data file of expired and kept one-off entries, and counting
-// each line in the data file and the archive together.
+// a program (KOLVEN_CLI and KILL_AT name kolven-cli and the killing shim), a
+// data file of expired and kept one-off entries, and counting each line in
+// the data file and the archive together.
 #include "files.h"
 
 #include <QDir>
@@ -38,6 +39,24 @@ inline Finished finish(QProcess *p)
                p->exitStatus() == QProcess::CrashExit};
     delete p;
     return r;
+}
+
+// A clean-up of folder as of Today.
+inline Finished clean(const QString &folder, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    return finish(start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, folder}, env));
+}
+
+// The environment that has a program killed just before its call-th call
+// that changes a file (see kill_at.c).
+inline QProcessEnvironment killedAt(int call)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_PRELOAD", QStringLiteral(KILL_AT));
+    env.insert("KOLVEN_KILL_AT", QString::number(call));
+    // A sanitizer build wants its runtime first; the shim only forwards calls.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    return env;
 }
 
 // A data file of expired and kept one-off entries, their text marked with tag.
