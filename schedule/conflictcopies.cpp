@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <tuple>
 
 namespace schedule {
 
@@ -18,19 +19,22 @@ struct Pattern {
     QString dateFormat; // how the captured "date" reads
 };
 
+// Each name's parts between the data file's base name and its extension.
 const std::vector<Pattern> &patterns()
 {
-    const QString base = QRegularExpression::escape(Base);
-    const QString extension = QRegularExpression::escape(Extension);
+    const auto named = [](const QString &middle) {
+        return QRegularExpression(QStringLiteral("^%1%2%3$").arg(QRegularExpression::escape(Base), middle,
+                                                                 QRegularExpression::escape(Extension)));
+    };
     static const std::vector<Pattern> all{
         // Syncthing: the time and the first characters of the device ID.
-        {QRegularExpression(QStringLiteral("^%1\\.sync-conflict-(?<date>\\d{8})-\\d{6}-[A-Z0-9]{7}%2$").arg(base, extension)),
-         QStringLiteral("yyyyMMdd")},
+        {named(QStringLiteral("\\.sync-conflict-(?<date>\\d{8})-\\d{6}-[A-Z0-9]{7}")), QStringLiteral("yyyyMMdd")},
         // Nextcloud and ownCloud: the time, the user's name before it in newer clients.
-        {QRegularExpression(QStringLiteral("^%1 \\(conflicted copy (?:.+ )?(?<date>\\d{4}-\\d{2}-\\d{2}) \\d{6}\\)%2$").arg(base, extension)),
+        {named(QStringLiteral(" \\(conflicted copy (?:.+ )?(?<date>\\d{4}-\\d{2}-\\d{2}) \\d{6}\\)")),
          QStringLiteral("yyyy-MM-dd")},
-        // Dropbox: whose computer made it, with a straight or curly apostrophe; "(1)" and on when one day made several.
-        {QRegularExpression(QStringLiteral("^%1 \\(.+['’]s conflicted copy (?<date>\\d{4}-\\d{2}-\\d{2})(?: \\(\\d+\\))?\\)%2$").arg(base, extension)),
+        // Dropbox: whose computer made it, with a straight or curly apostrophe;
+        // "(1)" and on when one day made several.
+        {named(QStringLiteral(" \\(.+['’]s conflicted copy (?<date>\\d{4}-\\d{2}-\\d{2})(?: \\(\\d+\\))?\\)")),
          QStringLiteral("yyyy-MM-dd")},
     };
     return all;

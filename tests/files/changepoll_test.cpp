@@ -62,8 +62,9 @@ TEST_P(ChangePollLook, TellsAChangeOnce)
     if (c.present)
         writeAt(path, Before, Then);
     files::ChangePoll poll(path);
-    if (c.settled)
+    if (c.settled) {
         ASSERT_FALSE(poll.look());
+    }
     c.change(path);
     EXPECT_EQ(poll.look(), c.seen);
     EXPECT_FALSE(poll.look()) << "the same change told again";

@@ -149,10 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {u"今日"_s, u"・today"_s, CopyNote},
                  "今日 1 件"},
         NoteCase{"a_note_after_how_many_more",
-                 {"1 t1", "1 t2", "1 t3", "1 t4", "1 t5", "1 t6", "1 t7", "1 t8", "1 t9", "1 t10", "1 t11"},
+                 {"1 a", "1 b", "1 c", "1 d", "1 e", "1 f", "1 g", "1 h", "1 i", "1 j", "1 k"},
                  CopyNote,
-                 {u"今日"_s, u"・t1"_s, u"・t2"_s, u"・t3"_s, u"・t4"_s, u"・t5"_s, u"・t6"_s, u"・t7"_s,
-                  u"・t8"_s, u"・t9"_s, u"・t10"_s, u"ほか 1 件"_s, CopyNote},
+                 {u"今日"_s, u"・a"_s, u"・b"_s, u"・c"_s, u"・d"_s, u"・e"_s, u"・f"_s, u"・g"_s, u"・h"_s,
+                  u"・i"_s, u"・j"_s, u"ほか 1 件"_s, CopyNote},
                  "今日 11 件"},
         NoteCase{"no_note_leaves_the_reminder_as_it_is", {"1 today"}, QString(), {u"今日"_s, u"・today"_s}, "今日 1 件"}),
     [](const testing::TestParamInfo<NoteCase> &info) { return std::string(info.param.name); });
