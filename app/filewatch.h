@@ -36,7 +36,7 @@ private:
     void noticed();
     void look();
 
-    QFileSystemWatcher m_watcher;
+    QFileSystemWatcher m_watcher; // a child, which others can find and silence
     QTimer m_settle;
     QTimer m_poll;
     std::optional<files::ChangePoll> m_looks;
