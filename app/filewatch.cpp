@@ -10,16 +10,19 @@ constexpr int SettleMilliseconds = 250;
 } // namespace
 
 FileWatch::FileWatch(QObject *parent)
-    : QObject(parent)
+    : QObject(parent),
+      m_watcher(this)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleMilliseconds);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatch::noticed);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileWatch::noticed);
     connect(&m_settle, &QTimer::timeout, this, &FileWatch::changed);
+    m_poll.setInterval(PollMilliseconds);
+    connect(&m_poll, &QTimer::timeout, this, &FileWatch::look);
 }
 
-void FileWatch::watch(const QString &path, const QString &folder)
+void FileWatch::watch(const QString &path, const QString &folder, bool poll)
 {
     if (!m_watcher.files().isEmpty())
         m_watcher.removePaths(m_watcher.files());
@@ -29,6 +32,12 @@ void FileWatch::watch(const QString &path, const QString &folder)
     m_watcher.addPath(folder);
     if (QFileInfo::exists(path))
         m_watcher.addPath(path);
+    m_poll.stop();
+    m_looks.reset();
+    if (poll) {
+        m_looks.emplace(path);
+        m_poll.start();
+    }
 }
 
 void FileWatch::noticed()
@@ -37,4 +46,10 @@ void FileWatch::noticed()
     if (!m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
         m_watcher.addPath(m_path);
     m_settle.start();
+}
+
+void FileWatch::look()
+{
+    if (m_looks->look())
+        m_settle.start();
 }

@@ -13,9 +13,11 @@
 #include "monthcalendar.h"
 #include "offthread.h"
 #include "optiondialog.h"
+#include "sharedfolder.h"
 #include "startfailure.h"
 #include "windowsystem.h"
 
+#include "schedule/conflictcopies.h"
 #include "schedule/datafolder.h"
 #include "schedule/editing.h"
 #include "schedule/numeric.h"
@@ -111,7 +113,7 @@ bool KOLVEN::Form_Load()
     setWindowTitle(commandline::programCaption());
     if (!openDataFile())
         return false;
-    m_watch->watch(m_paths.data, m_paths.folder);
+    m_watch->watch(m_paths.data, m_paths.folder, sharedfolder::changesFromElsewhere(m_paths.folder));
     show();
     Text1->setFocus();
     Timer1->start();
@@ -163,6 +165,7 @@ bool KOLVEN::openDataFile()
     }
     m_paths = files.paths;
     m_notice = {};
+    m_conflictNote = schedule::conflictCopiesNote(schedule::conflictCopiesBeside(m_paths));
     if (!files.created)
         return showView();
     Text1->setPlainText(QDir::toNativeSeparators(m_paths.data) + QStringLiteral(" を作成しました。\r\n")
@@ -201,6 +204,8 @@ bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
     QString text = shown.view->lines.join(u'\n');
     if (shown.view->headerDamaged && telling == Telling::InText)
         text = schedule::DamagedHeaderMessage.toString() + u'\n' + text;
+    if (!m_conflictNote.isEmpty())
+        text = m_conflictNote + u'\n' + text;
     Text1->setPlainText(text);
     if (shown.view->headerDamaged && telling == Telling::Box)
         m_env.dialogs->tell(this, QMessageBox::Warning, schedule::DamagedHeaderMessage.toString());

@@ -104,6 +104,9 @@ private:
     // What the view last showed: the file's bytes, or why it could not be read.
     std::optional<QByteArray> m_shownBytes;
     QString m_shownError;
+    // What start-up found of the sync tools' conflict copies beside the data
+    // file, told above every view of this run; empty when there were none.
+    QString m_conflictNote;
     // The outer rectangle start-up placed the window at, kept until the
     // window manager tells the frame that must fit around the window.
     std::optional<QRect> m_wantedFrame;

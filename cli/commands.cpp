@@ -7,12 +7,15 @@
 #include "schedule/addline.h"
 #include "schedule/check.h"
 #include "schedule/cleanup.h"
+#include "schedule/conflictcopies.h"
 #include "schedule/datafile.h"
 #include "schedule/datafolder.h"
 #include "schedule/grammar.h"
 #include "schedule/icalendar.h"
 #include "schedule/month.h"
 #include "schedule/scheduletext.h"
+
+#include <QFileInfo>
 
 #include <functional>
 #include <map>
@@ -104,6 +107,17 @@ Outcome clean(const schedule::DataPaths &paths, QDate today)
     return printed(forTerminal(schedule::cleanReport(result)));
 }
 
+// The sync tools' conflict copies beside the data file: their lines are in
+// no view until the user moves them into it. A line for each.
+QString conflictCopyFindings(const QString &datFile)
+{
+    QString lines;
+    const schedule::DataPaths paths = schedule::DataPaths::inFolder(QFileInfo(datFile).path());
+    for (const schedule::ConflictCopy &copy : schedule::conflictCopiesBeside(paths))
+        lines += schedule::conflictCopyFinding(copy) + u'\n';
+    return lines;
+}
+
 Outcome checkFile(const QString &datFile, QDate today)
 {
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
@@ -117,6 +131,7 @@ Outcome checkFile(const QString &datFile, QDate today)
     const qsizetype told = o.out.size();
     for (const schedule::Finding &finding : schedule::checkDataFile(*loaded.file, today))
         o.out += QStringLiteral("%1:%2: %3\n").arg(schedule::DataFileName, QString::number(finding.line), finding.message);
+    o.out += conflictCopyFindings(datFile);
     o.status = o.out.size() == told ? 0 : 1;
     return o;
 }

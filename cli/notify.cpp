@@ -1,12 +1,14 @@
 #include "notify.h"
 
 #include "files/folders.h"
+#include "schedule/conflictcopies.h"
 #include "schedule/datafile.h"
 #include "schedule/scheduletext.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QVariantMap>
 
 namespace cli {
@@ -121,6 +123,16 @@ std::optional<Reminder> reminderFor(const QStringList &viewItems, QDate today)
     return r;
 }
 
+std::optional<Reminder> withNote(std::optional<Reminder> reminder, const QString &note)
+{
+    if (note.isEmpty())
+        return reminder;
+    if (!reminder)
+        return Reminder{QStringLiteral("データフォルダーに確かめることがあります"), {note}};
+    reminder->lines.append(note);
+    return reminder;
+}
+
 QString notificationBody(const QStringList &lines, bool serviceReadsMarkup)
 {
     QString body = lines.join(u'\n');
@@ -151,7 +163,11 @@ Outcome notify(const QString &datFile, QDate today)
     // As in the view, the reminder still goes out with the default notice days.
     if (shown.headerDamaged)
         o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
-    const std::optional<Reminder> reminder = reminderFor(shown.items, today);
+    // Conflict copies are told every time: their lines are in no view until
+    // the user moves them into the data file.
+    const schedule::DataPaths paths = schedule::DataPaths::inFolder(QFileInfo(datFile).path());
+    const std::optional<Reminder> reminder = withNote(
+        reminderFor(shown.items, today), schedule::conflictCopiesNote(schedule::conflictCopiesBeside(paths)));
     if (!reminder)
         return o;
     const QString failure = send(*reminder);

@@ -26,13 +26,19 @@ inline constexpr qsizetype MaxReminderEntries = 10;
 // viewOfDays gives them.
 [[nodiscard]] std::optional<Reminder> reminderFor(const QStringList &viewItems, QDate today);
 
+// The reminder with note, which tells of something the user must see to,
+// as its last line; a reminder of the note alone when nothing is due.
+// reminder as it is when note is empty.
+[[nodiscard]] std::optional<Reminder> withNote(std::optional<Reminder> reminder, const QString &note);
+
 // The notification body: the lines joined by LF. A service that reads
 // markup would take "<" and "&" in an entry's text as tags, so they are
 // escaped for it.
 [[nodiscard]] QString notificationBody(const QStringList &lines, bool serviceReadsMarkup);
 
 // kolven-cli notify: sends the reminder for the data file on the session
-// bus, naming the program (its desktop entry and icon). Status 0 when sent,
+// bus, naming the program (its desktop entry and icon), with the note on the
+// sync tools' conflict copies beside the data file. Status 0 when sent,
 // when nothing is due and when there is no data file yet (an empty
 // schedule); 1 when the file cannot be read or no notification service
 // answers.

@@ -7,6 +7,8 @@
 
 #include "schedule/scheduletext.h"
 
+#include <QFileSystemWatcher>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -23,6 +25,9 @@ private slots:
     void editedTextIsLeftAlone();
     void problemsShowInTheText_data();
     void problemsShowInTheText();
+    void sharedFolderIsLookedAt_data();
+    void sharedFolderIsLookedAt();
+    void conflictCopyIsNotedWithoutABox();
 };
 
 namespace {
@@ -157,6 +162,74 @@ void LiveFileTest::problemsShowInTheText()
     replace(desk.datFile(), good);
     QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), view, 2000);
     QCOMPARE(desk.dialogs.toldTexts(), QStringList());
+}
+
+void LiveFileTest::sharedFolderIsLookedAt_data()
+{
+    QTest::addColumn<QByteArray>("shared"); // KOLVEN_SHARED_FOLDER
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("forced on") << QByteArray("1") << true;
+    QTest::newRow("forced off") << QByteArray("0") << false;
+}
+
+// Another computer's change to a shared folder comes with no notification
+// here: with notification silenced, as it is for such a change, the window
+// of a shared folder still shows it within 5 seconds.
+void LiveFileTest::sharedFolderIsLookedAt()
+{
+    QFETCH(QByteArray, shared);
+    QFETCH(bool, followed);
+    Desk desk;
+    Desk::write(desk.datFile(), "@10,2\r\n5 x\r\n");
+    qputenv("KOLVEN_SHARED_FOLDER", shared);
+    const auto window = desk.start();
+    qunsetenv("KOLVEN_SHARED_FOLDER");
+    QVERIFY(window);
+    QFileSystemWatcher *notification = watchOf(*window)->findChild<QFileSystemWatcher *>();
+    QVERIFY(notification);
+    notification->blockSignals(true);
+    const QString before = textOf(*window)->toPlainText();
+
+    append(desk.datFile(), "6 from elsewhere\r\n");
+    const QString after = u" 08/05(日)  4 x\n 08/06(月)  5 from elsewhere\n "_s;
+    if (followed) {
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), after, 5000);
+    } else {
+        // Longer than a look and the settling after it.
+        QTest::qWait(FileWatch::PollMilliseconds + 1000);
+        QCOMPARE(textOf(*window)->toPlainText(), before);
+    }
+    QVERIFY(desk.dialogs.told.isEmpty());
+}
+
+// A sync tool's conflict copy beside the data file is noted once, above the
+// view, which stays as it is; no box stops the user, and a refresh neither
+// loses nor repeats the note.
+void LiveFileTest::conflictCopyIsNotedWithoutABox()
+{
+    const QString copy = u"KOLVEN (名前's conflicted copy 2026-12-12).DAT"_s;
+    Desk plain;
+    Desk desk;
+    for (Desk *d : {&plain, &desk})
+        Desk::write(d->datFile(), "@10,2\r\n5 x\r\n");
+    Desk::write(desk.path(copy), "@10,2\r\n5 theirs\r\n");
+    const auto plainWindow = plain.start();
+    const auto window = desk.start();
+    QVERIFY(plainWindow && window);
+    const QString view = textOf(*plainWindow)->toPlainText();
+
+    const QString shown = textOf(*window)->toPlainText();
+    const QString note = shown.section(u'\n', 0, 0);
+    QVERIFY2(note.contains(copy + u"（2026/12/12）"_s), qPrintable(note));
+    QCOMPARE(shown, note + u'\n' + view);
+    QCOMPARE(shown.count(copy), 1);
+    QCOMPARE(control<QListWidget>(*window, "lstLIST")->count(), control<QListWidget>(*plainWindow, "lstLIST")->count());
+    QCOMPARE(desk.dialogs.toldTexts(), QStringList());
+
+    replace(desk.datFile(), "@10,2\r\n5 y\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), note + u"\n 08/05(日)  4 y\n "_s, 2000);
+    QCOMPARE(desk.dialogs.toldTexts(), QStringList());
+    QVERIFY(QFile::exists(desk.path(copy)));
 }
 
 QTEST_MAIN(LiveFileTest)

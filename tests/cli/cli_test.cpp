@@ -157,6 +157,37 @@ TEST(KolvenCliCheck, CorrectFileIsSilentWithStatusZero)
     EXPECT_EQ(r.err, QString());
 }
 
+// A sync tool's conflict copy holds lines no view shows: check names each
+// one with the date its name carries, oldest first, and leaves it alone.
+TEST(KolvenCliCheck, NamesEachConflictCopyWithItsDate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(fixture("example/KOLVEN.DAT"), dir.filePath("KOLVEN.DAT")));
+    const struct {
+        QString name;
+        const char *date;
+    } copies[] = {
+        {u"KOLVEN (conflicted copy 2026-12-12 101500).DAT"_s, "2026/12/12"},
+        {u"KOLVEN.sync-conflict-20261213-101500-ABCDEFG.DAT"_s, "2026/12/13"},
+        {u"KOLVEN (名前's conflicted copy 2027-01-02).DAT"_s, "2027/01/02"},
+    };
+    for (const auto &copy : copies)
+        ASSERT_TRUE(testfiles::put(dir.filePath(copy.name), "@10,2\r\n1 theirs\r\n"));
+    ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.DAT.backup"), "@10,2\r\n"));
+
+    const CliRun r = cli({"check", "--date", "2001-08-01", dir.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, QString());
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), std::size(copies)) << r.out.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(copies[i].name.toStdString());
+        EXPECT_TRUE(lines[i].startsWith(copies[i].name + u": "_s)) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].contains(QString::fromUtf8(copies[i].date))) << lines[i].toStdString();
+        EXPECT_EQ(read(dir.filePath(copies[i].name)), "@10,2\r\n1 theirs\r\n");
+    }
+}
+
 TEST(KolvenCliIcs, DefaultRangeIsAYearBackToTwoYearsAhead)
 {
     QTemporaryDir dir;

@@ -104,6 +104,59 @@ INSTANTIATE_TEST_SUITE_P(
                      "今日 8 件・明日 4 件"}),
     [](const testing::TestParamInfo<ReminderCase> &info) { return std::string(info.param.name); });
 
+struct NoteCase {
+    const char *name;
+    QStringList lines; // the data file after its header "@10,2"
+    QString note;
+    QStringList expected; // the body's lines; empty: no notification
+    const char *summary = "";
+};
+
+void PrintTo(const NoteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReminderNote : public testing::TestWithParam<NoteCase> {};
+
+TEST_P(ReminderNote, ComesAfterTheEntries)
+{
+    const NoteCase &c = GetParam();
+    const std::optional<cli::Reminder> reminder = cli::withNote(reminderOf(c.lines, Wednesday), c.note);
+    if (c.expected.isEmpty()) {
+        EXPECT_FALSE(reminder) << reminder->lines.join(u'|').toStdString();
+        return;
+    }
+    ASSERT_TRUE(reminder);
+    EXPECT_EQ(reminder->lines, c.expected);
+    EXPECT_EQ(reminder->summary, QString::fromUtf8(c.summary));
+}
+
+const QString CopyNote = u"同期ツールが残した KOLVEN.DAT の競合コピーがあります。"_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    NotifyReminder, ReminderNote,
+    testing::Values(
+        NoteCase{"nothing_due_and_no_note", {"8/11 ten"}, QString(), {}},
+        NoteCase{"a_note_alone_when_nothing_is_due",
+                 {"8/11 ten"},
+                 CopyNote,
+                 {CopyNote},
+                 "データフォルダーに確かめることがあります"},
+        NoteCase{"a_note_after_the_day_s_entries",
+                 {"1 today"},
+                 CopyNote,
+                 {u"今日"_s, u"・today"_s, CopyNote},
+                 "今日 1 件"},
+        NoteCase{"a_note_after_how_many_more",
+                 {"1 a", "1 b", "1 c", "1 d", "1 e", "1 f", "1 g", "1 h", "1 i", "1 j", "1 k"},
+                 CopyNote,
+                 {u"今日"_s, u"・a"_s, u"・b"_s, u"・c"_s, u"・d"_s, u"・e"_s, u"・f"_s, u"・g"_s, u"・h"_s,
+                  u"・i"_s, u"・j"_s, u"ほか 1 件"_s, CopyNote},
+                 "今日 11 件"},
+        NoteCase{"no_note_leaves_the_reminder_as_it_is", {"1 today"}, QString(), {u"今日"_s, u"・today"_s}, "今日 1 件"}),
+    [](const testing::TestParamInfo<NoteCase> &info) { return std::string(info.param.name); });
+
 struct BodyCase {
     const char *name;
     QStringList lines;

@@ -13,6 +13,7 @@ sends nothing; without the service the command fails with a message.
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -34,6 +35,8 @@ EXPECTED_LINES = [
     "08/01(水)  0 家賃の振込",
     "08/02(木)  1 資源ごみ",
 ]
+# What Syncthing names the other computer's KOLVEN.DAT after a conflict.
+CONFLICT_COPY = "KOLVEN.sync-conflict-20261212-101500-ABCDEFG.DAT"
 # " MM/DD(曜) NNN text": a dated line of the view.
 VIEW_LINE = re.compile(r"^ \d\d/\d\d\(.\)(.{3}) ")
 
@@ -139,6 +142,23 @@ def main():
         result = run(cli, "notify", "--date", DAY, quiet)
         check(result.returncode == 0, f"notify with nothing due exited with {result.returncode}: {result.stderr}")
         check(len(service.calls()) == 1, "a Notify call was made with nothing due")
+
+        # A sync tool's conflict copy beside the data file is named, with
+        # its date, after the entries, and alone when nothing is due.
+        for name, fixture, first_lines in (("due", due, 6), ("quiet", quiet, 0)):
+            shared = work / f"shared-{name}"
+            shared.mkdir()
+            shutil.copy(Path(fixture) / "KOLVEN.DAT", shared)
+            (shared / CONFLICT_COPY).write_bytes((shared / "KOLVEN.DAT").read_bytes())
+            before = len(service.calls())
+            result = run(cli, "notify", "--date", DAY, str(shared))
+            check(result.returncode == 0, f"notify with a conflict copy ({name}) exited with {result.returncode}")
+            calls = service.calls()[before:]
+            check(len(calls) == 1, f"{len(calls)} Notify calls with a conflict copy ({name}), not 1")
+            if calls:
+                lines = calls[0]["body"].split("\n")
+                check(len(lines) == first_lines + 1 and CONFLICT_COPY in lines[-1] and "2026/12/12" in lines[-1],
+                      f"body with a conflict copy ({name}): {calls[0]['body']!r}")
         service.stop()
 
         result = run(cli, "notify", "--date", DAY, due)
