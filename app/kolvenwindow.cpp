@@ -13,7 +13,6 @@
 #include "monthcalendar.h"
 #include "offthread.h"
 #include "optiondialog.h"
-#include "sharedfolder.h"
 #include "startfailure.h"
 #include "windowsystem.h"
 
@@ -22,6 +21,7 @@
 #include "schedule/editing.h"
 #include "schedule/numeric.h"
 #include "schedule/scheduletext.h"
+#include "schedule/sharedfolder.h"
 #include "settings/profile.h"
 
 #include <QApplication>
@@ -113,7 +113,7 @@ bool KOLVEN::Form_Load()
     setWindowTitle(commandline::programCaption());
     if (!openDataFile())
         return false;
-    m_watch->watch(m_paths.data, m_paths.folder, sharedfolder::changesFromElsewhere(m_paths.folder));
+    m_watch->watch(m_paths.data, m_paths.folder, schedule::isSharedFolder(m_paths.folder));
     show();
     Text1->setFocus();
     Timer1->start();

@@ -168,7 +168,7 @@ Outcome add(const Arguments &arguments, const QString &folder, QDate today)
     const schedule::AddResult added = schedule::addLine(folder, missing, arguments.line, today, arguments.force);
     switch (added.outcome) {
     case schedule::AddResult::Outcome::Added:
-        return {};
+        return added.notice.isEmpty() ? Outcome{} : Outcome{{}, added.notice + u'\n', 0, {}};
     case schedule::AddResult::Outcome::Reported:
         break;
     case schedule::AddResult::Outcome::Refused:

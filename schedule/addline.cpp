@@ -18,7 +18,7 @@ constexpr QStringView NotAdded = u"行は加えていません。";
 
 AddResult refused(const QString &error)
 {
-    return {AddResult::Outcome::Refused, 0, {}, error + NotAdded.toString()};
+    return {AddResult::Outcome::Refused, 0, {}, error + NotAdded.toString(), {}};
 }
 
 // Why the line cannot be a line of any data file; empty when it can be.
@@ -121,7 +121,7 @@ AddResult addLine(const QString &folder, MissingFolder missing, const QString &l
         return refused(refusal);
 
     const int number = int(after.lines.size());
-    AddResult r{AddResult::Outcome::Added, number, {}, {}};
+    AddResult r{AddResult::Outcome::Added, number, {}, {}, std::get<WriteSession>(session).notice()};
     for (const Finding &finding : checkDataFile(after, today)) {
         if (finding.line == number)
             r.findings.push_back(finding);
@@ -135,7 +135,7 @@ AddResult addLine(const QString &folder, MissingFolder missing, const QString &l
     const QString error = fresh ? files::writeFileAtomically(paths.data, bytes, TemporaryPrefix)
                                 : files::appendLines(paths.data, added, before.lineBreak).error;
     if (!error.isEmpty())
-        return {AddResult::Outcome::Failed, 0, {}, error + NotAdded.toString()};
+        return {AddResult::Outcome::Failed, 0, {}, error + NotAdded.toString(), {}};
     return r;
 }
 

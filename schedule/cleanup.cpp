@@ -46,12 +46,12 @@ QString absolute(const QString &path)
 
 CleanResult failed(const QString &error)
 {
-    return {CleanResult::Outcome::Failed, 0, {}, error, {}};
+    return {CleanResult::Outcome::Failed, 0, {}, error, {}, {}};
 }
 
 CleanResult nothingToClean()
 {
-    return {CleanResult::Outcome::NothingToClean, 0, {}, {}, {}};
+    return {CleanResult::Outcome::NothingToClean, 0, {}, {}, {}, {}};
 }
 
 QStringList withWarning(QStringList report, const QString &warning)
@@ -80,69 +80,11 @@ CleanResult settledByTheRecord(const DataPaths &paths, const QString &message, i
                                 .arg(files::native(absolute(paths.archive))));
 }
 
-} // namespace
-
-CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter)
-{
-    CleanPlan plan;
-    if (file.lines.isEmpty())
-        return plan;
-    QStringList keyed;
-    QList<qsizetype> keptLines;
-    for (qsizetype i = 1; i < file.lines.size(); ++i) {
-        const QString &line = file.lines[i];
-        if (line.isEmpty())
-            continue;
-        if (line.startsWith(u';')) {
-            keyed.append(QStringLiteral("999 ") + line);
-            keptLines.append(i);
-            continue;
-        }
-        if (isArchivedOn(line, today, noticeAfter)) {
-            plan.archive += file.rawLine(i) + file.lineBreak;
-            ++plan.archived;
-            continue;
-        }
-        keyed.append(keyedItem(line));
-        keptLines.append(i);
-    }
-    // Line 1 stays first and whole; every line keeps its stored bytes.
-    plan.data = file.head() + file.rawLine(0) + file.lineBreak;
-    for (qsizetype k : sortedOrder(keyed))
-        plan.data += file.rawLine(keptLines[k]) + file.lineBreak;
-    return plan;
-}
-
-bool isArchivedOn(const QString &line, QDate today, int noticeAfter)
-{
-    if (line.startsWith(u';'))
-        return false;
-    const qsizetype space = line.indexOf(u' ');
-    return space >= 1 && isExpired(line, space, dayNumber(today), noticeAfter);
-}
-
-QStringList cleanReport(const CleanResult &result)
-{
-    switch (result.outcome) {
-    case CleanResult::Outcome::Moved:
-        return withWarning({QStringLiteral("古いデータを移動しました"), QString(), QStringLiteral("移動先："),
-                            files::native(absolute(result.archivePath))},
-                           result.warning);
-    case CleanResult::Outcome::NothingToClean:
-        return withWarning({NothingToCleanMessage.toString()}, result.warning);
-    case CleanResult::Outcome::Failed:
-        break;
-    }
-    return {result.error};
-}
-
-CleanResult DataClean(const DataPaths &paths, QDate today, std::optional<int> noticeAfter)
+// The clean-up itself, once the session holds the folder.
+CleanResult cleanIn(const DataPaths &paths, QDate today, std::optional<int> noticeAfter)
 {
     const QString &datFile = paths.data;
     const QString &oldFile = paths.archive;
-    std::variant<WriteSession, QString> session = WriteSession::begin(paths);
-    if (const auto *error = std::get_if<QString>(&session))
-        return failed(*error);
     const LoadResult loaded = readDataFile(datFile);
     if (!loaded.file)
         return failed(loaded.error);
@@ -192,8 +134,78 @@ CleanResult DataClean(const DataPaths &paths, QDate today, std::optional<int> no
         return failed(message + QStringLiteral("何も移動していません。"));
     }
     forgetIntent(paths);
-    CleanResult r = plan.archived == 0 ? nothingToClean() : CleanResult{CleanResult::Outcome::Moved, plan.archived, oldFile, {}, {}};
+    CleanResult r = plan.archived == 0 ? nothingToClean() : CleanResult{CleanResult::Outcome::Moved, plan.archived, oldFile, {}, {}, {}};
     r.warning = replaced.warning;
+    return r;
+}
+
+} // namespace
+
+CleanPlan planClean(const DataFile &file, QDate today, int noticeAfter)
+{
+    CleanPlan plan;
+    if (file.lines.isEmpty())
+        return plan;
+    QStringList keyed;
+    QList<qsizetype> keptLines;
+    for (qsizetype i = 1; i < file.lines.size(); ++i) {
+        const QString &line = file.lines[i];
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(u';')) {
+            keyed.append(QStringLiteral("999 ") + line);
+            keptLines.append(i);
+            continue;
+        }
+        if (isArchivedOn(line, today, noticeAfter)) {
+            plan.archive += file.rawLine(i) + file.lineBreak;
+            ++plan.archived;
+            continue;
+        }
+        keyed.append(keyedItem(line));
+        keptLines.append(i);
+    }
+    // Line 1 stays first and whole; every line keeps its stored bytes.
+    plan.data = file.head() + file.rawLine(0) + file.lineBreak;
+    for (qsizetype k : sortedOrder(keyed))
+        plan.data += file.rawLine(keptLines[k]) + file.lineBreak;
+    return plan;
+}
+
+bool isArchivedOn(const QString &line, QDate today, int noticeAfter)
+{
+    if (line.startsWith(u';'))
+        return false;
+    const qsizetype space = line.indexOf(u' ');
+    return space >= 1 && isExpired(line, space, dayNumber(today), noticeAfter);
+}
+
+QStringList cleanReport(const CleanResult &result)
+{
+    QStringList report;
+    switch (result.outcome) {
+    case CleanResult::Outcome::Moved:
+        report = withWarning({QStringLiteral("古いデータを移動しました"), QString(), QStringLiteral("移動先："),
+                              files::native(absolute(result.archivePath))},
+                             result.warning);
+        break;
+    case CleanResult::Outcome::NothingToClean:
+        report = withWarning({NothingToCleanMessage.toString()}, result.warning);
+        break;
+    case CleanResult::Outcome::Failed:
+        report = {result.error};
+        break;
+    }
+    return withWarning(report, result.notice);
+}
+
+CleanResult DataClean(const DataPaths &paths, QDate today, std::optional<int> noticeAfter)
+{
+    std::variant<WriteSession, QString> session = WriteSession::begin(paths);
+    if (const auto *error = std::get_if<QString>(&session))
+        return failed(*error);
+    CleanResult r = cleanIn(paths, today, noticeAfter);
+    r.notice = std::get<WriteSession>(session).notice();
     return r;
 }
 

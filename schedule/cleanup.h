@@ -35,6 +35,7 @@ struct CleanResult {
     QString archivePath; // where the lines went
     QString error;       // for Failed: names the file and the reason
     QString warning;     // for the others: what went wrong after the data file was replaced
+    QString notice;      // told with any outcome, not a failure (see WriteSession::notice)
 
     // False when a file could not be read or written, or something went
     // wrong after the data file was replaced.

@@ -155,9 +155,12 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
         r.error = *error;
         return r;
     }
+    // Told with the outcome, whatever it is.
+    const QString notice = std::get<WriteSession>(session).notice();
     if (overwrite) {
         r.error = files::writeFileAtomically(m_paths.data, encoded.bytes, TemporaryPrefix);
         r.outcome = r.error.isEmpty() ? Outcome::Saved : Outcome::Failed;
+        r.warning = r.error.isEmpty() ? notice : QString();
         return r;
     }
     const files::ReplaceResult replaced =
@@ -165,7 +168,7 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
     switch (replaced.status) {
     case files::ReplaceResult::Status::Replaced:
         r.outcome = Outcome::Saved;
-        r.warning = replaced.warning;
+        r.warning = notice + replaced.warning;
         break;
     case files::ReplaceResult::Status::ChangedOnDisk:
         r.outcome = Outcome::ChangedOnDisk;

@@ -1,6 +1,7 @@
 #include "writesession.h"
 
 #include "cleanjournal.h"
+#include "sharedfolder.h"
 
 #include "files/temporaries.h"
 
@@ -13,7 +14,9 @@ WriteSession::WriteSession(files::FolderLock lock)
 
 std::variant<WriteSession, QString> WriteSession::begin(const DataPaths &paths, std::chrono::milliseconds wait)
 {
-    std::variant<files::FolderLock, QString> lock = files::FolderLock::take(paths.folder, paths.lock, wait);
+    const auto reach = isSharedFolder(paths.folder) ? files::FolderLock::Reach::AcrossComputers
+                                                    : files::FolderLock::Reach::ThisComputer;
+    std::variant<files::FolderLock, QString> lock = files::FolderLock::take(paths.folder, paths.lock, wait, reach);
     if (auto *error = std::get_if<QString>(&lock))
         return *error;
     if (const QString error = recoverIntent(paths); !error.isEmpty())

@@ -12,7 +12,8 @@
 namespace schedule {
 
 // What every writer of a data folder does before it changes a file: it
-// takes the folder's lock, resolves a clean-up that was cut short, and
+// takes the folder's lock (one that every computer sees where the folder is
+// shared, see sharedfolder.h), resolves a clean-up that was cut short, and
 // removes the temporary files that writes cut short left in the folder.
 // The session lasts as long as the object.
 class WriteSession {
@@ -21,6 +22,10 @@ public:
     // nothing may be written.
     [[nodiscard]] static std::variant<WriteSession, QString> begin(const DataPaths &paths,
                                                                   std::chrono::milliseconds wait = files::FolderLock::DefaultWait);
+
+    // What the writer must tell along with its outcome (another computer's
+    // stale lock taken over); empty when nothing.
+    [[nodiscard]] QString notice() const { return m_lock.notice(); }
 
 private:
     explicit WriteSession(files::FolderLock lock);

@@ -61,6 +61,25 @@ QString busy(const QString &folder, const QString &locked)
         .arg(native(folder), user, process);
 }
 
+// The computer a lock file names, as the sentence says it.
+QString computer(const HostLock::Holder &holder)
+{
+    return holder.host.isEmpty() ? QStringLiteral("ほかのコンピュータ") : QStringLiteral("コンピュータ %1 ").arg(holder.host);
+}
+
+// Another computer's Kolven is writing, or has stopped without letting go:
+// the user is told which, and when it will be taken over.
+QString busyElsewhere(const QString &folder, const HostLock::Holder &holder)
+{
+    const QString since = holder.since.isValid() ? holder.since.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
+                                                 : QStringLiteral("不明な時刻");
+    return QStringLiteral("%2の Kolven（プロセス番号 %3）が %4 からデータフォルダ %1 のファイルを書き換えています。"
+                          "しばらくしてからもう一度試してください。そのコンピュータが止まっているときは、"
+                          "ロックの最後の更新から %5 秒たつと引き継ぎます。ファイルは変更していません。")
+        .arg(native(folder), computer(holder), QString::number(holder.process), since,
+             QString::number(std::chrono::seconds(HostLock::StaleAfter).count()));
+}
+
 // A lock file another user made may not open for this user (its
 // permissions, or the kernel's guard on files in sticky folders); only
 // that user or the administrator can remove it.
@@ -81,38 +100,56 @@ QString cannotOpen(const QString &folder, const QString &lockFile, int errorNumb
 struct FolderLock::Held {
     int fd = -1;
     bool onLockFile = false;
+    std::optional<HostLock> host;
     ~Held()
     {
+        // Other computers' writers are let in first; this computer's wait on the flock.
+        host.reset();
         if (fd >= 0)
             ::close(fd); // lets the lock go
     }
 };
 
 std::variant<FolderLock, FolderLock::Refusal> FolderLock::tryTake(const QString &folder, const QString &lockFile,
-                                                                 std::chrono::milliseconds wait)
+                                                                 std::chrono::milliseconds wait, Reach reach)
 {
+    const bool acrossComputers = reach == Reach::AcrossComputers;
     auto held = std::make_unique<Held>();
     held->fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (held->fd < 0)
-        return Refusal{false, errno, folder};
+        return Refusal{false, errno, folder, {}};
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(held->fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
+        if (isUnsupported(errno) && acrossComputers) {
+            // The lock file is made exclusively instead, which every computer sees.
+            ::close(held->fd);
+            held->fd = -1;
+            break;
+        }
         if (isUnsupported(errno) && !held->onLockFile) {
             // Network file systems lock only files opened for writing.
             ::close(held->fd);
             held->fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (held->fd < 0)
-                return Refusal{false, errno, lockFile};
+                return Refusal{false, errno, lockFile, {}};
             held->onLockFile = true;
             continue;
         }
         if (errno != EWOULDBLOCK)
-            return Refusal{false, errno, held->onLockFile ? lockFile : folder};
+            return Refusal{false, errno, held->onLockFile ? lockFile : folder, {}};
         if (std::chrono::steady_clock::now() >= deadline)
-            return Refusal{true, 0, held->onLockFile ? lockFile : folder};
+            return Refusal{true, 0, held->onLockFile ? lockFile : folder, {}};
         std::this_thread::sleep_for(Poll);
+    }
+    if (acrossComputers) {
+        const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                      deadline - std::chrono::steady_clock::now()));
+        std::variant<HostLock, HostLock::Refusal> taken = HostLock::take(lockFile, left);
+        if (const auto *refusal = std::get_if<HostLock::Refusal>(&taken))
+            return Refusal{refusal->holder.has_value(), refusal->errorNumber, lockFile, refusal->holder};
+        held->host.emplace(std::move(std::get<HostLock>(taken)));
     }
     return FolderLock(std::move(held));
 }
@@ -124,11 +161,12 @@ struct FolderLock::Held {
         : file(path)
     {
     }
-    QLockFile file;
+    QLockFile file; // names its host, and is taken over once stale
+    std::optional<HostLock> host;
 };
 
 std::variant<FolderLock, FolderLock::Refusal> FolderLock::tryTake(const QString &folder, const QString &lockFile,
-                                                                 std::chrono::milliseconds wait)
+                                                                 std::chrono::milliseconds wait, Reach)
 {
     Q_UNUSED(folder);
     auto held = std::make_unique<Held>(lockFile);
@@ -136,24 +174,37 @@ std::variant<FolderLock, FolderLock::Refusal> FolderLock::tryTake(const QString 
     if (held->file.tryLock(int(wait.count())))
         return FolderLock(std::move(held));
     if (held->file.error() == QLockFile::LockFailedError)
-        return Refusal{true, 0, lockFile};
-    return Refusal{false, EACCES, lockFile};
+        return Refusal{true, 0, lockFile, {}};
+    return Refusal{false, EACCES, lockFile, {}};
 }
 
 #endif
 
 std::variant<FolderLock, QString> FolderLock::take(const QString &folder, const QString &lockFile,
-                                                  std::chrono::milliseconds wait)
+                                                  std::chrono::milliseconds wait, Reach reach)
 {
-    std::variant<FolderLock, Refusal> taken = tryTake(folder, lockFile, wait);
+    std::variant<FolderLock, Refusal> taken = tryTake(folder, lockFile, wait, reach);
     if (FolderLock *lock = std::get_if<FolderLock>(&taken))
         return std::move(*lock);
     const Refusal refusal = std::get<Refusal>(taken);
+    if (refusal.holder)
+        return busyElsewhere(folder, *refusal.holder);
     if (refusal.busy)
         return busy(folder, refusal.at);
     if (refusal.at == lockFile)
         return cannotOpen(folder, lockFile, refusal.errorNumber);
     return cannotLock(folder, systemReason(refusal.errorNumber));
+}
+
+QString FolderLock::notice() const
+{
+    if (!m_held->host || !m_held->host->tookOver())
+        return {};
+    const HostLock::Holder &holder = *m_held->host->tookOver();
+    return QStringLiteral("%1の Kolven（プロセス番号 %2）がロックファイル %3 を %4 秒以上更新しないまま残していたため、"
+                          "引き継ぎました。そのコンピュータでの書き込みは途中で止まった可能性があります。")
+        .arg(computer(holder), QString::number(holder.process), native(m_held->host->path()),
+             QString::number(std::chrono::seconds(HostLock::StaleAfter).count()));
 }
 
 FolderLock::FolderLock(std::unique_ptr<Held> held)

@@ -1,20 +1,25 @@
 #pragma once
 
+#include "files/platform/hostlock.h"
+
 #include <QString>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace files {
 
 // The lock every writer of a folder holds while it changes the folder's
-// files (for Kolven's data folder: the window's save, clean-up, the first
-// run and scripts that follow the README, `flock FOLDER -c '...'`). It is
-// an flock on the folder itself (Q_OS_UNIX), so that it outlives the
-// replacement of the files in it and goes with a process that is killed.
-// Where the folder cannot be locked (a network file system) a lock file in
-// it stands in, and where the system has no flock, a QLockFile on it.
+// files. It is an flock on the folder itself (Q_OS_UNIX), so that it
+// outlives the replacement of the files in it, goes with a process that is
+// killed, and is the one a script takes with `flock FOLDER`. Where the
+// folder cannot be locked an flock on a lock file in it stands in, and
+// where the system has no flock, a QLockFile on it. A folder that other
+// computers share (AcrossComputers) is locked with a HostLock on the lock
+// file as well, since an flock may stay on one computer; where the folder
+// cannot be flocked there, the HostLock alone.
 class FolderLock {
 public:
     FolderLock(FolderLock &&) noexcept;
@@ -29,7 +34,11 @@ public:
         bool busy = false;
         int errorNumber = 0;
         QString at; // the folder or the lock file: what is locked, or what could not be opened
+        std::optional<HostLock::Holder> holder; // busy with another computer's lock: its holder
     };
+
+    // Who may write to the folder at once.
+    enum class Reach { ThisComputer, AcrossComputers };
 
     // Takes the lock on folder, or on lockFile in it where the folder cannot
     // be locked, waiting up to wait while another writer holds it; else the
@@ -37,11 +46,18 @@ public:
     // holds the lock and its user where they can be found (see
     // lockholder.h), and the owner of a lock file another user made.
     [[nodiscard]] static std::variant<FolderLock, QString> take(const QString &folder, const QString &lockFile,
-                                                                 std::chrono::milliseconds wait = DefaultWait);
+                                                                 std::chrono::milliseconds wait = DefaultWait,
+                                                                 Reach reach = Reach::ThisComputer);
 
     // As take, for callers that word the refusal themselves.
     [[nodiscard]] static std::variant<FolderLock, Refusal> tryTake(const QString &folder, const QString &lockFile,
-                                                                    std::chrono::milliseconds wait = DefaultWait);
+                                                                    std::chrono::milliseconds wait = DefaultWait,
+                                                                    Reach reach = Reach::ThisComputer);
+
+    // What the writer should be told though the lock was taken: that it took
+    // over another computer's lock gone stale, whose write stopped midway.
+    // Empty when there is nothing to tell.
+    [[nodiscard]] QString notice() const;
 
     static constexpr std::chrono::milliseconds DefaultWait{5000};
 

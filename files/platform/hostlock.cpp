@@ -173,16 +173,20 @@ void closeFile(int) {}
 
 #endif
 
+enum class Gone { No, Ended, Stale };
+
 // Whether the holder of the lock file found has gone: a process of this
 // host that no longer runs, or a lock not refreshed for StaleAfter.
-bool holderHasGone(const Found &found)
+Gone holderHasGone(const Found &found)
 {
     const Content c = parse(found.bytes);
     const bool here = !c.machine.isEmpty() ? c.machine == thisMachine() : c.host == QSysInfo::machineHostName();
     if (here && runsNoLonger(c.process))
-        return true;
-    return found.touched.isValid()
-        && found.touched.secsTo(QDateTime::currentDateTimeUtc()) > std::chrono::seconds(HostLock::StaleAfter).count();
+        return Gone::Ended;
+    if (found.touched.isValid()
+        && found.touched.secsTo(QDateTime::currentDateTimeUtc()) > std::chrono::seconds(HostLock::StaleAfter).count())
+        return Gone::Stale;
+    return Gone::No;
 }
 
 HostLock::Holder holderOf(const Found &found)
@@ -269,8 +273,8 @@ std::variant<HostLock, HostLock::Refusal> HostLock::take(const QString &path, st
         const Found found = look(path);
         if (found.missing)
             continue;
-        if (holderHasGone(found)) {
-            if (removeStale(path, found))
+        if (const Gone gone = holderHasGone(found); gone != Gone::No) {
+            if (removeStale(path, found) && gone == Gone::Stale)
                 tookOver = holderOf(found);
             continue;
         }
@@ -288,6 +292,11 @@ HostLock::HostLock(std::unique_ptr<Held> held)
 HostLock::HostLock(HostLock &&) noexcept = default;
 HostLock &HostLock::operator=(HostLock &&) noexcept = default;
 HostLock::~HostLock() = default;
+
+QString HostLock::path() const
+{
+    return m_held->path;
+}
 
 const std::optional<HostLock::Holder> &HostLock::tookOver() const
 {

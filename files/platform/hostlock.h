@@ -48,9 +48,12 @@ public:
     // Lets the lock go: removes the file while it is still this lock's.
     ~HostLock();
 
-    // The holder whose lock, gone stale, this one took over; nothing when
-    // the file was free.
+    // The holder whose lock, not refreshed for StaleAfter, this one took
+    // over; nothing when the file was free or its holder had ended on this
+    // host.
     [[nodiscard]] const std::optional<Holder> &tookOver() const;
+
+    [[nodiscard]] QString path() const;
 
 private:
     struct Held;

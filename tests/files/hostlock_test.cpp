@@ -49,7 +49,7 @@ struct Found {
     QByteArray (*content)();
     int secondsOld;
     bool takenOver; // else still held after the wait
-    const char *holder;
+    const char *holder; // the host the refusal or the take-over names; nothing for this host
 };
 
 const Found Founds[] = {
@@ -78,8 +78,9 @@ TEST_P(HostLockFound, TakenOverOnlyOnceItsHolderHasGone)
         ASSERT_TRUE(std::holds_alternative<HostLock::Refusal>(taken));
         const HostLock::Refusal &refusal = std::get<HostLock::Refusal>(taken);
         ASSERT_TRUE(refusal.holder.has_value());
-        if (c.holder)
+        if (c.holder) {
             EXPECT_EQ(refusal.holder->host.toStdString(), c.holder);
+        }
         QFile unchanged(path);
         ASSERT_TRUE(unchanged.open(QIODevice::ReadOnly));
         EXPECT_EQ(unchanged.readAll(), c.content());
@@ -87,9 +88,12 @@ TEST_P(HostLockFound, TakenOverOnlyOnceItsHolderHasGone)
     }
     ASSERT_TRUE(std::holds_alternative<HostLock>(taken));
     const HostLock &lock = std::get<HostLock>(taken);
-    ASSERT_TRUE(lock.tookOver().has_value());
-    if (c.holder)
+    // A holder that ended on this host let go as an flock would; only a
+    // stale lock is told of.
+    ASSERT_EQ(lock.tookOver().has_value(), c.holder != nullptr);
+    if (c.holder) {
         EXPECT_EQ(lock.tookOver()->host.toStdString(), c.holder);
+    }
     QFile now(path);
     ASSERT_TRUE(now.open(QIODevice::ReadOnly));
     EXPECT_TRUE(now.readAll().contains("process=" + QByteArray::number(QCoreApplication::applicationPid())));

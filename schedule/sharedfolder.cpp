@@ -5,11 +5,11 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace sharedfolder {
+namespace schedule {
 
-bool changesFromElsewhere(const QString &folder)
+bool isSharedFolder(const QString &folder)
 {
-    const QByteArray forced = qgetenv(Variable);
+    const QByteArray forced = qgetenv(SharedFolderVariable);
     if (forced == "1")
         return true;
     if (forced == "0")
@@ -17,4 +17,4 @@ bool changesFromElsewhere(const QString &folder)
     return files::changesFromElsewhereUnseen(folder);
 }
 
-} // namespace sharedfolder
+} // namespace schedule
