@@ -3,7 +3,10 @@
 #include "files/platform/rename.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSysInfo>
 
@@ -108,18 +111,45 @@ bool runsNoLonger(qint64 process)
     return process > 0 && ::kill(pid_t(process), 0) != 0 && errno == ESRCH;
 }
 
-int makeExclusive(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    return fd >= 0 ? fd : -errno;
-}
-
 int writeAndSync(int fd, const QByteArray &bytes)
 {
     if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
         return errno != 0 ? errno : EIO;
     return ::fsync(fd) == 0 ? 0 : errno;
 }
+
+// Makes the lock file at path holding bytes, or fails with EEXIST when it
+// is there: a draft beside it is written whole and linked to the name, so
+// that no taker ever finds the lock file empty, and the server decides
+// which of two links is first. Where the file system has no links, the
+// file is made exclusively and then written. The open file, or -errno.
+int makeExclusive(const QString &path, const QString &draft, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray draftName = QFile::encodeName(draft);
+    int fd = ::open(draftName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -errno;
+    int error = writeAndSync(fd, bytes);
+    if (error == 0 && ::link(draftName.constData(), name.constData()) != 0)
+        error = errno;
+    (void)::unlink(draftName.constData());
+    if (error == 0)
+        return fd;
+    ::close(fd);
+    if (error != EPERM && error != ENOTSUP && error != ENOSYS)
+        return -error;
+    fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -errno;
+    if ((error = writeAndSync(fd, bytes)) != 0) {
+        ::close(fd);
+        (void)::unlink(name.constData());
+        return -error;
+    }
+    return fd;
+}
+
 
 void touch(int fd)
 {
@@ -152,18 +182,16 @@ bool runsNoLonger(qint64)
     return false;
 }
 
-int makeExclusive(const QString &path)
+// Made exclusively, then written; there is no handle to keep.
+int makeExclusive(const QString &path, const QString &, const QByteArray &bytes)
 {
-    auto *file = new QFile(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        delete file;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return -EEXIST;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
+        return -EIO;
     }
-    return file->handle();
-}
-
-int writeAndSync(int, const QByteArray &)
-{
     return 0;
 }
 
@@ -195,12 +223,55 @@ HostLock::Holder holderOf(const Found &found)
     return {c.host, c.process, c.since, found.touched};
 }
 
+// A short tag of this computer, for names.
+QString machineTag()
+{
+    return QString::fromLatin1(QCryptographicHash::hash(thisMachine() + QSysInfo::machineHostName().toUtf8(),
+                                                        QCryptographicHash::Sha256)
+                                   .toHex()
+                                   .left(8));
+}
+
+// Where a lock file is written before it is linked to its name, and where
+// a stale one is moved to be removed: named by this computer and process,
+// so that one left by a process cut short is known as such from its name
+// alone, even empty.
+QString draftOf(const QString &path)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(path, machineTag(), QString::number(QCoreApplication::applicationPid()),
+             QString::fromLatin1(randomToken()).right(4));
+}
+
+// Removes the drafts that takers cut short left beside the lock file: of
+// this computer, once their process has ended; of another, once not
+// touched for StaleAfter.
+void removeLeftDrafts(const QString &path)
+{
+    const QFileInfo lock(path);
+    const QDir folder = lock.absoluteDir();
+    const QString prefix = lock.fileName() + u'.';
+    for (const QString &name : folder.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QStringList parts = name.sliced(prefix.size()).split(u'.');
+        if (parts.size() != 3)
+            continue;
+        const QString draft = folder.filePath(name);
+        const bool ended = parts[0] == machineTag() && runsNoLonger(parts[1].toLongLong());
+        const Found found = look(draft);
+        const bool stale = found.touched.isValid()
+            && found.touched.secsTo(QDateTime::currentDateTimeUtc()) > std::chrono::seconds(HostLock::StaleAfter).count();
+        if (ended || stale)
+            QFile::remove(draft);
+    }
+}
+
 // Moves the stale lock file aside and removes it, only when what was moved
 // is still the file that was judged stale: two takers never both succeed,
 // and a lock made fresh in between goes back in place.
 bool removeStale(const QString &path, const Found &stale)
 {
-    const QString aside = path + QStringLiteral(".stale-") + QString::fromLatin1(randomToken());
+    // Named as a draft: left here by a taker cut short, it goes as one.
+    const QString aside = draftOf(path);
     if (renameOver(path, aside) != 0)
         return false;
     const Found moved = look(aside);
@@ -250,27 +321,32 @@ std::variant<HostLock, HostLock::Refusal> HostLock::take(const QString &path, st
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     std::optional<Holder> tookOver;
+    int refusals = 0;
+    removeLeftDrafts(path);
     for (;;) {
-        const int fd = makeExclusive(path);
+        const QByteArray bytes = describe(randomToken());
+        const int fd = makeExclusive(path, draftOf(path), bytes);
         if (fd >= 0) {
             auto held = std::make_unique<Held>();
             held->path = path;
-            held->bytes = describe(randomToken());
+            held->bytes = bytes;
             held->fd = fd;
             held->tookOver = tookOver;
-            if (const int error = writeAndSync(fd, held->bytes); error != 0) {
-                QFile::remove(path);
-                closeFile(fd);
-                held->fd = -1;
-                held->bytes.clear();
-                return Refusal{std::nullopt, error};
-            }
             held->refresher = std::thread([raw = held.get()] { raw->refresh(); });
             return HostLock(std::move(held));
         }
-        if (-fd != EEXIST)
-            return Refusal{std::nullopt, -fd};
         const Found found = look(path);
+        if (-fd != EEXIST) {
+            // sshfs reports a name taken as a refusal: the file tells which it was.
+            const bool taken = (-fd == EACCES || -fd == EPERM) && !found.missing;
+            if (!taken && (++refusals > 3 || !found.missing))
+                return Refusal{std::nullopt, -fd};
+            if (!taken) {
+                // Let go just now, perhaps: tried again a few times.
+                std::this_thread::sleep_for(Poll);
+                continue;
+            }
+        }
         if (found.missing)
             continue;
         if (const Gone gone = holderHasGone(found); gone != Gone::No) {

@@ -5,12 +5,13 @@
 // line is counted: none may be lost, none may be in the files twice.
 #include "writers.h"
 
-#include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
 using namespace writers;
 
+// One folder as the server has it and as each computer sees it.
 struct Mounts {
     QString server;
     QString a;
@@ -21,27 +22,40 @@ class SharedFolder : public testing::Test {
 protected:
     void SetUp() override
     {
-        const QByteArray server = qgetenv("KOLVEN_SERVER_DIR");
-        if (server.isEmpty())
+        if (qEnvironmentVariableIsEmpty("KOLVEN_SERVER_DIR"))
             GTEST_SKIP() << "run by tests/shared/with_sshfs.sh, which mounts the folder twice";
-        mounts = {QString::fromLocal8Bit(server), QString::fromLocal8Bit(qgetenv("KOLVEN_MOUNT_A")),
-                  QString::fromLocal8Bit(qgetenv("KOLVEN_MOUNT_B"))};
-        QDir(mounts.server).removeRecursively();
-        QDir().mkpath(mounts.server);
     }
 
-    QString on(const QString &mount, const char *name) const { return QDir(mount).filePath(QString::fromLatin1(name)); }
-
-    // Only the data file and the archive: no lock, record or temporary file is left.
-    void expectOnlyTheFiles() const
+    // A new folder in the shared one for each round: a folder emptied
+    // behind a mount's back would be seen through its cache for a while.
+    static Mounts folder(const QString &name)
     {
-        for (const QString &name : QDir(mounts.server).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        const Mounts m{qEnvironmentVariable("KOLVEN_SERVER_DIR") + u'/' + name,
+                       qEnvironmentVariable("KOLVEN_MOUNT_A") + u'/' + name,
+                       qEnvironmentVariable("KOLVEN_MOUNT_B") + u'/' + name};
+        EXPECT_TRUE(QDir().mkpath(m.server));
+        return m;
+    }
+
+    static QString on(const QString &folder, const char *name) { return QDir(folder).filePath(QString::fromLatin1(name)); }
+
+    // Only the data file and the archive: no lock, record or temporary file
+    // is left. A file removed while a process had it open through a mount
+    // is kept by FUSE as .fuse_hidden… until it is closed, and goes soon
+    // after the process ends.
+    static void expectOnlyTheFiles(const Mounts &m)
+    {
+        QStringList names;
+        for (int wait = 0; wait < 50; ++wait) {
+            names = QDir(m.server).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            if (names.filter(QStringLiteral(".fuse_hidden")).isEmpty())
+                break;
+            QThread::msleep(100);
+        }
+        for (const QString &name : names)
             EXPECT_TRUE(name == u"KOLVEN.DAT" || name == u"KOLVEN.OLD") << name.toStdString();
     }
-
-    Mounts mounts;
 };
-
 
 // Both computers clean at the same moment: one cleans, the other waits for
 // it and finds nothing left to clean.
@@ -49,7 +63,7 @@ TEST_F(SharedFolder, TwoCleanUpsAtOnce)
 {
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
-        SetUp();
+        const Mounts mounts = folder(QStringLiteral("clean%1").arg(round));
         const Fixture f = fixture("r" + QByteArray::number(round), 1000);
         ASSERT_TRUE(testfiles::put(on(mounts.server, "KOLVEN.DAT"), f.data));
         QProcess *first = start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, mounts.a});
@@ -62,7 +76,7 @@ TEST_F(SharedFolder, TwoCleanUpsAtOnce)
         expectEachOnce(seen, f.expired);
         expectEachOnce(seen, f.kept);
         EXPECT_EQ(seen.size(), f.expired.size() + f.kept.size());
-        expectOnlyTheFiles();
+        expectOnlyTheFiles(mounts);
     }
 }
 
@@ -71,7 +85,7 @@ TEST_F(SharedFolder, LinesAddedWhileTheOtherCleans)
 {
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        SetUp();
+        const Mounts mounts = folder(QStringLiteral("add%1").arg(round));
         const Fixture f = fixture("r" + QByteArray::number(round), 1000);
         ASSERT_TRUE(testfiles::put(on(mounts.server, "KOLVEN.DAT"), f.data));
         QProcess *cleaning = start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, mounts.a});
@@ -88,7 +102,7 @@ TEST_F(SharedFolder, LinesAddedWhileTheOtherCleans)
         expectEachOnce(seen, f.kept);
         expectEachOnce(seen, added);
         EXPECT_EQ(seen.size(), f.expired.size() + f.kept.size() + added.size());
-        expectOnlyTheFiles();
+        expectOnlyTheFiles(mounts);
     }
 }
 
@@ -100,7 +114,7 @@ TEST_F(SharedFolder, CleanUpCutShortOnOneIsSettledByTheOther)
     int call = 1;
     for (;; ++call) {
         SCOPED_TRACE(call);
-        SetUp();
+        const Mounts mounts = folder(QStringLiteral("k%1").arg(call));
         const Fixture f = fixture("k", 40);
         ASSERT_TRUE(testfiles::put(on(mounts.server, "KOLVEN.DAT"), f.data));
         ASSERT_TRUE(testfiles::put(on(mounts.server, "KOLVEN.OLD"), "2001/7/1 earlier\r\n"));
@@ -115,7 +129,7 @@ TEST_F(SharedFolder, CleanUpCutShortOnOneIsSettledByTheOther)
         expectEachOnce(seen, f.expired);
         expectEachOnce(seen, f.kept);
         EXPECT_EQ(seen.value("2001/7/1 earlier"), 1);
-        expectOnlyTheFiles();
+        expectOnlyTheFiles(mounts);
         ASSERT_LT(call, 200) << "the clean-up never finished";
     }
     EXPECT_GT(call, 5);
