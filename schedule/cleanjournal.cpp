@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <cerrno>
 #include <optional>
 
 namespace schedule {
@@ -170,8 +171,13 @@ QString recoverIntent(const DataPaths &paths)
     if (!files::isPresent(journal))
         return {};
     QFile recordFile;
-    if (const QString reason = files::openUnlinkedForReading(journal, recordFile); !reason.isEmpty())
+    if (const QString reason = files::openUnlinkedForReading(journal, recordFile); !reason.isEmpty()) {
+        // Removed since it was seen: another computer's mount may show a
+        // file for a while after it is gone.
+        if (reason == files::systemReason(ENOENT))
+            return {};
         return unresolved(journal, reason);
+    }
     // Root's record is taken as the user's: root may change every file of
     // the folder anyway, and a clean-up run with sudo leaves one.
     if (const std::optional<uint> owner = files::ownerOf(recordFile); owner && !files::isUserOrRoot(*owner)) {
