@@ -206,6 +206,19 @@ QString writeFileAtomically(const QString &path, const QByteArray &bytes, QStrin
     return {};
 }
 
+QString createFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix)
+{
+    const Staged staged = stage(path, bytes, temporaryPrefix);
+    if (!staged.error.isEmpty())
+        return staged.error;
+    if (const int error = renameToNew(staged.temporary->path(), staged.target); error == EEXIST)
+        return QStringLiteral("ほかのプログラムがファイル %1 を作ったところなので、書き込みませんでした。").arg(native(path));
+    else if (error != 0)
+        return cannotWrite(path, systemReason(error));
+    (void)syncFolder(folderOf(staged.target));
+    return {};
+}
+
 ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes, const QByteArray &expected,
                                    QStringView temporaryPrefix, std::chrono::milliseconds writersWait)
 {

@@ -24,6 +24,13 @@ namespace files {
 // writing, before it and again after it.
 inline constexpr std::chrono::milliseconds WritersWait{2000};
 
+// As writeFileAtomically, for a file that is not there yet: put in place
+// only while nothing stands at path, so that a file another program made
+// meanwhile is never replaced (it is then refused, and the sentence says
+// so). Where the file system cannot rename only to a new name, a last
+// check just before the rename stands in.
+[[nodiscard]] QString createFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix);
+
 struct ReplaceResult {
     // OpenForWriting: another program kept the file open for writing
     // throughout the wait. Only Replaced changed the file.

@@ -72,6 +72,23 @@ QString limitRefusal(const DataFile &after)
     return {};
 }
 
+// A file that holds no line yet, replaced whole only while it still holds
+// what was read.
+QString replacedWhole(const QString &path, const QByteArray &bytes, const QByteArray &read)
+{
+    const files::ReplaceResult replaced = files::replaceUnchangedFile(path, bytes, read, TemporaryPrefix);
+    switch (replaced.status) {
+    case files::ReplaceResult::Status::Replaced:
+        return {};
+    case files::ReplaceResult::Status::ChangedOnDisk:
+        return QStringLiteral("データファイル %1 がほかのプログラムに変更されたところです。").arg(files::native(path));
+    case files::ReplaceResult::Status::OpenForWriting:
+    case files::ReplaceResult::Status::Failed:
+        break;
+    }
+    return replaced.error;
+}
+
 } // namespace
 
 AddResult addLine(const QString &folder, MissingFolder missing, const QString &line, QDate today, bool force)
@@ -132,8 +149,9 @@ AddResult addLine(const QString &folder, MissingFolder missing, const QString &l
     }
     // A new file is written whole, as the first run writes it; an existing
     // one keeps its owner, links and every byte before the line.
-    const QString error = fresh ? files::writeFileAtomically(paths.data, bytes, TemporaryPrefix)
-                                : files::appendLines(paths.data, added, before.lineBreak).error;
+    const QString error = !fresh   ? files::appendLines(paths.data, added, before.lineBreak).error
+        : before.bytes.isEmpty() && !files::isPresent(paths.data) ? files::createFileAtomically(paths.data, bytes, TemporaryPrefix)
+                                                                  : replacedWhole(paths.data, bytes, before.bytes);
     if (!error.isEmpty())
         return {AddResult::Outcome::Failed, 0, {}, error + NotAdded.toString(), {}};
     return r;

@@ -5,9 +5,12 @@
 
 #include "files/filewrite.h"
 #include "files/folders.h"
+#include "files/platform/io.h"
+#include "files/platform/safeopen.h"
 #include "files/reasons.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -101,10 +104,24 @@ DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QStr
     }
     if (files::isPresent(paths.data))
         return prepared;
-    prepared.error = files::writeFileAtomically(paths.data, newFileHeader().toLatin1() + "\r\n", TemporaryPrefix);
+    prepared.error = files::createFileAtomically(paths.data, newFileHeader().toLatin1() + "\r\n", TemporaryPrefix);
     prepared.created = prepared.error.isEmpty();
     return prepared;
 }
+
+namespace {
+
+// The data file's bytes as they are now; nothing when it is not there (or
+// cannot be read, which the write then reports).
+std::optional<QByteArray> currentBytes(const QString &path)
+{
+    QFile file;
+    if (!files::openForReading(path, file).isEmpty())
+        return std::nullopt;
+    return files::contentOf(file);
+}
+
+} // namespace
 
 DataEdit::DataEdit(DataPaths paths)
     : m_paths(std::move(paths))
@@ -157,14 +174,20 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
     }
     // Told with the outcome, whatever it is.
     const QString notice = std::get<WriteSession>(session).notice();
+    // Overwriting replaces the file as it is now, and only that: a file
+    // another program puts in place meanwhile is not overwritten unseen.
+    QByteArray expected = m_read.bytes;
     if (overwrite) {
-        r.error = files::writeFileAtomically(m_paths.data, encoded.bytes, TemporaryPrefix);
-        r.outcome = r.error.isEmpty() ? Outcome::Saved : Outcome::Failed;
-        r.warning = r.error.isEmpty() ? notice : QString();
-        return r;
+        const std::optional<QByteArray> now = currentBytes(m_paths.data);
+        if (!now) {
+            r.error = files::createFileAtomically(m_paths.data, encoded.bytes, TemporaryPrefix);
+            r.outcome = r.error.isEmpty() ? Outcome::Saved : Outcome::Failed;
+            r.warning = r.error.isEmpty() ? notice : QString();
+            return r;
+        }
+        expected = *now;
     }
-    const files::ReplaceResult replaced =
-        files::replaceUnchangedFile(m_paths.data, encoded.bytes, m_read.bytes, TemporaryPrefix);
+    const files::ReplaceResult replaced = files::replaceUnchangedFile(m_paths.data, encoded.bytes, expected, TemporaryPrefix);
     switch (replaced.status) {
     case files::ReplaceResult::Status::Replaced:
         r.outcome = Outcome::Saved;

@@ -1,7 +1,6 @@
 #include "writesession.h"
 
 #include "cleanjournal.h"
-#include "sharedfolder.h"
 
 #include "files/temporaries.h"
 
@@ -14,9 +13,10 @@ WriteSession::WriteSession(files::FolderLock lock)
 
 std::variant<WriteSession, QString> WriteSession::begin(const DataPaths &paths, std::chrono::milliseconds wait)
 {
-    const auto reach = isSharedFolder(paths.folder) ? files::FolderLock::Reach::AcrossComputers
-                                                    : files::FolderLock::Reach::ThisComputer;
-    std::variant<files::FolderLock, QString> lock = files::FolderLock::take(paths.folder, paths.lock, wait, reach);
+    // The lock file every computer sees is taken on every folder: the
+    // computer that serves a share sees it as its own folder.
+    std::variant<files::FolderLock, QString> lock =
+        files::FolderLock::take(paths.folder, paths.lock, wait, files::FolderLock::Reach::AcrossComputers);
     if (auto *error = std::get_if<QString>(&lock))
         return *error;
     if (const QString error = recoverIntent(paths); !error.isEmpty())

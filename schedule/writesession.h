@@ -12,8 +12,8 @@
 namespace schedule {
 
 // What every writer of a data folder does before it changes a file: it
-// takes the folder's lock (one that every computer sees where the folder is
-// shared, see sharedfolder.h), resolves a clean-up that was cut short, and
+// takes the folder's lock (an flock, and the lock file every computer
+// sharing the folder sees), resolves a clean-up that was cut short, and
 // removes the temporary files that writes cut short left in the folder.
 // The session lasts as long as the object.
 class WriteSession {

@@ -67,17 +67,25 @@ QString computer(const HostLock::Holder &holder)
     return holder.host.isEmpty() ? QStringLiteral("ほかのコンピュータ") : QStringLiteral("コンピュータ %1 ").arg(holder.host);
 }
 
-// Another computer's Kolven is writing, or has stopped without letting go:
-// the user is told which, and when it will be taken over.
-QString busyElsewhere(const QString &folder, const HostLock::Holder &holder)
+// Another computer's program is writing, or has gone without letting go
+// of a lock file this user cannot remove: the user is told which, with the
+// file, and when or by whom it will be let go.
+QString busyElsewhere(const QString &folder, const QString &lockFile, const HostLock::Holder &holder)
 {
     const QString since = holder.since.isValid() ? holder.since.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
                                                  : QStringLiteral("不明な時刻");
-    return QStringLiteral("%2の Kolven（プロセス番号 %3）が %4 からデータフォルダ %1 のファイルを書き換えています。"
-                          "しばらくしてからもう一度試してください。そのコンピュータが止まっているときは、"
-                          "ロックの最後の更新から %5 秒たつと引き継ぎます。ファイルは変更していません。")
-        .arg(native(folder), computer(holder), QString::number(holder.process), since,
-             QString::number(std::chrono::seconds(HostLock::StaleAfter).count()));
+    const QString stale = QString::number(std::chrono::seconds(HostLock::StaleAfter).count());
+    if (holder.gone) {
+        const QString owner = holder.owner ? userName(*holder.owner) : QStringLiteral("ほかの利用者");
+        return QStringLiteral("データフォルダ %1 のロックファイル %2 は%3のプログラム（プロセス番号 %4）が残したもので、"
+                              "%5 秒以上更新されていませんが、利用者 %6 のファイルのため取り除けません。"
+                              "%6 か管理者が削除するまで、ファイルを書き換えられません。ファイルは変更していません。")
+            .arg(native(folder), native(lockFile), computer(holder), QString::number(holder.process), stale, owner);
+    }
+    return QStringLiteral("%2のプログラム（プロセス番号 %3）が %4 からロックファイル %5 を持ち、データフォルダ %1 のファイルを"
+                          "書き換えています。しばらくしてからもう一度試してください。そのコンピュータが止まっているときは、"
+                          "ロックファイルの最後の更新から %6 秒たつと引き継ぎます。ファイルは変更していません。")
+        .arg(native(folder), computer(holder), QString::number(holder.process), since, native(lockFile), stale);
 }
 
 // A lock file another user made may not open for this user (its
@@ -87,7 +95,8 @@ QString cannotOpen(const QString &folder, const QString &lockFile, int errorNumb
 {
     const std::optional<uint> owner = ownerOf(lockFile);
     if (!owner || isThisUser(*owner))
-        return cannotLock(folder, systemReason(errorNumber));
+        return QStringLiteral("データフォルダ %1 のロックファイル %2 を作れません（%3）。ファイルは変更していません。")
+            .arg(native(folder), native(lockFile), systemReason(errorNumber));
     return QStringLiteral("データフォルダ %1 をロックできません（ロックファイル %2 は利用者 %3 のファイルのため開けません：%4）。"
                           "%3 か管理者がロックファイルを削除するまで、ファイルを書き換えられません。ファイルは変更していません。")
         .arg(native(folder), native(lockFile), userName(*owner), systemReason(errorNumber));
@@ -188,7 +197,7 @@ std::variant<FolderLock, QString> FolderLock::take(const QString &folder, const 
         return std::move(*lock);
     const Refusal refusal = std::get<Refusal>(taken);
     if (refusal.holder)
-        return busyElsewhere(folder, *refusal.holder);
+        return busyElsewhere(folder, lockFile, *refusal.holder);
     if (refusal.busy)
         return busy(folder, refusal.at);
     if (refusal.at == lockFile)
@@ -201,7 +210,7 @@ QString FolderLock::notice() const
     if (!m_held->host || !m_held->host->tookOver())
         return {};
     const HostLock::Holder &holder = *m_held->host->tookOver();
-    return QStringLiteral("%1の Kolven（プロセス番号 %2）がロックファイル %3 を %4 秒以上更新しないまま残していたため、"
+    return QStringLiteral("%1のプログラム（プロセス番号 %2）がロックファイル %3 を %4 秒以上更新しないまま残していたため、"
                           "引き継ぎました。そのコンピュータでの書き込みは途中で止まった可能性があります。")
         .arg(computer(holder), QString::number(holder.process), native(m_held->host->path()),
              QString::number(std::chrono::seconds(HostLock::StaleAfter).count()));

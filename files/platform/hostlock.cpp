@@ -1,5 +1,6 @@
 #include "files/platform/hostlock.h"
 
+#include "files/platform/ownership.h"
 #include "files/platform/rename.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QSysInfo>
 
@@ -81,6 +83,7 @@ struct Found {
     bool missing = false;
     QByteArray bytes;
     QDateTime touched;
+    std::optional<uint> owner;
 };
 
 #ifdef Q_OS_UNIX
@@ -95,6 +98,7 @@ Found look(const QString &path)
     }
     struct stat st;
     if (::fstat(fd, &st) == 0) {
+        f.owner = st.st_uid;
         f.touched = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC);
         if (S_ISREG(st.st_mode) && st.st_size <= MaxBytes) {
             f.bytes.resize(st.st_size);
@@ -217,10 +221,10 @@ Gone holderHasGone(const Found &found)
     return Gone::No;
 }
 
-HostLock::Holder holderOf(const Found &found)
+HostLock::Holder holderOf(const Found &found, bool gone = false)
 {
     const Content c = parse(found.bytes);
-    return {c.host, c.process, c.since, found.touched};
+    return {c.host, c.process, c.since, found.touched, found.owner, gone};
 }
 
 // A short tag of this computer, for names.
@@ -251,13 +255,17 @@ void removeLeftDrafts(const QString &path)
     const QFileInfo lock(path);
     const QDir folder = lock.absoluteDir();
     const QString prefix = lock.fileName() + u'.';
-    for (const QString &name : folder.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QStringList parts = name.sliced(prefix.size()).split(u'.');
-        if (parts.size() != 3)
+    static const QRegularExpression shape(QStringLiteral("^[0-9a-f]{8}\\.[0-9]+\\.[0-9a-z]{1,4}$"));
+    for (const QString &name : folder.entryList({prefix + QStringLiteral("*")},
+                                                QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (!shape.match(QStringView(name).sliced(prefix.size())).hasMatch())
             continue;
+        const QStringList parts = name.sliced(prefix.size()).split(u'.');
         const QString draft = folder.filePath(name);
-        const bool ended = parts[0] == machineTag() && runsNoLonger(parts[1].toLongLong());
         const Found found = look(draft);
+        if (found.missing || !found.owner || !isThisUser(*found.owner))
+            continue;
+        const bool ended = parts[0] == machineTag() && runsNoLonger(parts[1].toLongLong());
         const bool stale = found.touched.isValid()
             && found.touched.secsTo(QDateTime::currentDateTimeUtc()) > std::chrono::seconds(HostLock::StaleAfter).count();
         if (ended || stale)
@@ -349,13 +357,16 @@ std::variant<HostLock, HostLock::Refusal> HostLock::take(const QString &path, st
         }
         if (found.missing)
             continue;
-        if (const Gone gone = holderHasGone(found); gone != Gone::No) {
-            if (removeStale(path, found) && gone == Gone::Stale)
+        const Gone gone = holderHasGone(found);
+        if (gone != Gone::No && removeStale(path, found)) {
+            // Only a lock that names its computer is told of: an empty one is
+            // a lock file an older version kept.
+            if (gone == Gone::Stale && !parse(found.bytes).host.isEmpty())
                 tookOver = holderOf(found);
             continue;
         }
         if (std::chrono::steady_clock::now() >= deadline)
-            return Refusal{holderOf(found), 0};
+            return Refusal{holderOf(found, gone != Gone::No), 0};
         std::this_thread::sleep_for(Poll);
     }
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,40 @@ TEST_F(OtherUser, FolderNamedThroughTheirLinkIsLeftAlone)
     EXPECT_TRUE(r.err.contains(native(theirs) + QStringLiteral(" はほかの利用者が作ったリンク"))) << r.err.toStdString();
     EXPECT_EQ(testfiles::contentOf(real + "/KOLVEN.DAT"), Data);
     EXPECT_EQ(namesIn(real), QStringList{"KOLVEN.DAT"});
+}
+
+} // namespace
+
+namespace {
+
+// Another user's lock file, left by a program that stopped long ago on
+// another computer: this user may not remove it from the shared folder.
+// The clean-up gives up after its wait and says whose file is in the way.
+TEST_F(OtherUser, TheirStaleLockFileIsToldWithinTheWait)
+{
+    const QString folder = m_top.path();
+    const QString dat = m_top.filePath("KOLVEN.DAT");
+    const QString lock = m_top.filePath("KOLVEN.LCK");
+    ASSERT_TRUE(testfiles::put(dat, Data));
+    ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0666), 0);
+    ASSERT_TRUE(testfiles::put(lock, "host=laptop\nmachine=0123abcd\nprocess=4242\nsince=2026-12-13T10:00:00Z\ntoken=x\n"));
+    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), Other, Other), 0);
+    const struct timespec old[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(lock).constData(), old, 0), 0);
+
+    QProcess run;
+    run.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(KOLVEN_CLI)} + Clean
+                             + QStringList{folder});
+    ASSERT_TRUE(run.waitForFinished(30000)) << "still waiting after 30 s";
+    if (run.exitCode() == 126 || run.exitCode() == 127)
+        GTEST_SKIP() << "nobody cannot run the program here";
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_TRUE(err.contains(native(lock))) << err.toStdString();
+    EXPECT_TRUE(err.contains(u"利用者 4444 のファイル")) << err.toStdString();
+    EXPECT_TRUE(err.contains(u"laptop")) << err.toStdString();
+    EXPECT_EQ(testfiles::contentOf(dat), Data);
+    EXPECT_EQ(namesIn(folder), (QStringList{"KOLVEN.DAT", "KOLVEN.LCK"}));
 }
 
 } // namespace

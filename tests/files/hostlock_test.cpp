@@ -59,7 +59,7 @@ const Found Founds[] = {
      0, true, nullptr},
     {"another host, refreshed just now", [] { return lockOf(u"laptop"_qs, "0123abcd", 4242); }, 5, false, "laptop"},
     {"another host, not refreshed for two minutes", [] { return lockOf(u"laptop"_qs, "0123abcd", 4242); }, 120, true, "laptop"},
-    {"an empty lock file an older version left long ago", [] { return QByteArray(); }, 3600, true, ""},
+    {"an empty lock file an older version left long ago", [] { return QByteArray(); }, 3600, true, nullptr},
     {"an empty lock file made just now", [] { return QByteArray(); }, 0, false, ""},
 };
 

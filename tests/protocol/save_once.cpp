@@ -1,5 +1,6 @@
 // Does what the window does when the user saves: reads the data file as
-// edit mode begins, adds a line where the caret is, and saves. Prints the
+// edit mode begins, adds a line where the caret is, and saves (as after the
+// user said to overwrite, with a third argument "overwrite"). Prints the
 // outcome: "saved", "changed" (the window would ask before overwriting) or
 // the error. For tests that run it beside other writers.
 #include "schedule/editing.h"
@@ -8,12 +9,14 @@
 #include <QDate>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fputs("usage: save_once FOLDER LINE\n", stderr);
+    const bool overwrite = argc == 4 && std::strcmp(argv[3], "overwrite") == 0;
+    if (argc != 3 && !overwrite) {
+        std::fputs("usage: save_once FOLDER LINE [overwrite]\n", stderr);
         return 2;
     }
     schedule::DataEdit edit(schedule::DataPaths::inFolder(QString::fromLocal8Bit(argv[1])));
@@ -24,7 +27,7 @@ int main(int argc, char *argv[])
     }
     QString text = begun.text;
     text.insert(begun.caret, QString::fromLocal8Bit(argv[2]));
-    const schedule::DataEdit::Saved saved = edit.save(text);
+    const schedule::DataEdit::Saved saved = edit.save(text, overwrite);
     switch (saved.outcome) {
     case schedule::DataEdit::Outcome::Saved:
         std::puts("saved");

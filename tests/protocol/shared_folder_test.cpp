@@ -80,15 +80,20 @@ TEST_F(SharedFolder, TwoCleanUpsAtOnce)
     }
 }
 
-// Lines added with kolven-cli on one computer while the other cleans.
+// Lines added with kolven-cli on one computer while another cleans: one
+// that mounts the folder too, or the one that serves it, to which the
+// folder is a folder of its own.
 TEST_F(SharedFolder, LinesAddedWhileTheOtherCleans)
 {
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 6; ++round) {
+        const bool onTheServer = round % 2;
+        SCOPED_TRACE(onTheServer ? "cleaned on the server" : "cleaned through a mount");
         SCOPED_TRACE(round);
         const Mounts mounts = folder(QStringLiteral("add%1").arg(round));
         const Fixture f = fixture("r" + QByteArray::number(round), 1000);
         ASSERT_TRUE(testfiles::put(on(mounts.server, "KOLVEN.DAT"), f.data));
-        QProcess *cleaning = start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, mounts.a});
+        QProcess *cleaning =
+            start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, onTheServer ? mounts.server : mounts.a});
         QList<QByteArray> added;
         for (int i = 0; i < 10; ++i) {
             added.append("2099/2/2 added " + QByteArray::number(round) + "-" + QByteArray::number(i));

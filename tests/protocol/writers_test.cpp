@@ -206,6 +206,7 @@ struct RenamingEditor {
     const char *name;
     bool window; // the window's save, else a clean-up
     int saves;   // how often the editor saves while the writer replaces the file
+    bool overwrite = false; // the window's save once the user said to overwrite
 };
 
 void PrintTo(const RenamingEditor &c, std::ostream *os)
@@ -218,6 +219,7 @@ const RenamingEditor RenamingEditors[] = {
     {"clean-up, the editor saves again while it swaps back", false, 2},
     {"the window's save, the editor saves once in its gap", true, 1},
     {"the window's save, the editor saves again while it swaps back", true, 2},
+    {"the window's save after the user said to overwrite, the editor saves in its gap", true, 1, true},
 };
 
 class EditorSavingByRename : public testing::TestWithParam<RenamingEditor> {};
@@ -236,8 +238,10 @@ TEST_P(EditorSavingByRename, KeepsTheEditorsFileAndSaysItStopped)
         const Fixture f = fixture("e", 40);
         ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.DAT"), f.data));
         QProcess *edits = editor(dir.path(), signal, c.saves);
-        const QStringList args = c.window ? QStringList{dir.path(), QString::fromLatin1(typed(round))}
-                                          : QStringList{"clean", "--date", Today, dir.path()};
+        QStringList args = c.window ? QStringList{dir.path(), QString::fromLatin1(typed(round))}
+                                    : QStringList{"clean", "--date", Today, dir.path()};
+        if (c.overwrite)
+            args << "overwrite";
         const Finished writer = finish(start(c.window ? QStringLiteral(SAVE_ONCE) : QStringLiteral(KOLVEN_CLI), args,
                                              slowSwaps(signal, c.saves)));
         EXPECT_EQ(finish(edits).status, 0);

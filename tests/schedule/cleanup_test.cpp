@@ -159,7 +159,8 @@ TEST_F(DataCleanFiles, ReadOnlyFolderKeepsEveryLine)
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(report(r).contains(QDir::toNativeSeparators(dir.path()))) << report(r).toStdString();
-    EXPECT_TRUE(report(r).contains(u"何も移動していません"_s)) << report(r).toStdString();
+    // Stopped where it could not make the lock file, before anything moved.
+    EXPECT_TRUE(report(r).contains(u"ファイルは変更していません"_s)) << report(r).toStdString();
     EXPECT_EQ(read(dat), original);
     EXPECT_EQ(read(old), "");
 }

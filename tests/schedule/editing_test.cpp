@@ -158,7 +158,9 @@ TEST(PrepareDataFiles, FullDiskCreatesNoEmptyFile)
     DataFiles files;
     disk.whileFull([&] { files = prepareDataFiles(folder, {}); });
     EXPECT_FALSE(files.created);
-    EXPECT_TRUE(files.error.contains(u"KOLVEN.DAT"_s)) << files.error.toStdString();
+    // The first file the run makes is the lock file.
+    EXPECT_TRUE(files.error.contains(u"KOLVEN.LCK"_s)) << files.error.toStdString();
+    EXPECT_TRUE(files.error.contains(u"ディスクに空きがありません"_s)) << files.error.toStdString();
     EXPECT_FALSE(QFile::exists(disk.filePath(u"KOLVEN.DAT"_s)));
 }
 
