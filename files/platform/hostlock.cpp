@@ -207,6 +207,13 @@ void closeFile(int) {}
 
 enum class Gone { No, Ended, Stale };
 
+// Whether the file found has gone StaleAfter without a refresh.
+bool notRefreshed(const Found &found)
+{
+    return found.touched.isValid()
+        && found.touched.secsTo(QDateTime::currentDateTimeUtc()) > std::chrono::seconds(HostLock::StaleAfter).count();
+}
+
 // Whether the holder of the lock file found has gone: a process of this
 // host that no longer runs, or a lock not refreshed for StaleAfter.
 Gone holderHasGone(const Found &found)
@@ -215,10 +222,7 @@ Gone holderHasGone(const Found &found)
     const bool here = !c.machine.isEmpty() ? c.machine == thisMachine() : c.host == QSysInfo::machineHostName();
     if (here && runsNoLonger(c.process))
         return Gone::Ended;
-    if (found.touched.isValid()
-        && found.touched.secsTo(QDateTime::currentDateTimeUtc()) > std::chrono::seconds(HostLock::StaleAfter).count())
-        return Gone::Stale;
-    return Gone::No;
+    return notRefreshed(found) ? Gone::Stale : Gone::No;
 }
 
 HostLock::Holder holderOf(const Found &found, bool gone = false)
@@ -266,9 +270,7 @@ void removeLeftDrafts(const QString &path)
         if (found.missing || !found.owner || !isThisUser(*found.owner))
             continue;
         const bool ended = parts[0] == machineTag() && runsNoLonger(parts[1].toLongLong());
-        const bool stale = found.touched.isValid()
-            && found.touched.secsTo(QDateTime::currentDateTimeUtc()) > std::chrono::seconds(HostLock::StaleAfter).count();
-        if (ended || stale)
+        if (ended || notRefreshed(found))
             QFile::remove(draft);
     }
 }

@@ -1,5 +1,6 @@
 #include "clirun.h"
 #include "files.h"
+#include "rowname.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,13 +94,7 @@ TEST_P(KolvenCliAdd, AddsOrRefusesAndSaysWhy)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KOLVEN.DAT"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, KolvenCliAdd, testing::ValuesIn(AddCases), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Lines, KolvenCliAdd, testing::ValuesIn(AddCases), RowName());
 
 // A folder must be a folder: one the user named is never made, and a file
 // where the default folder belongs (what `flock` leaves when run before the

@@ -3,6 +3,7 @@
 // back in its own encoding and line breaks.
 #include "clirun.h"
 #include "files.h"
+#include "rowname.h"
 
 #include <QDir>
 #include <QProcess>
@@ -72,12 +73,6 @@ TEST_P(EachEncoding, SameScheduleAndCleanUpKeepsTheEncoding)
     EXPECT_EQ(testfiles::contentOf(dir.filePath("KOLVEN.OLD")), encoded(e, {u"2001/8/1 花火大会"_s}).sliced(e.head.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(DataFile, EachEncoding, testing::ValuesIn(Encodings), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(DataFile, EachEncoding, testing::ValuesIn(Encodings), RowName());
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "files/platform/hostlock.h"
 
+#include "rowname.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDateTime>
@@ -100,13 +102,7 @@ TEST_P(HostLockFound, TakenOverOnlyOnceItsHolderHasGone)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"LOCK"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HostLockFound, ::testing::ValuesIn(Founds), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Files, HostLockFound, ::testing::ValuesIn(Founds), RowName());
 
 // A free lock is taken at once and its file goes when it is let go, but not
 // a file that is no longer this lock's.

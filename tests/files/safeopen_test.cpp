@@ -1,5 +1,7 @@
 #include "files/platform/safeopen.h"
 
+#include "rowname.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -139,12 +141,6 @@ TEST_P(WholePath, RefusesAnotherUsersLinkAnywhereOnTheWay)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, WholePath, ::testing::ValuesIn(PathCases), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Files, WholePath, ::testing::ValuesIn(PathCases), RowName());
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "files/filewrite.h"
 #include "files/temporaries.h"
 
+#include "rowname.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -68,13 +70,7 @@ TEST_P(LeftTemporaries, OnlyWhatAWriteLeftIsRemoved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LeftTemporaries, ::testing::ValuesIn(Leftovers),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         RowName());
 
 // A writer's temporary file is in use while it is open: another writer
 // leaves it alone, and it goes with its writer.

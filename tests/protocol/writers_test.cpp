@@ -2,6 +2,7 @@
 // them: two at once, cut short at every step, under a file size limit, and
 // in folders where another user planted links. Every line is counted: none
 // may be lost, none may be in the files twice.
+#include "rowname.h"
 #include "writers.h"
 
 #include <QDir>
@@ -115,13 +116,7 @@ TEST_P(WritersTogether, NoLineIsLostOrDoubled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocol, WritersTogether, testing::ValuesIn(TogetherCases),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         RowName());
 
 // ---- Cut short at every step ---------------------------------------------
 
@@ -268,13 +263,7 @@ TEST_P(EditorSavingByRename, KeepsTheEditorsFileAndSaysItStopped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocol, EditorSavingByRename, testing::ValuesIn(RenamingEditors),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         RowName());
 
 // ---- A file size limit ---------------------------------------------------
 
@@ -484,13 +473,7 @@ TEST_P(FileCarries, TheReplacementCarriesItToo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocol, FileCarries, testing::ValuesIn(CarriedCases),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         RowName());
 
 // ---- Data files that are not files ---------------------------------------
 

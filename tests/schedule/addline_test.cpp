@@ -1,6 +1,7 @@
 #include "schedule/addline.h"
 
 #include "files.h"
+#include "rowname.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,15 +23,6 @@ namespace {
 const QDate Today(2001, 8, 10);
 const QString Line = u"2099/12/24 ケーキを受け取る"_s;
 const QByteArray Bom = "\xEF\xBB\xBF";
-
-std::string rowName(const char *name)
-{
-    std::string r = name;
-    for (char &c : r)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return r;
-}
 
 // ---- The bytes a file has after the line is added -------------------------
 
@@ -98,7 +90,7 @@ TEST_P(AddLineBytes, FileHoldsTheLineInItsOwnEncodingAndLineBreak)
 }
 
 INSTANTIATE_TEST_SUITE_P(AddLine, AddLineBytes, testing::ValuesIn(BytesCases),
-                         [](const auto &info) { return rowName(info.param.name); });
+                         RowName());
 
 // ---- Lines that are not added ---------------------------------------------
 
@@ -152,7 +144,7 @@ TEST_P(AddLineRefusal, FileIsLeftAsItWasAndTheReasonNamesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(AddLine, AddLineRefusal, testing::ValuesIn(RefusalCases),
-                         [](const auto &info) { return rowName(info.param.name); });
+                         RowName());
 
 // ---- What check says ------------------------------------------------------
 

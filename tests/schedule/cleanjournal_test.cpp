@@ -1,6 +1,7 @@
 #include "schedule/cleanjournal.h"
 
 #include "files.h"
+#include "rowname.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,13 +77,7 @@ TEST_P(RecoverIntent, LeavesEachMovedLineInExactlyOneFile)
     EXPECT_EQ(recoverIntent(paths), QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(CleanCutShort, RecoverIntent, testing::ValuesIn(Cases), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(CleanCutShort, RecoverIntent, testing::ValuesIn(Cases), RowName());
 
 TEST(RecoverIntentRecord, TornOrPlantedRecordsDoNoHarm)
 {
@@ -199,12 +194,6 @@ TEST_P(PlantedRecord, IsRefusedByNameAndNoFileChanges)
     EXPECT_EQ(QFileInfo(paths.journal).size(), recordSize) << "the record stays for its owner to look at";
 }
 
-INSTANTIATE_TEST_SUITE_P(CleanJournal, PlantedRecord, testing::ValuesIn(PlantedRecords), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(CleanJournal, PlantedRecord, testing::ValuesIn(PlantedRecords), RowName());
 
 } // namespace

@@ -15,6 +15,7 @@ struct ReminderCase {
     QDate today;
     QStringList expected; // the body's lines; empty: no reminder
     const char *summary = "";
+    QString note = {}; // what the folder adds to it (see withNote)
 };
 
 // The row's name, not its bytes, in the test's name.
@@ -32,12 +33,9 @@ std::optional<cli::Reminder> reminderOf(const QStringList &lines, QDate today)
     return cli::reminderFor(shown.items, today);
 }
 
-class ReminderLines : public testing::TestWithParam<ReminderCase> {};
-
-TEST_P(ReminderLines, AreTodaysThenTomorrowsViewLines)
+// The reminder is the row's: none when it expects no lines.
+void expectRow(const std::optional<cli::Reminder> &reminder, const ReminderCase &c)
 {
-    const ReminderCase &c = GetParam();
-    const std::optional<cli::Reminder> reminder = reminderOf(c.lines, c.today);
     if (c.expected.isEmpty()) {
         EXPECT_FALSE(reminder) << reminder->lines.join(u'|').toStdString();
         return;
@@ -45,6 +43,13 @@ TEST_P(ReminderLines, AreTodaysThenTomorrowsViewLines)
     ASSERT_TRUE(reminder);
     EXPECT_EQ(reminder->lines, c.expected);
     EXPECT_EQ(reminder->summary, QString::fromUtf8(c.summary));
+}
+
+class ReminderLines : public testing::TestWithParam<ReminderCase> {};
+
+TEST_P(ReminderLines, AreTodaysThenTomorrowsViewLines)
+{
+    expectRow(reminderOf(GetParam().lines, GetParam().today), GetParam());
 }
 
 const QDate Wednesday(2001, 8, 1);
@@ -104,32 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "今日 8 件・明日 4 件"}),
     [](const testing::TestParamInfo<ReminderCase> &info) { return std::string(info.param.name); });
 
-struct NoteCase {
-    const char *name;
-    QStringList lines; // the data file after its header "@10,2"
-    QString note;
-    QStringList expected; // the body's lines; empty: no notification
-    const char *summary = "";
-};
-
-void PrintTo(const NoteCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class ReminderNote : public testing::TestWithParam<NoteCase> {};
+class ReminderNote : public testing::TestWithParam<ReminderCase> {};
 
 TEST_P(ReminderNote, ComesAfterTheEntries)
 {
-    const NoteCase &c = GetParam();
-    const std::optional<cli::Reminder> reminder = cli::withNote(reminderOf(c.lines, Wednesday), c.note);
-    if (c.expected.isEmpty()) {
-        EXPECT_FALSE(reminder) << reminder->lines.join(u'|').toStdString();
-        return;
-    }
-    ASSERT_TRUE(reminder);
-    EXPECT_EQ(reminder->lines, c.expected);
-    EXPECT_EQ(reminder->summary, QString::fromUtf8(c.summary));
+    const ReminderCase &c = GetParam();
+    expectRow(cli::withNote(reminderOf(c.lines, c.today), c.note), c);
 }
 
 const QString CopyNote = u"同期ツールが残した KOLVEN.DAT の競合コピーがあります。"_s;
@@ -137,25 +122,21 @@ const QString CopyNote = u"同期ツールが残した KOLVEN.DAT の競合コ�
 INSTANTIATE_TEST_SUITE_P(
     NotifyReminder, ReminderNote,
     testing::Values(
-        NoteCase{"nothing_due_and_no_note", {"8/11 ten"}, QString(), {}},
-        NoteCase{"a_note_alone_when_nothing_is_due",
-                 {"8/11 ten"},
-                 CopyNote,
-                 {CopyNote},
-                 "データフォルダーに確かめることがあります"},
-        NoteCase{"a_note_after_the_day_s_entries",
-                 {"1 today"},
-                 CopyNote,
-                 {u"今日"_s, u"・today"_s, CopyNote},
-                 "今日 1 件"},
-        NoteCase{"a_note_after_how_many_more",
-                 {"1 a", "1 b", "1 c", "1 d", "1 e", "1 f", "1 g", "1 h", "1 i", "1 j", "1 k"},
-                 CopyNote,
-                 {u"今日"_s, u"・a"_s, u"・b"_s, u"・c"_s, u"・d"_s, u"・e"_s, u"・f"_s, u"・g"_s, u"・h"_s,
-                  u"・i"_s, u"・j"_s, u"ほか 1 件"_s, CopyNote},
-                 "今日 11 件"},
-        NoteCase{"no_note_leaves_the_reminder_as_it_is", {"1 today"}, QString(), {u"今日"_s, u"・today"_s}, "今日 1 件"}),
-    [](const testing::TestParamInfo<NoteCase> &info) { return std::string(info.param.name); });
+        ReminderCase{"nothing_due_and_no_note", {"8/11 ten"}, Wednesday, {}, "", QString()},
+        ReminderCase{"a_note_alone_when_nothing_is_due", {"8/11 ten"}, Wednesday, {CopyNote},
+                     "データフォルダーに確かめることがあります", CopyNote},
+        ReminderCase{"a_note_after_the_day_s_entries", {"1 today"}, Wednesday, {u"今日"_s, u"・today"_s, CopyNote},
+                     "今日 1 件", CopyNote},
+        ReminderCase{"a_note_after_how_many_more",
+                     {"1 a", "1 b", "1 c", "1 d", "1 e", "1 f", "1 g", "1 h", "1 i", "1 j", "1 k"},
+                     Wednesday,
+                     {u"今日"_s, u"・a"_s, u"・b"_s, u"・c"_s, u"・d"_s, u"・e"_s, u"・f"_s, u"・g"_s, u"・h"_s,
+                      u"・i"_s, u"・j"_s, u"ほか 1 件"_s, CopyNote},
+                     "今日 11 件",
+                     CopyNote},
+        ReminderCase{"no_note_leaves_the_reminder_as_it_is", {"1 today"}, Wednesday, {u"今日"_s, u"・today"_s}, "今日 1 件",
+                     QString()}),
+    [](const testing::TestParamInfo<ReminderCase> &info) { return std::string(info.param.name); });
 
 struct BodyCase {
     const char *name;
