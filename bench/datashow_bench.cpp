@@ -57,7 +57,7 @@ void decode(benchmark::State &state)
 // One entry's search over many days: a handful of steps whatever the date.
 void occurrenceSearch(benchmark::State &state)
 {
-    const DateSpec monthly{SpecKind::MonthlyDay, 0, 0, 31, 0, 0};
+    const DateField monthly{DateKind::MonthlyDay, 0, 0, 31, 0, 0};
     QDate day(2001, 1, 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(occurrences(monthly, 10, 2, day));

@@ -11,11 +11,11 @@
 #include "once.h"
 #include "peakmemory.h"
 
-#include "app/dialogs.h"
+#include "app/messages/dialogs.h"
 #include "app/environment.h"
-#include "app/geometry.h"
-#include "app/kolvenwindow.h"
-#include "app/monthcalendar.h"
+#include "app/placement/geometry.h"
+#include "app/windows/kolvenwindow.h"
+#include "app/windows/monthcalendar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "addline.h"
+#include "schedule/addline.h"
 
-#include "datafile.h"
-#include "writesession.h"
+#include "schedule/datafile.h"
+#include "schedule/writesession.h"
 
 #include "files/filewrite.h"
 #include "files/folders.h"

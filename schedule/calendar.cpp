@@ -1,4 +1,4 @@
-#include "calendar.h"
+#include "schedule/calendar.h"
 
 namespace schedule {
 

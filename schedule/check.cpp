@@ -1,10 +1,10 @@
-#include "check.h"
+#include "schedule/check.h"
 
-#include "calendar.h"
-#include "cleanup.h"
-#include "datafolder.h"
-#include "grammar.h"
-#include "numeric.h"
+#include "schedule/calendar.h"
+#include "schedule/cleanup.h"
+#include "schedule/datafolder.h"
+#include "schedule/grammar.h"
+#include "files/numeric.h"
 
 #include <optional>
 
@@ -41,20 +41,20 @@ int calendarMonth(int month)
     return ((month - 1) % 12 + 12) % 12 + 1;
 }
 
-// Whether a spec was most likely meant as a date: it holds a digit, a slash
+// Whether a date field was most likely meant as a date: it holds a digit, a slash
 // or a weekday character, in half or full width.
-bool looksLikeDate(QStringView spec)
+bool looksLikeDate(QStringView dateText)
 {
-    for (QChar c : spec) {
+    for (QChar c : dateText) {
         if (isAsciiDigit(c) || isWideDigit(c) || c == u'/' || c == WideSlash || weekdayNumber(c))
             return true;
     }
     return false;
 }
 
-QString halfWidth(QStringView spec)
+QString halfWidth(QStringView dateText)
 {
-    QString r = spec.toString();
+    QString r = dateText.toString();
     for (QChar &c : r) {
         if (isWideDigit(c))
             c = QChar(u'0' + (c.unicode() - u'０'));
@@ -95,7 +95,7 @@ std::optional<QString> notReadAsEntry(const QString &line, const ViewLine &parse
 {
     const QString everyDay = QStringLiteral("この行は毎日表示されます。");
 
-    // A full-width space or a tab typed where the spec should end.
+    // A full-width space or a tab typed where the date field should end.
     qsizetype gap = 0;
     while (gap < line.size() && line[gap] != u' ' && line[gap] != IdeographicSpace && line[gap] != u'\t')
         ++gap;
@@ -109,7 +109,7 @@ std::optional<QString> notReadAsEntry(const QString &line, const ViewLine &parse
 
     if (parsed.kind == LineKind::Ignored)
         return QStringLiteral("日付が「/」だけのため、この行は表示されません。");
-    if (parsed.reason == AlwaysShownReason::NoSpec) {
+    if (parsed.reason == AlwaysShownReason::NoDateField) {
         // A date with slashes run into its text, or standing alone; a digit
         // alone ("3時に電話") starts many a note and is left alone.
         qsizetype end = 0;
@@ -120,12 +120,12 @@ std::optional<QString> notReadAsEntry(const QString &line, const ViewLine &parse
             return QStringLiteral("「%1」の後に半角空白がないため日付として読まれず、%2").arg(date, everyDay);
         return std::nullopt;
     }
-    if (!looksLikeDate(parsed.spec))
+    if (!looksLikeDate(parsed.dateText))
         return std::nullopt;
 
-    const QString half = halfWidth(parsed.spec);
-    if (half != parsed.spec && parseViewLine(half + line.sliced(parsed.spec.size()), notice).kind == LineKind::Entry)
-        return QStringLiteral("「%1」に全角の数字か「／」があるため日付として読まれず、%2").arg(parsed.spec, everyDay);
+    const QString half = halfWidth(parsed.dateText);
+    if (half != parsed.dateText && parseViewLine(half + line.sliced(parsed.dateText.size()), notice).kind == LineKind::Entry)
+        return QStringLiteral("「%1」に全角の数字か「／」があるため日付として読まれず、%2").arg(parsed.dateText, everyDay);
 
     const QString &x = parsed.field;
     switch (parsed.reason) {
@@ -133,7 +133,7 @@ std::optional<QString> notReadAsEntry(const QString &line, const ViewLine &parse
         return QStringLiteral("「%1」は 1～31 の日ではないため、%2").arg(x, everyDay);
     case AlwaysShownReason::NotAnNthWeekday:
         return QStringLiteral("「%1」の 2 文字目「%2」が数字ではないため、%3").arg(x, x[1], everyDay);
-    case AlwaysShownReason::NotASpec:
+    case AlwaysShownReason::NotADateField:
         return QStringLiteral("「%1」は日・曜日・第 n 曜日のどの形でもないため、%2").arg(x, everyDay);
     case AlwaysShownReason::NotANumber:
         return QStringLiteral("「%1」が数ではないため、%2").arg(x, everyDay);
@@ -142,7 +142,7 @@ std::optional<QString> notReadAsEntry(const QString &line, const ViewLine &parse
             return QStringLiteral("「%1」が -32768～32767 の範囲外のため、%2").arg(x, everyDay);
         return QStringLiteral("日数指定「%1」が -32768～32767 の範囲外のため、%2").arg(parsed.token, everyDay);
     case AlwaysShownReason::None:
-    case AlwaysShownReason::NoSpec:
+    case AlwaysShownReason::NoDateField:
         break;
     }
     return std::nullopt;
@@ -171,23 +171,23 @@ QString yearlyMonthDay(int month, int day, bool leap)
     return number(date.month()) + u'/' + number(date.day());
 }
 
-// The date a spec is moved to by the calendar rules, in words; nothing when
+// The date a date field is moved to by the calendar rules, in words; nothing when
 // every date of the entry stands as written.
 std::optional<QString> movedDate(const ViewLine &parsed)
 {
-    const DateSpec &d = parsed.date;
+    const DateField &d = parsed.date;
     switch (d.kind) {
-    case SpecKind::OneOff: {
+    case DateKind::OneOff: {
         const auto date = toDate(MakeDate(d.year, d.month, d.day));
         if (!date)
-            return QStringLiteral("「%1」は 100 年～9999 年の範囲外のため、表示されません。").arg(parsed.spec);
+            return QStringLiteral("「%1」は 100 年～9999 年の範囲外のため、表示されません。").arg(parsed.dateText);
         const auto first = toDate(MakeDate(d.year, d.month, 1));
         if (d.month >= 1 && d.month <= 12 && d.day >= 1 && first && d.day <= first->daysInMonth())
             return std::nullopt;
         return QStringLiteral("「%1」は %2 として扱われます。")
-            .arg(parsed.spec, QString::asprintf("%04d/%02d/%02d", date->year(), date->month(), date->day()));
+            .arg(parsed.dateText, QString::asprintf("%04d/%02d/%02d", date->year(), date->month(), date->day()));
     }
-    case SpecKind::MonthlyDay:
+    case DateKind::MonthlyDay:
         switch (d.day) {
         case 29:
             return QStringLiteral("毎月 29 日は、うるう年以外の 2 月には 3/1 になります。");
@@ -198,14 +198,14 @@ std::optional<QString> movedDate(const ViewLine &parsed)
         default:
             return std::nullopt;
         }
-    case SpecKind::MonthlyNthWeekday:
+    case DateKind::MonthlyNthWeekday:
         return nthLeavesMonth(QStringLiteral("毎月の"), d.nth, d.weekday);
-    case SpecKind::YearlyNthWeekday: {
+    case DateKind::YearlyNthWeekday: {
         QString message;
         const int month = calendarMonth(d.month);
         if (month != d.month)
             message += QStringLiteral("%1 月は %2 月として扱われます。").arg(number(d.month), number(month));
-        const QString x = DataSplit(parsed.spec, u'/', MaxFields).fields[2];
+        const QString x = DataSplit(parsed.dateText, u'/', MaxFields).fields[2];
         if (!isAsciiDigit(x[0]))
             message += QStringLiteral("「%1」の 1 文字目が半角の数字ではないため、第 0 %2と読まれます。")
                            .arg(x, weekdayName(d.weekday));
@@ -215,7 +215,7 @@ std::optional<QString> movedDate(const ViewLine &parsed)
             return std::nullopt;
         return message;
     }
-    case SpecKind::YearlyDate: {
+    case DateKind::YearlyDate: {
         const QString written = number(d.month) + u'/' + number(d.day);
         const QString common = yearlyMonthDay(d.month, d.day, false);
         const QString leap = yearlyMonthDay(d.month, d.day, true);
@@ -227,7 +227,7 @@ std::optional<QString> movedDate(const ViewLine &parsed)
             return QStringLiteral("毎年の %1 は、うるう年以外には %2 になります。").arg(written, common);
         return QStringLiteral("毎年の %1 は %2（うるう年は %3）になります。").arg(written, common, leap);
     }
-    case SpecKind::Weekly:
+    case DateKind::Weekly:
         return std::nullopt;
     }
     return std::nullopt;
@@ -250,7 +250,7 @@ bool looksLikeToken(QStringView word)
 // otherwise than the view; nothing when the entry's token is read alike.
 std::optional<QString> tokenProblem(const QString &line, const ViewLine &parsed, NoticeDays notice)
 {
-    const QStringView rest = QStringView(line).sliced(parsed.spec.size() + 1);
+    const QStringView rest = QStringView(line).sliced(parsed.dateText.size() + 1);
     if (parsed.token.isEmpty()) {
         const TokenFault fault = optionTokenFault(rest, ViewTokenMax);
         if (fault == TokenFault::NoSign)
@@ -264,7 +264,7 @@ std::optional<QString> tokenProblem(const QString &line, const ViewLine &parsed,
         return QStringLiteral("「%1」は %2 文字あり %3 文字を超えるため日数指定にならず、本文として表示されます。")
             .arg(word, number(word.size()), number(ViewTokenMax));
     }
-    if (parsed.date.kind == SpecKind::OneOff && cleanupTakesAsOneOff(parsed.spec) && cleanupToken(rest) != parsed.token)
+    if (parsed.date.kind == DateKind::OneOff && cleanupTakesAsOneOff(parsed.dateText) && cleanupToken(rest) != parsed.token)
         return QStringLiteral("日数指定「%1」は %2 文字あり、整理では読まれません。整理では後の日数を既定の %3 日とします。")
             .arg(parsed.token, number(parsed.token.size()), number(notice.after));
     return std::nullopt;

@@ -1,6 +1,6 @@
-#include "cleanjournal.h"
+#include "schedule/cleanjournal.h"
 
-#include "datafile.h"
+#include "schedule/datafile.h"
 
 #include "files/filewrite.h"
 #include "files/folders.h"

@@ -1,11 +1,11 @@
-#include "cleanup.h"
+#include "schedule/cleanup.h"
 
-#include "calendar.h"
-#include "cleanjournal.h"
-#include "grammar.h"
-#include "numeric.h"
-#include "sortedlist.h"
-#include "writesession.h"
+#include "schedule/calendar.h"
+#include "schedule/cleanjournal.h"
+#include "schedule/grammar.h"
+#include "files/numeric.h"
+#include "schedule/sortedlist.h"
+#include "schedule/writesession.h"
 
 #include "files/filewrite.h"
 #include "files/reasons.h"
@@ -20,17 +20,17 @@ namespace {
 // today; lines whose fields or token values cannot be read are kept.
 bool isExpired(const QString &line, qsizetype space, DayNumber today, int noticeAfter)
 {
-    const QString spec = line.first(space);
-    if (!cleanupTakesAsOneOff(spec))
+    const QString dateText = line.first(space);
+    if (!cleanupTakesAsOneOff(dateText))
         return false;
     const QString token = cleanupToken(QStringView(line).sliced(space + 1));
     const auto days = tokenDays(token, NoticeDays{0, noticeAfter});
     if (!days)
         return false;
-    const QStringList parts = spec.split(u'/');
-    const auto year = fieldToInteger(parts[0]);
-    const auto month = fieldToInteger(parts[1]);
-    const auto day = fieldToInteger(parts[2]);
+    const QStringList parts = dateText.split(u'/');
+    const auto year = files::fieldToInteger(parts[0]);
+    const auto month = files::fieldToInteger(parts[1]);
+    const auto day = files::fieldToInteger(parts[2]);
     if (!year || !month || !day)
         return false;
     const DayNumber date = MakeDate(*year, *month, *day);

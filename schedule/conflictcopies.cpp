@@ -1,4 +1,4 @@
-#include "conflictcopies.h"
+#include "schedule/conflictcopies.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "datafile.h"
+#include "schedule/datafile.h"
 
 #include "files/folders.h"
 #include "files/platform/safeopen.h"

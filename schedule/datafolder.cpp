@@ -1,4 +1,4 @@
-#include "datafolder.h"
+#include "schedule/datafolder.h"
 
 #include "files/folders.h"
 

@@ -1,7 +1,7 @@
-#include "editing.h"
+#include "schedule/editing.h"
 
-#include "scheduletext.h"
-#include "writesession.h"
+#include "schedule/scheduletext.h"
+#include "schedule/writesession.h"
 
 #include "files/filewrite.h"
 #include "files/folders.h"

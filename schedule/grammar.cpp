@@ -1,7 +1,7 @@
-#include "grammar.h"
+#include "schedule/grammar.h"
 
-#include "calendar.h"
-#include "numeric.h"
+#include "schedule/calendar.h"
+#include "files/numeric.h"
 
 namespace schedule {
 
@@ -20,38 +20,38 @@ struct FieldValue {
 
 FieldValue readField(QStringView field)
 {
-    if (!isNumberField(field))
+    if (!files::isNumberField(field))
         return {0, AlwaysShownReason::NotANumber};
-    const auto value = fieldToInteger(field);
+    const auto value = files::fieldToInteger(field);
     if (!value)
         return {0, AlwaysShownReason::OutOfRange};
     return {*value, AlwaysShownReason::None};
 }
 
-// The spec's kind and values, or the reason it is no date spec and the
+// The date field's kind and values, or the reason it is no date field and the
 // field at fault.
-struct SpecReading {
-    DateSpec date;
+struct FieldReading {
+    DateField date;
     AlwaysShownReason problem = AlwaysShownReason::None;
     QString field;
 };
 
-SpecReading fault(AlwaysShownReason problem, const QString &field)
+FieldReading fault(AlwaysShownReason problem, const QString &field)
 {
     return {{}, problem, field};
 }
 
-SpecReading readTwoFields(const QString &monthField, const QString &x)
+FieldReading readTwoFields(const QString &monthField, const QString &x)
 {
-    SpecReading r;
+    FieldReading r;
     const FieldValue month = readField(monthField);
     if (month.problem != AlwaysShownReason::None)
         return fault(month.problem, monthField);
     if (x.size() == 2) {
         if (const auto weekday = weekdayNumber(x[1])) {
-            r.date.kind = SpecKind::YearlyNthWeekday;
+            r.date.kind = DateKind::YearlyNthWeekday;
             r.date.month = month.value;
-            r.date.nth = static_cast<int>(readNumber(QStringView(x).first(1)));
+            r.date.nth = static_cast<int>(files::readNumber(QStringView(x).first(1)));
             r.date.weekday = *weekday;
             return r;
         }
@@ -59,35 +59,35 @@ SpecReading readTwoFields(const QString &monthField, const QString &x)
     const FieldValue day = readField(x);
     if (day.problem != AlwaysShownReason::None)
         return fault(day.problem, x);
-    r.date.kind = SpecKind::YearlyDate;
+    r.date.kind = DateKind::YearlyDate;
     r.date.month = month.value;
     r.date.day = day.value;
     return r;
 }
 
-SpecReading readOneField(const QString &x)
+FieldReading readOneField(const QString &x)
 {
-    SpecReading r;
+    FieldReading r;
     const bool dayForm = x.size() == 1 || isDigit(x[1]);
-    const double number = readNumber(x);
+    const double number = files::readNumber(x);
     if (dayForm && number > 0 && number <= 31) {
         const FieldValue day = readField(x);
         if (day.problem != AlwaysShownReason::None)
             return fault(day.problem, x);
-        r.date.kind = SpecKind::MonthlyDay;
+        r.date.kind = DateKind::MonthlyDay;
         r.date.day = day.value;
         return r;
     }
     if (x.size() == 1) {
         if (const auto weekday = weekdayNumber(x[0])) {
-            r.date.kind = SpecKind::Weekly;
+            r.date.kind = DateKind::Weekly;
             r.date.weekday = *weekday;
             return r;
         }
     }
     if (x.size() == 2 && isDigit(x[0])) {
         if (const auto weekday = weekdayNumber(x[1])) {
-            r.date.kind = SpecKind::MonthlyNthWeekday;
+            r.date.kind = DateKind::MonthlyNthWeekday;
             r.date.nth = x[0].unicode() - u'0';
             r.date.weekday = *weekday;
             return r;
@@ -97,13 +97,13 @@ SpecReading readOneField(const QString &x)
         return fault(AlwaysShownReason::NotADay, x);
     if (isDigit(x[0]))
         return fault(AlwaysShownReason::NotAnNthWeekday, x);
-    return fault(AlwaysShownReason::NotASpec, x);
+    return fault(AlwaysShownReason::NotADateField, x);
 }
 
-SpecReading readThreeFields(const QStringList &fields)
+FieldReading readThreeFields(const QStringList &fields)
 {
-    SpecReading r;
-    r.date.kind = SpecKind::OneOff;
+    FieldReading r;
+    r.date.kind = DateKind::OneOff;
     int *targets[] = {&r.date.year, &r.date.month, &r.date.day};
     for (int i = 0; i < 3; ++i) {
         const FieldValue v = readField(fields[i + 1]);
@@ -165,9 +165,9 @@ QString optionToken(QStringView rest, int maxLength)
     return rest.first(rest.indexOf(u' ')).toString();
 }
 
-bool cleanupTakesAsOneOff(QStringView spec)
+bool cleanupTakesAsOneOff(QStringView dateText)
 {
-    return spec.count(u'/') == 2;
+    return dateText.count(u'/') == 2;
 }
 
 QString cleanupToken(QStringView rest)
@@ -182,15 +182,15 @@ std::optional<NoticeDays> tokenDays(QStringView token, NoticeDays notice)
     std::optional<std::int16_t> before = static_cast<std::int16_t>(notice.before);
     std::optional<std::int16_t> after = static_cast<std::int16_t>(notice.after);
     if (p > 0 && q > p) {
-        before = readInteger(token.sliced(p, q - p));
-        after = readInteger(token.sliced(q));
+        before = files::readInteger(token.sliced(p, q - p));
+        after = files::readInteger(token.sliced(q));
     } else if (q > 0 && p > q) {
-        before = readInteger(token.sliced(p));
-        after = readInteger(token.sliced(q, p - q));
+        before = files::readInteger(token.sliced(p));
+        after = files::readInteger(token.sliced(q, p - q));
     } else if (p > 0) {
-        before = readInteger(token.sliced(p));
+        before = files::readInteger(token.sliced(p));
     } else if (q > 0) {
-        after = readInteger(token.sliced(q));
+        after = files::readInteger(token.sliced(q));
     }
     if (!before || !after)
         return std::nullopt;
@@ -210,8 +210,8 @@ HeaderReading headerOf(const QStringList &lines, NoticeDays fallback)
         return damaged(HeaderFault::NoComma);
     if (comma == 1)
         return damaged(HeaderFault::NoDays);
-    const auto before = readInteger(QStringView(line).sliced(1, comma));
-    const auto after = readInteger(QStringView(line).sliced(comma + 1));
+    const auto before = files::readInteger(QStringView(line).sliced(1, comma));
+    const auto after = files::readInteger(QStringView(line).sliced(comma + 1));
     if (!before || !after)
         return damaged(HeaderFault::OutOfRange);
     return {NoticeDays{*before, *after}, HeaderFault::None};
@@ -229,34 +229,34 @@ ViewLine parseViewLine(const QString &line, NoticeDays notice)
     const qsizetype space = line.indexOf(u' ');
     if (space <= 0) {
         r.kind = LineKind::AlwaysShown;
-        r.reason = AlwaysShownReason::NoSpec;
+        r.reason = AlwaysShownReason::NoDateField;
         return r;
     }
-    r.spec = line.first(space);
+    r.dateText = line.first(space);
     const QStringView rest = QStringView(line).sliced(space + 1);
     r.token = optionToken(rest, ViewTokenMax);
     r.text = r.token.isEmpty() ? rest.toString() : rest.sliced(r.token.size() + 1).toString();
 
-    const SplitFields split = DataSplit(r.spec, u'/', MaxFields);
-    SpecReading spec;
+    const SplitFields split = DataSplit(r.dateText, u'/', MaxFields);
+    FieldReading reading;
     switch (split.count) {
     case 0:
         r.kind = LineKind::Ignored;
         return r;
     case 1:
-        spec = readOneField(split.fields[1]);
+        reading = readOneField(split.fields[1]);
         break;
     case 2:
-        spec = readTwoFields(split.fields[1], split.fields[2]);
+        reading = readTwoFields(split.fields[1], split.fields[2]);
         break;
     default:
-        spec = readThreeFields(split.fields);
+        reading = readThreeFields(split.fields);
         break;
     }
-    if (spec.problem != AlwaysShownReason::None) {
+    if (reading.problem != AlwaysShownReason::None) {
         r.kind = LineKind::AlwaysShown;
-        r.reason = spec.problem;
-        r.field = spec.field;
+        r.reason = reading.problem;
+        r.field = reading.field;
         return r;
     }
     const auto days = tokenDays(r.token, notice);
@@ -266,7 +266,7 @@ ViewLine parseViewLine(const QString &line, NoticeDays notice)
         return r;
     }
     r.kind = LineKind::Entry;
-    r.date = spec.date;
+    r.date = reading.date;
     r.before = days->before;
     r.after = days->after;
     return r;

@@ -1,8 +1,8 @@
-#include "icalendar.h"
+#include "schedule/icalendar.h"
 
-#include "calendar.h"
-#include "grammar.h"
-#include "occurrences.h"
+#include "schedule/calendar.h"
+#include "schedule/grammar.h"
+#include "schedule/occurrences.h"
 
 #include "files/reasons.h"
 
@@ -41,31 +41,31 @@ void appendDate(QByteArray &out, QDate date)
 // year; empty for one-off dates and where the rules move a date out of its
 // place: monthly days 29 to 31, nth weekdays 0 and 5 to 9, yearly dates
 // that not every year has, months outside 1 to 12.
-QByteArray exactRule(const DateSpec &d)
+QByteArray exactRule(const DateField &d)
 {
     const auto n = [](int value) { return QByteArray::number(value); };
     const bool realMonth = d.month >= 1 && d.month <= 12;
     switch (d.kind) {
-    case SpecKind::Weekly:
+    case DateKind::Weekly:
         return "FREQ=WEEKLY;BYDAY=" + weekdayCode(d.weekday);
-    case SpecKind::MonthlyDay:
+    case DateKind::MonthlyDay:
         if (d.day >= 1 && d.day <= 28)
             return "FREQ=MONTHLY;BYMONTHDAY=" + n(d.day);
         return {};
-    case SpecKind::MonthlyNthWeekday:
+    case DateKind::MonthlyNthWeekday:
         if (d.nth >= 1 && d.nth <= 4)
             return "FREQ=MONTHLY;BYDAY=" + n(d.nth) + weekdayCode(d.weekday);
         return {};
-    case SpecKind::YearlyDate:
+    case DateKind::YearlyDate:
         // The month's length in a common year: February's 29th is left out.
         if (realMonth && d.day >= 1 && d.day <= QDate(2001, d.month, 1).daysInMonth())
             return "FREQ=YEARLY;BYMONTH=" + n(d.month) + ";BYMONTHDAY=" + n(d.day);
         return {};
-    case SpecKind::YearlyNthWeekday:
+    case DateKind::YearlyNthWeekday:
         if (realMonth && d.nth >= 1 && d.nth <= 4)
             return "FREQ=YEARLY;BYMONTH=" + n(d.month) + ";BYDAY=" + n(d.nth) + weekdayCode(d.weekday);
         return {};
-    case SpecKind::OneOff:
+    case DateKind::OneOff:
         return {};
     }
     return {};
@@ -73,11 +73,11 @@ QByteArray exactRule(const DateSpec &d)
 
 // The dates of an entry's event: a one-off entry's own date wherever it
 // lies, a recurring entry's dates from `from` to `to`.
-OccurrenceRun eventDates(const DateSpec &spec, QDate from, QDate to)
+OccurrenceRun eventDates(const DateField &field, QDate from, QDate to)
 {
-    if (spec.kind == SpecKind::OneOff)
-        return OccurrenceRun(spec, firstListedDay(), lastListedDay(), from);
-    return OccurrenceRun(spec, dayNumber(from), dayNumber(to), from);
+    if (field.kind == DateKind::OneOff)
+        return OccurrenceRun(field, firstListedDay(), lastListedDay(), from);
+    return OccurrenceRun(field, dayNumber(from), dayNumber(to), from);
 }
 
 // Stable while the line is unchanged and keeps its place among equal lines
@@ -202,7 +202,7 @@ QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTi
             add("END:VEVENT");
         };
         const QByteArray rule = exactRule(parsed.date);
-        if (!rule.isEmpty() || parsed.date.kind == SpecKind::OneOff) {
+        if (!rule.isEmpty() || parsed.date.kind == DateKind::OneOff) {
             addEvent(id, *toDate(run.at(0)), rule);
             continue;
         }

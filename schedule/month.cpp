@@ -1,7 +1,7 @@
-#include "month.h"
+#include "schedule/month.h"
 
-#include "calendar.h"
-#include "occurrences.h"
+#include "schedule/calendar.h"
+#include "schedule/occurrences.h"
 
 namespace schedule {
 

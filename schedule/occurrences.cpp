@@ -1,4 +1,4 @@
-#include "occurrences.h"
+#include "schedule/occurrences.h"
 
 #include <algorithm>
 
@@ -16,13 +16,13 @@ DayNumber lastListedDay()
     return day;
 }
 
-OccurrenceRun::OccurrenceRun(const DateSpec &spec, int before, int after, QDate today)
-    : OccurrenceRun(spec, dayNumber(today) - after, dayNumber(today) + before, today)
+OccurrenceRun::OccurrenceRun(const DateField &field, int before, int after, QDate today)
+    : OccurrenceRun(field, dayNumber(today) - after, dayNumber(today) + before, today)
 {
 }
 
-OccurrenceRun::OccurrenceRun(const DateSpec &spec, DayNumber from, DayNumber to, QDate near)
-    : m_spec(spec)
+OccurrenceRun::OccurrenceRun(const DateField &field, DayNumber from, DayNumber to, QDate near)
+    : m_date(field)
 {
     from = std::max(from, firstListedDay());
     to = std::min(to, lastListedDay());
@@ -31,22 +31,22 @@ OccurrenceRun::OccurrenceRun(const DateSpec &spec, DayNumber from, DayNumber to,
 
     // Each kind's period of near: the search for the run starts there.
     qint64 nearPeriod = 0;
-    switch (spec.kind) {
-    case SpecKind::OneOff:
-        m_base = MakeDate(spec.year, spec.month, spec.day);
+    switch (field.kind) {
+    case DateKind::OneOff:
+        m_base = MakeDate(field.year, field.month, field.day);
         m_count = m_base >= from && m_base <= to ? 1 : 0;
         return;
-    case SpecKind::Weekly: {
+    case DateKind::Weekly: {
         const DayNumber n = dayNumber(near);
-        m_base = n - WeekdayOf(n) + spec.weekday;
+        m_base = n - WeekdayOf(n) + field.weekday;
         break;
     }
-    case SpecKind::MonthlyDay:
-    case SpecKind::MonthlyNthWeekday:
+    case DateKind::MonthlyDay:
+    case DateKind::MonthlyNthWeekday:
         nearPeriod = qint64(near.year()) * 12 + (near.month() - 1);
         break;
-    case SpecKind::YearlyDate:
-    case SpecKind::YearlyNthWeekday:
+    case DateKind::YearlyDate:
+    case DateKind::YearlyNthWeekday:
         nearPeriod = near.year();
         break;
     }
@@ -57,19 +57,19 @@ OccurrenceRun::OccurrenceRun(const DateSpec &spec, DayNumber from, DayNumber to,
 DayNumber OccurrenceRun::dayOfPeriod(qint64 p) const
 {
     // Months are counted from January of year 0; the month carries into the year.
-    switch (m_spec.kind) {
-    case SpecKind::OneOff:
+    switch (m_date.kind) {
+    case DateKind::OneOff:
         return m_base;
-    case SpecKind::Weekly:
+    case DateKind::Weekly:
         return m_base + 7 * p;
-    case SpecKind::MonthlyDay:
-        return dayFromParts(0, p + 1, m_spec.day);
-    case SpecKind::MonthlyNthWeekday:
-        return NthWeekday(0, p + 1, m_spec.nth, m_spec.weekday);
-    case SpecKind::YearlyDate:
-        return dayFromParts(p, m_spec.month, m_spec.day);
-    case SpecKind::YearlyNthWeekday:
-        return NthWeekday(p, m_spec.month, m_spec.nth, m_spec.weekday);
+    case DateKind::MonthlyDay:
+        return dayFromParts(0, p + 1, m_date.day);
+    case DateKind::MonthlyNthWeekday:
+        return NthWeekday(0, p + 1, m_date.nth, m_date.weekday);
+    case DateKind::YearlyDate:
+        return dayFromParts(p, m_date.month, m_date.day);
+    case DateKind::YearlyNthWeekday:
+        return NthWeekday(p, m_date.month, m_date.nth, m_date.weekday);
     }
     return m_base;
 }
@@ -101,17 +101,17 @@ qint64 OccurrenceRun::firstPeriodFrom(DayNumber day, qint64 near) const
     return high;
 }
 
-OccurrenceRun ownDayRun(const DateSpec &spec, int before, int after, DayNumber from, DayNumber to)
+OccurrenceRun ownDayRun(const DateField &field, int before, int after, DayNumber from, DayNumber to)
 {
     const QDate near = *toDate(std::clamp(from, firstListedDay(), lastListedDay()));
     if (before < 0 || after < 0)
-        return OccurrenceRun(spec, DayNumber(1), DayNumber(0), near);
-    return OccurrenceRun(spec, from, to, near);
+        return OccurrenceRun(field, DayNumber(1), DayNumber(0), near);
+    return OccurrenceRun(field, from, to, near);
 }
 
-std::vector<QDate> occurrences(const DateSpec &spec, int before, int after, QDate today)
+std::vector<QDate> occurrences(const DateField &field, int before, int after, QDate today)
 {
-    const OccurrenceRun run(spec, before, after, today);
+    const OccurrenceRun run(field, before, after, today);
     std::vector<QDate> dates;
     dates.reserve(static_cast<size_t>(run.size()));
     for (qint64 n = 0; n < run.size(); ++n)

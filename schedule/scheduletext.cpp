@@ -1,8 +1,8 @@
-#include "scheduletext.h"
+#include "schedule/scheduletext.h"
 
-#include "calendar.h"
-#include "occurrences.h"
-#include "sortedlist.h"
+#include "schedule/calendar.h"
+#include "schedule/occurrences.h"
+#include "schedule/sortedlist.h"
 
 #include <QLocale>
 #include <QStringEncoder>

@@ -1,4 +1,4 @@
-#include "sharedfolder.h"
+#include "schedule/sharedfolder.h"
 
 #include "files/platform/filesystem.h"
 

@@ -1,4 +1,4 @@
-#include "sortedlist.h"
+#include "schedule/sortedlist.h"
 
 #include <QLocale>
 

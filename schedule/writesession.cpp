@@ -1,6 +1,6 @@
-#include "writesession.h"
+#include "schedule/writesession.h"
 
-#include "cleanjournal.h"
+#include "schedule/cleanjournal.h"
 
 #include "files/temporaries.h"
 

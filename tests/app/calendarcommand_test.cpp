@@ -1,7 +1,7 @@
 // The calendar command: what the options dialog writes for a chosen
 // program, and how 暦 splits the setting to start it.
 
-#include "app/calendarcommand.h"
+#include "app/programs/calendarcommand.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The program's file dialog, where the desktop gives none of its own: the
 // type column reads in Japanese, and neither types nor dates are cut short.
 
-#include "app/filedialog.h"
-#include "app/programresources.h"
+#include "app/windows/filedialog.h"
+#include "app/windows/programresources.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "files.h"
 
-#include "app/dialogs.h"
-#include "app/kolvenwindow.h"
+#include "app/messages/dialogs.h"
+#include "app/windows/kolvenwindow.h"
 #include "app/environment.h"
-#include "app/geometry.h"
+#include "app/placement/geometry.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "fixture.h"
 
-#include "app/filewatch.h"
+#include "app/windows/filewatch.h"
 
 #include "schedule/scheduletext.h"
 

@@ -4,8 +4,8 @@
 
 #include "fixture.h"
 
-#include "app/linebreak.h"
-#include "app/messagebox.h"
+#include "app/messages/linebreak.h"
+#include "app/messages/messagebox.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -3,8 +3,8 @@
 
 #include "fixture.h"
 
-#include "app/calendarchoice.h"
-#include "app/monthcalendar.h"
+#include "app/programs/calendarchoice.h"
+#include "app/windows/monthcalendar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

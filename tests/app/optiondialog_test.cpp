@@ -3,7 +3,7 @@
 
 #include "fixture.h"
 
-#include "app/optiondialog.h"
+#include "app/windows/optiondialog.h"
 
 #include "files/platform/folderlock.h"
 #include "settings/profile.h"

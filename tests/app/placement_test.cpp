@@ -3,8 +3,8 @@
 
 
 #include "app/commandline.h"
-#include "app/geometry.h"
-#include "app/keptplacement.h"
+#include "app/placement/geometry.h"
+#include "app/placement/keptplacement.h"
 
 #include "version.h"
 

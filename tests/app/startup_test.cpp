@@ -4,7 +4,7 @@
 #include "fixture.h"
 
 #include "app/commandline.h"
-#include "app/geometry.h"
+#include "app/placement/geometry.h"
 
 #include "schedule/scheduletext.h"
 

@@ -1,5 +1,5 @@
 #include "schedule/grammar.h"
-#include "schedule/numeric.h"
+#include "files/numeric.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(NumericText, ReadsTheNumberAtTheStart)
         {"many digits with a small exponent", u"0.000123E-2", 0.00000123},
     };
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(readNumber(QStringView(c.text)), c.value) << c.name;
+        EXPECT_DOUBLE_EQ(files::readNumber(QStringView(c.text)), c.value) << c.name;
 }
 
 TEST(NumericText, IntegerConversionRoundsHalvesToEven)
@@ -43,7 +43,7 @@ TEST(NumericText, IntegerConversionRoundsHalvesToEven)
         {32767.5, std::nullopt}, {-32768.5, -32768}, {40000.0, std::nullopt}, {1e300, std::nullopt},
     };
     for (const auto &[value, expected] : cases) {
-        const auto got = toInteger(value);
+        const auto got = files::toInteger(value);
         EXPECT_EQ(got ? std::optional<int>(*got) : std::nullopt, expected) << value;
     }
 }
@@ -58,7 +58,7 @@ TEST(NumericText, WholeFieldMustBeANumber)
         {u"100000000000000000000000000000E-400", 0},
     };
     for (const auto &[text, expected] : cases) {
-        const auto got = fieldToInteger(QStringView(text));
+        const auto got = files::fieldToInteger(QStringView(text));
         EXPECT_EQ(got ? std::optional<int>(*got) : std::nullopt, expected) << QString::fromUtf16(text).toStdString();
     }
 }
@@ -178,7 +178,7 @@ TEST(OptionToken, SaysWhyThereIsNone)
         EXPECT_EQ(optionTokenFault(c.rest, c.maxLength), c.fault) << c.name;
 }
 
-// Clean-up takes a spec for a one-off date by its slashes alone, and reads
+// Clean-up takes a date field for a one-off date by its slashes alone, and reads
 // shorter tokens than the view.
 TEST(CleanupReading, SlashesAloneMakeAOneOff)
 {
@@ -195,7 +195,7 @@ struct LineCase {
     const char *name;
     const char16_t *line;
     LineKind kind;
-    DateSpec date;
+    DateField date;
     int before;
     int after;
     const char16_t *text;
@@ -205,7 +205,7 @@ struct LineCase {
 
 TEST(ViewLineKinds, ParsesEachKindOfLine)
 {
-    using K = SpecKind;
+    using K = DateKind;
     const LineCase cases[] = {
         {"monthly payday", u"15 給料日", LineKind::Entry, {K::MonthlyDay, 0, 0, 15, 0, 0}, 10, 2, u"給料日"},
         {"monthly 5th", u"5 x", LineKind::Entry, {K::MonthlyDay, 0, 0, 5, 0, 0}, 10, 2, u"x"},
@@ -226,9 +226,9 @@ TEST(ViewLineKinds, ParsesEachKindOfLine)
         {"negative day", u"-5 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotADay, u"-5"},
         {"second character a letter", u"1x abc", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotAnNthWeekday, u"1x"},
         {"nth weekday with a third character", u"3水曜 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotAnNthWeekday, u"3水曜"},
-        {"no form of a one-field spec", u"今日 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotASpec, u"今日"},
-        {"leading space", u" memo", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NoSpec},
-        {"no space", u"memo", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NoSpec},
+        {"no form of a one-field date field", u"今日 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotADateField, u"今日"},
+        {"leading space", u" memo", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NoDateField},
+        {"no space", u"memo", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NoDateField},
         {"fields not numbers", u"aa/bb x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber, u"aa"},
         {"monthly day with letters", u"12abc x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber, u"12abc"},
         {"weekday as a day", u"8/日 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber, u"日"},

@@ -114,7 +114,7 @@ TEST(IcsExport, GoldenCalendar)
 TEST(IcsExport, RuleOnlyWhereItGivesTheProgramsDates)
 {
     const struct {
-        const char16_t *spec;
+        const char16_t *dateText;
         const char *rule; // "" when the dates are listed instead
     } cases[] = {
         {u"水", "FREQ=WEEKLY;BYDAY=WE"},
@@ -140,7 +140,7 @@ TEST(IcsExport, RuleOnlyWhereItGivesTheProgramsDates)
         {u"2001/8/5", ""},
     };
     for (const auto &c : cases) {
-        const QString line = QString::fromUtf16(c.spec) + u" x"_s;
+        const QString line = QString::fromUtf16(c.dateText) + u" x"_s;
         const QByteArray calendar = toICalendar(fileOf({u"@10,2"_s, line}), QDate(2001, 1, 1), QDate(2003, 12, 31), Stamp);
         const QStringList rules = values(calendar, "RRULE");
         EXPECT_EQ(rules, c.rule[0] ? QStringList{QString::fromLatin1(c.rule)} : QStringList{}) << c.rule;

@@ -109,7 +109,7 @@ TEST(Occurrences, WorkedExamplesAndEdges)
 
 TEST(Occurrences, ExtremeValuesEndAndStayInRange)
 {
-    using K = SpecKind;
+    using K = DateKind;
     const QDate t = d(2001, 8, 1); // a Wednesday, and 32767 is 4681 weeks
     const auto weekly = occurrences({K::Weekly, 0, 0, 0, 0, 4}, 32767, 32767, t);
     EXPECT_EQ(weekly.size(), 2u * 4681 + 1);
@@ -121,7 +121,7 @@ TEST(Occurrences, ExtremeValuesEndAndStayInRange)
     // 89 years and a season on: every year's date falls in mid-March. The
     // search still finds the one near today, 1 July 1911 plus 32766 days,
     // and none when a window of 100 days either side misses mid-March.
-    const DateSpec carried{K::YearlyDate, 0, 32767, 32767, 0, 0};
+    const DateField carried{K::YearlyDate, 0, 32767, 32767, 0, 0};
     EXPECT_EQ(occurrences(carried, 200, 200, t), std::vector<QDate>{d(2001, 3, 16)});
     EXPECT_TRUE(occurrences(carried, 100, 100, t).empty());
     EXPECT_TRUE(occurrences({K::MonthlyDay, 0, 0, 31, 0, 0}, -32768, -32768, t).empty());

@@ -113,7 +113,7 @@ TEST(DataShowText, SmallAndOddFiles)
     EXPECT_TRUE(empty.headerDamaged);
     EXPECT_EQ(windowText(DataShow(fileOf({}), ShowMode::Edit, t, {})), QString());
 
-    // Empty lines vanish; comments show only for editing; slash-only specs are ignored.
+    // Empty lines vanish; comments show only for editing; slash-only date fields are ignored.
     const DataFile mixed = fileOf({u"@10,2"_s, QString(), u";note"_s, u"/// x"_s, QString(), u"32 x"_s});
     EXPECT_EQ(windowText(DataShow(mixed, ShowMode::View, t, {})), joined({u" 32 x"_s, u" "_s}));
     EXPECT_EQ(windowText(DataShow(mixed, ShowMode::Edit, t, {})),
@@ -137,10 +137,10 @@ TEST(DataShowText, OrderOfTheList)
 
 TEST(DataShowText, EditTextKeepsHeaderFirstWhateverTheKeys)
 {
-    const QString longSpec = QString(120, u'a') + u"/x y"_s; // key -21
-    const DataFile file = fileOf({u"@10,2"_s, u"水 x"_s, longSpec, u"2001/8/5 x"_s, u"8/5 x"_s});
+    const QString longField = QString(120, u'a') + u"/x y"_s; // key -21
+    const DataFile file = fileOf({u"@10,2"_s, u"水 x"_s, longField, u"2001/8/5 x"_s, u"8/5 x"_s});
     EXPECT_EQ(windowText(DataShow(file, ShowMode::Edit, QDate(2001, 8, 1), {})),
-              joined({u"@10,2"_s, longSpec, u"2001/8/5 x"_s, u"8/5 x"_s, u"水 x"_s, QString()}));
+              joined({u"@10,2"_s, longField, u"2001/8/5 x"_s, u"8/5 x"_s, u"水 x"_s, QString()}));
 }
 
 // The view's items made the plain way: every item in full, all of them
@@ -298,7 +298,7 @@ TEST(CappedView, WindowShowsAtMostItsCharactersOfLongLines)
     const QDate today(2026, 12, 13);
     qint64 total = 0;
     for (const int weekday : {4, 5})
-        total += OccurrenceRun(DateSpec{SpecKind::Weekly, 0, 0, 0, 0, weekday}, 32767, 32767, today).size();
+        total += OccurrenceRun(DateField{DateKind::Weekly, 0, 0, 0, 0, weekday}, 32767, 32767, today).size();
 
     const ShowResult capped = cappedView(file, today, {});
     const qsizetype shown = capped.items.size() - 1;

@@ -1,0 +1,594 @@
+#include "app/windows/kolvenwindow.h"
+
+#include "app/windows/accessibility.h"
+#include "app/appsettings.h"
+#include "app/programs/calendarchoice.h"
+#include "app/programs/calendarcommand.h"
+#include "app/commandline.h"
+#include "app/windows/commandbutton.h"
+#include "app/messages/dialogs.h"
+#include "app/windows/filewatch.h"
+#include "app/windows/fonts.h"
+#include "app/placement/framewatch.h"
+#include "app/windows/monthcalendar.h"
+#include "app/windows/offthread.h"
+#include "app/windows/optiondialog.h"
+#include "app/programs/startfailure.h"
+#include "app/placement/windowsystem.h"
+
+#include "schedule/conflictcopies.h"
+#include "schedule/datafolder.h"
+#include "schedule/editing.h"
+#include "files/numeric.h"
+#include "schedule/scheduletext.h"
+#include "schedule/sharedfolder.h"
+#include "settings/profile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QScopedValueRollback>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
+#include <QtMath>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString EditCaption = QStringLiteral("編集(&E)");
+const QString SaveCaption = QStringLiteral("保存(&S)");
+} // namespace
+
+KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QWidget *parent)
+    : QWidget(parent),
+      m_env(std::move(environment)),
+      m_layout(constants),
+      Text1(new QPlainTextEdit(this)),
+      cmdCalender(new CommandButton(QStringLiteral("暦(&C)"), this)),
+      cmdEDIT(new CommandButton(EditCaption, this)),
+      cmdOPTION(new CommandButton(QStringLiteral("設定(&O)"), this)),
+      cmdQUIT(new CommandButton(QStringLiteral("終了(&Q)"), this)),
+      lstLIST(new QListWidget(this)),
+      Timer1(new QTimer(this)),
+      m_watch(new FileWatch(this)),
+      m_frame(new FrameWatch(this))
+{
+    accessibility::describeMainWindow();
+    setObjectName(QStringLiteral("KOLVEN"));
+    setFont(fonts::proportional(11.25));
+
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFont(fonts::fixedPitch(9.75));
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the buttons, so that no tab is typed into the data.
+    Text1->setTabChangesFocus(true);
+    Text1->installEventFilter(this);
+
+    const std::pair<QPushButton *, const char *> buttons[] = {
+        {cmdCalender, "cmdCalender"}, {cmdEDIT, "cmdEDIT"}, {cmdOPTION, "cmdOPTION"}, {cmdQUIT, "cmdQUIT"}};
+    for (const auto &[button, name] : buttons) {
+        button->setObjectName(QLatin1String(name));
+        button->setFont(fonts::proportional(9));
+        // Enter presses the button that has the focus, as on a dialog.
+        button->setAutoDefault(true);
+    }
+    // Outside a dialog an auto-default button gives up its default role when
+    // it loses the focus; the quit button must keep it.
+    cmdQUIT->setAutoDefault(false);
+
+    // Holds the items of the last DataShow in their order; never shown.
+    lstLIST->setObjectName(QStringLiteral("lstLIST"));
+    lstLIST->setFont(fonts::fixedPitch(9));
+    lstLIST->hide();
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(65535);
+
+    connect(cmdCalender, &QPushButton::clicked, this, &KOLVEN::cmdCalender_Click);
+    connect(cmdEDIT, &QPushButton::clicked, this, &KOLVEN::cmdEDIT_Click);
+    connect(cmdOPTION, &QPushButton::clicked, this, &KOLVEN::cmdOPTION_Click);
+    connect(cmdQUIT, &QPushButton::clicked, this, &KOLVEN::cmdQUIT_Click);
+    connect(Timer1, &QTimer::timeout, this, &KOLVEN::Timer1_Timer);
+    connect(m_watch, &FileWatch::changed, this, &KOLVEN::dataFileChanged);
+    connect(m_frame, &FrameWatch::marginsChanged, this, &KOLVEN::frameChanged);
+
+    setEditAppearance(false);
+    // Its first showing tells what the window system made of the placement.
+    windowHandle()->installEventFilter(this);
+}
+
+bool KOLVEN::Form_Load()
+{
+    placeFromSettings();
+    setWindowTitle(commandline::programCaption());
+    if (!openDataFile())
+        return false;
+    m_watch->watch(m_paths.data, m_paths.folder, schedule::isSharedFolder(m_paths.folder));
+    show();
+    Text1->setFocus();
+    Timer1->start();
+    return true;
+}
+
+void KOLVEN::placeFromSettings()
+{
+    const geometry::Constants &c = m_layout;
+    const QString &ini = m_env.iniFile;
+
+    geometry::PlacementInput in;
+    in.width = c.DefWidth;
+    in.height = c.DefHeight;
+    if (appsettings::isOn(ini, appsettings::LastSize)) {
+        in.width = geometry::sizeFromSetting(appsettings::shortValue(ini, appsettings::Width, QString::number(c.DefWidth)));
+        in.height = geometry::sizeFromSetting(appsettings::shortValue(ini, appsettings::Height, QString::number(c.DefHeight)));
+    }
+    if (appsettings::isOn(ini, appsettings::Position) && windowsystem::placesWindows()) {
+        in.top = files::readNumber(appsettings::shortValue(ini, appsettings::Top, QStringLiteral("0")));
+        in.left = files::readNumber(appsettings::shortValue(ini, appsettings::Left, QStringLiteral("0")));
+    }
+    const double perPixel = geometry::perPixel(this);
+    const QRect area = windowsystem::placementArea(this);
+    in.screenWidth = area.width() * perPixel;
+    in.screenHeight = area.height() * perPixel;
+    const geometry::Placement p = geometry::placeWindow(in, c);
+    // No smaller than the resize rule lets it be.
+    m_kept.setPlacement({p.top, p.left, std::max(p.width, c.FormMinWidth), std::max(p.height, c.FormMinHeight)});
+
+    const QRect outer(geometry::toPixels(p.left, perPixel), geometry::toPixels(p.top, perPixel),
+                      geometry::toPixels(p.width, perPixel), geometry::toPixels(p.height, perPixel));
+    // An X11 window manager tells the frame only once the window is shown;
+    // until then the inside takes the outer rectangle.
+    if (m_frame->margins().isNull())
+        m_wantedFrame = outer;
+    setGeometry(m_frame->innerFor(outer));
+    if (appsettings::shortValue(ini, appsettings::Window, QStringLiteral("0")) == u"MAX")
+        setWindowState(Qt::WindowMaximized);
+}
+
+bool KOLVEN::openDataFile()
+{
+    const schedule::DataFiles files =
+        schedule::prepareDataFiles(commandline::namedDataFolder(m_env.argumentText), m_env.programFolder);
+    if (!files.error.isEmpty()) {
+        tellError(files.error + QStringLiteral("プログラムを終了します。"));
+        return false;
+    }
+    m_paths = files.paths;
+    m_notice = {};
+    m_conflictNote = schedule::conflictCopiesNote(schedule::conflictCopiesBeside(m_paths));
+    if (!files.created)
+        return showView();
+    Text1->setPlainText(QDir::toNativeSeparators(m_paths.data) + QStringLiteral(" を作成しました。\r\n")
+                        + QStringLiteral("編集ボタンを押してデータを作成してください。"));
+    // The first-run message stands for today's view.
+    LastShownDay = m_env.today();
+    return true;
+}
+
+// Shows today's schedule; false when the data file could not be read, which
+// the user is told and the text box says instead of an empty schedule.
+bool KOLVEN::showView()
+{
+    LastShownDay = m_env.today();
+    const bool shown = showFileView(schedule::viewOfFile(m_paths.data, LastShownDay, m_notice), Telling::Box);
+    refreshMonthCalendar();
+    return shown;
+}
+
+bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
+{
+    lstLIST->clear();
+    if (!shown.view) {
+        m_shownBytes.reset();
+        m_shownError = shown.error;
+        Text1->setPlainText(shown.error);
+        if (telling == Telling::Box)
+            tellError(shown.error);
+        return false;
+    }
+    m_shownBytes = shown.bytes;
+    m_shownError.clear();
+    // A view can run to millions of lines; the window shows the first of them.
+    m_notice = shown.view->notice;
+    lstLIST->addItems(shown.view->items);
+    QString text = shown.view->lines.join(u'\n');
+    if (shown.view->headerDamaged && telling == Telling::InText)
+        text = schedule::DamagedHeaderMessage.toString() + u'\n' + text;
+    if (!m_conflictNote.isEmpty())
+        text = m_conflictNote + u'\n' + text;
+    Text1->setPlainText(text);
+    if (shown.view->headerDamaged && telling == Telling::Box)
+        m_env.dialogs->tell(this, QMessageBox::Warning, schedule::DamagedHeaderMessage.toString());
+    return true;
+}
+
+void KOLVEN::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+    settlePlacement();
+    // A compositor may size the window again once it shows.
+    if (!windowsystem::placesWindows() && windowHandle())
+        windowExposed();
+}
+
+void KOLVEN::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    settlePlacement();
+}
+
+void KOLVEN::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_wasActive = true;
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void KOLVEN::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    const geometry::Constants &c = m_layout;
+    const double perPixel = geometry::perPixel(this);
+    const QSize smallest(qCeil(c.FormMinWidth / perPixel), qCeil(c.FormMinHeight / perPixel));
+    const QSize extra = frameExtra();
+    // The window system keeps the user from dragging the window smaller;
+    // where it does not, the window snaps back.
+    setMinimumSize(smallest - extra);
+    const QSize outer = size() + extra;
+    if (windowState() == Qt::WindowNoState && outer.expandedTo(smallest) != outer)
+        resize(outer.expandedTo(smallest) - extra);
+
+    const QSizeF laidOut = geometry::layoutSize(QSizeF(size()) * perPixel, QSizeF(extra) * perPixel);
+    const geometry::Arrangement a = geometry::arrange(laidOut.width(), laidOut.height(), c);
+    Text1->setGeometry(geometry::toPixels(a.text, perPixel));
+    cmdCalender->setGeometry(geometry::toPixels(a.calender, perPixel));
+    cmdEDIT->setGeometry(geometry::toPixels(a.edit, perPixel));
+    cmdOPTION->setGeometry(geometry::toPixels(a.option, perPixel));
+    cmdQUIT->setGeometry(geometry::toPixels(a.quit, perPixel));
+}
+
+QSize KOLVEN::frameExtra() const
+{
+    const QMargins m = m_frame->margins();
+    return {m.left() + m.right(), m.top() + m.bottom()};
+}
+
+// The layout and the smallest size follow the new outer size; the smallest
+// size comes before the placement, since the window manager keeps the window
+// from shrinking below the old one.
+void KOLVEN::frameChanged()
+{
+    // A window that started maximized gets its normal frame only once it is
+    // first restored, after it was placed inside the maximized one: while
+    // it stays where it was placed, its frame is fitted there again.
+    if (m_placedFrame && !m_wantedFrame && geometry() == m_placedInside && windowState() == Qt::WindowNoState) {
+        m_wantedFrame = std::exchange(m_placedFrame, std::nullopt);
+        m_placements = 0;
+    }
+    Form_Resize();
+    settlePlacement();
+}
+
+// Once the frame is known, the window moves and shrinks so that the frame,
+// not the inside, lies where start-up placed it. A window manager still busy
+// framing the window may place it again on its own, so this is checked at
+// each move until the frame lies there, a few times at most, lest it fight a
+// manager that keeps windows elsewhere.
+// Where the window system places windows itself, only the size is fitted.
+void KOLVEN::settlePlacement()
+{
+    if (!m_wantedFrame || m_frame->margins().isNull() || windowState() != Qt::WindowNoState)
+        return;
+    const bool placing = windowsystem::placesWindows();
+    const QRect outer = m_frame->outerGeometry();
+    if (placing ? outer == *m_wantedFrame : outer.size() == m_wantedFrame->size()) {
+        m_placedFrame = std::exchange(m_wantedFrame, std::nullopt);
+        m_placedInside = geometry();
+        m_kept.setLying(geometry());
+        return;
+    }
+    if (++m_placements > 3) {
+        m_wantedFrame.reset();
+        m_kept.forget();
+        m_placementFailed = true;
+        return;
+    }
+    if (placing)
+        setGeometry(m_frame->innerFor(*m_wantedFrame));
+    else
+        resize(m_frame->innerFor(*m_wantedFrame).size());
+}
+
+// A window system that tells no frame, or tells it only later, leaves the
+// window where it first shows it; a frame told later places it again.
+// A compositor that places windows may also size them once they show (a
+// tiling one gives each its tile): until the window is first active the user
+// cannot have resized it, so every size until then is the one placed.
+void KOLVEN::windowExposed()
+{
+    const bool sizedByCompositor = !windowsystem::placesWindows() && !m_wasActive;
+    if ((!m_kept.knowsLying() || sizedByCompositor) && !m_placementFailed
+        && windowState() == Qt::WindowNoState && windowHandle()->isExposed())
+        m_kept.setLying(geometry());
+}
+
+void KOLVEN::cmdEDIT_Click()
+{
+    if (!m_editing)
+        enterEditMode();
+    else if (saveEditedText())
+        leaveEditMode();
+    Text1->setFocus();
+}
+
+void KOLVEN::enterEditMode()
+{
+    m_edit = schedule::DataEdit(m_paths);
+    const schedule::DataEdit::Begun begun = m_edit.begin(m_env.today(), m_notice);
+    if (!begun.error.isEmpty()) {
+        tellError(begun.error);
+        return;
+    }
+    m_notice = begun.notice;
+    lstLIST->clear();
+    lstLIST->addItems(begun.text.split(u'\n'));
+    Text1->setPlainText(begun.text);
+    m_edit.setShownText(Text1->toPlainText());
+    QTextCursor cursor = Text1->textCursor();
+    cursor.setPosition(begun.caret);
+    Text1->setTextCursor(cursor);
+    setEditAppearance(true);
+}
+
+// Writes the edited text when it changed; false when edit mode must stay
+// because the text was not written (the user has been told why).
+bool KOLVEN::saveEditedText()
+{
+    using Outcome = schedule::DataEdit::Outcome;
+    const QString text = Text1->toPlainText();
+    const auto save = [this, &text](bool overwrite) {
+        const QScopedValueRollback busy(m_saving, true);
+        return whileResponsive([this, &text, overwrite] { return m_edit.save(text, overwrite); });
+    };
+    schedule::DataEdit::Saved saved = save(false);
+    if (saved.outcome == Outcome::ChangedOnDisk) {
+        if (m_env.dialogs->ask(this, QStringLiteral("データファイルが編集中に変更されています。上書きしますか？"),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return false;
+        saved = save(true);
+    }
+    switch (saved.outcome) {
+    case Outcome::Saved:
+        // Saved all the same: the warning is about another program's lines.
+        if (!saved.warning.isEmpty())
+            m_env.dialogs->tell(this, QMessageBox::Warning, saved.warning);
+        return true;
+    case Outcome::Unchanged:
+        return true;
+    case Outcome::Unencodable:
+        m_env.dialogs->tell(this, QMessageBox::Warning,
+                            QStringLiteral("データファイル %1 に保存できません。%2 行目の「%3」はシフト JIS（コードページ 932）"
+                                           "にない文字です。別の文字に直してから保存してください。")
+                                .arg(QDir::toNativeSeparators(m_paths.data))
+                                .arg(saved.problem->line)
+                                .arg(saved.problem->character));
+        selectCharacter(*saved.problem);
+        return false;
+    case Outcome::ChangedOnDisk:
+    case Outcome::Failed:
+        break;
+    }
+    tellError(saved.error + QStringLiteral("編集中の内容はそのまま残っています。"));
+    return false;
+}
+
+void KOLVEN::selectCharacter(const schedule::Unencodable &problem)
+{
+    const QTextBlock block = Text1->document()->findBlockByNumber(problem.line - 1);
+    const int at = int(block.text().indexOf(problem.character));
+    if (at < 0)
+        return;
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + at);
+    cursor.setPosition(block.position() + at + int(problem.character.size()), QTextCursor::KeepAnchor);
+    Text1->setTextCursor(cursor);
+}
+
+void KOLVEN::leaveEditMode()
+{
+    setEditAppearance(false);
+    m_edit = schedule::DataEdit();
+    showView();
+}
+
+void KOLVEN::setEditAppearance(bool editing)
+{
+    m_editing = editing;
+    Text1->setReadOnly(!editing);
+    if (!editing) // the caret still moves and selects, as in a locked text box
+        Text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPalette palette = Text1->palette();
+    palette.setColor(QPalette::Base, editing ? QApplication::palette().color(QPalette::Base)
+                                             : QApplication::palette("QMenu").color(QPalette::Window));
+    Text1->setPalette(palette);
+    // Screen readers name the box by what it holds now.
+    Text1->setAccessibleName(editing ? QStringLiteral("データファイルの編集") : QStringLiteral("予定"));
+    cmdEDIT->setText(editing ? SaveCaption : EditCaption);
+    cmdQUIT->setEnabled(!editing);
+    cmdQUIT->setDefault(!editing);
+    cmdOPTION->setEnabled(!editing);
+}
+
+void KOLVEN::focusText()
+{
+    Text1->setFocus();
+    cmdQUIT->setDefault(!m_editing);
+}
+
+void KOLVEN::tellError(const QString &text)
+{
+    m_env.dialogs->tell(this, QMessageBox::Critical, text);
+}
+
+// In view mode Enter in the read-only text box presses the default button.
+// An Alt combination that no enabled button takes (Alt+Q while quitting is
+// disabled, say) is never typed into the text as its letter.
+bool KOLVEN::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        windowExposed();
+    if (watched == Text1 && event->type() == QEvent::KeyPress) {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (keyEvent->modifiers().testFlag(Qt::AltModifier) && !keyEvent->text().isEmpty())
+            return true;
+    }
+    if (watched == Text1 && event->type() == QEvent::KeyPress && Text1->isReadOnly()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && cmdQUIT->isDefault() && cmdQUIT->isEnabled()) {
+            cmdQUIT->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KOLVEN::cmdQUIT_Click()
+{
+    const QString &ini = m_env.iniFile;
+    QList<settings::Change> changes;
+    if (isMinimized()) {
+        // A minimized window's geometry says nothing worth keeping.
+    } else if (isMaximized()) {
+        changes.append({appsettings::Window, QStringLiteral("MAX")});
+    } else {
+        // Scaled by a fraction, Qt's pixels are rounded to the screen's.
+        const qreal ratio = devicePixelRatioF();
+        const int slack = qFuzzyCompare(ratio, qreal(qRound(ratio))) ? 0 : 1;
+        const geometry::Rect g =
+            m_kept.toWrite(geometry(), m_frame->outerGeometry(), geometry::perPixel(this), slack);
+        if (appsettings::isOn(ini, appsettings::LastSize)) {
+            changes.append({appsettings::Width, geometry::settingNumber(g.width)});
+            changes.append({appsettings::Height, geometry::settingNumber(g.height)});
+        }
+        // A place the window system chose, unknown to the program, is not the user's.
+        if (appsettings::isOn(ini, appsettings::Position) && windowsystem::placesWindows()) {
+            changes.append({appsettings::Top, geometry::settingNumber(g.top)});
+            changes.append({appsettings::Left, geometry::settingNumber(g.left)});
+        }
+        changes.append({appsettings::Window, QStringLiteral("NORMAL")});
+    }
+    if (const QString error = settings::WriteSettings(ini, changes); !error.isEmpty())
+        tellError(error);
+    m_env.endProgram();
+}
+
+void KOLVEN::cmdCalender_Click()
+{
+    const QString command = appsettings::calendarCommand(m_env.iniFile);
+    focusText();
+    if (calendarchoice::opensMonthCalendar(command)) {
+        openMonthCalendar();
+        return;
+    }
+    const QStringList words = calendarcommand::split(command);
+    QString reason = QStringLiteral("コマンドが空です");
+    if (!words.isEmpty()) {
+        QProcess process;
+        process.setProgram(words.first());
+        process.setArguments(words.mid(1));
+        if (process.startDetached())
+            return;
+        reason = startFailureReason(words.first(), process.errorString());
+    }
+    m_env.dialogs->tell(this, QMessageBox::Warning,
+                        QStringLiteral("カレンダーのコマンド「%1」を起動できませんでした（%2）。").arg(command, reason));
+}
+
+void KOLVEN::openMonthCalendar()
+{
+    if (!m_calendar)
+        m_calendar = new MonthCalendar(this);
+    m_calendar->open(m_paths.data, m_env.today(), m_notice);
+    m_calendar->show();
+    m_calendar->raise();
+    m_calendar->activateWindow();
+}
+
+void KOLVEN::refreshMonthCalendar()
+{
+    if (m_calendar && m_calendar->isVisible())
+        m_calendar->refresh(m_env.today(), m_notice);
+}
+
+void KOLVEN::cmdOPTION_Click()
+{
+    frmOPTION options(m_env, {m_paths, m_notice.after}, this);
+    const bool accepted = options.exec() == QDialog::Accepted;
+    // A clean-up ends by showing the data file as it now stands, and so does OK.
+    if (options.cleaned())
+        showView();
+    if (accepted)
+        showView();
+    // Not every window system hands the keyboard back once the dialog is gone.
+    activateWindow();
+    focusText();
+}
+
+void KOLVEN::Timer1_Timer()
+{
+    if (!m_editing && m_env.today() != LastShownDay)
+        showView();
+}
+
+void KOLVEN::dataFileChanged()
+{
+    refreshMonthCalendar();
+    if (m_editing)
+        return;
+    // The folder changes for other files too; only a change of the data
+    // file itself shows the view again. What is wrong with the file is
+    // shown in the text, since no one asked: a box would stop the user at
+    // whatever they were doing, and one more would come at every change.
+    const QDate today = m_env.today();
+    const schedule::FileView now = schedule::viewOfFile(m_paths.data, today, m_notice, m_shownBytes);
+    if (now.unchanged || (!now.view && now.error == m_shownError))
+        return;
+    LastShownDay = today;
+    showFileView(now, Telling::InText);
+}
+
+// Unsaved edits are never lost silently: closing asks whether to save them.
+void KOLVEN::closeEvent(QCloseEvent *event)
+{
+    // A close asked for while the text is being saved waits for the user to ask again.
+    if (m_saving) {
+        event->ignore();
+        return;
+    }
+    if (!m_editing || !m_edit.isChanged(Text1->toPlainText())) {
+        event->accept();
+        return;
+    }
+    const QMessageBox::StandardButton answer =
+        m_env.dialogs->ask(this, QStringLiteral("編集内容が保存されていません。保存しますか？"),
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::No || (answer == QMessageBox::Yes && saveEditedText()))
+        event->accept();
+    else
+        event->ignore();
+}

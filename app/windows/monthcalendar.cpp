@@ -1,0 +1,208 @@
+#include "app/windows/monthcalendar.h"
+
+#include "app/windows/fonts.h"
+
+#include "schedule/calendar.h"
+#include "schedule/month.h"
+#include "schedule/scheduletext.h"
+
+#include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QKeyEvent>
+#include <QTextCharFormat>
+#include <QToolButton>
+
+namespace {
+
+const QString Legend = QStringLiteral("太字：予定のある日　下線：今日");
+
+QTextCharFormat weekdayFormat(const QColor &colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colour);
+    return format;
+}
+
+// 「12月20日(日)の予定」
+QString dayHeading(QDate day)
+{
+    return QStringLiteral("%1月%2日(%3)の予定")
+        .arg(day.month())
+        .arg(day.day())
+        .arg(schedule::WeekdayChars[day.dayOfWeek() % 7]);
+}
+
+} // namespace
+
+MonthCalendar::MonthCalendar(QWidget *owner)
+    : QWidget(owner, Qt::Window),
+      m_previousMonth(new QToolButton(this)),
+      m_monthTitle(new QLabel(this)),
+      m_nextMonth(new QToolButton(this)),
+      m_grid(new QCalendarWidget(this)),
+      m_dayHeading(new QLabel(this)),
+      m_dayEntries(new QPlainTextEdit(this)),
+      m_legend(new QLabel(Legend, this))
+{
+    setObjectName(QStringLiteral("MonthCalendar"));
+    setFont(fonts::proportional(9));
+    resize(400, 520);
+
+    const std::pair<QWidget *, const char *> names[] = {
+        {m_previousMonth, "previousMonth"}, {m_monthTitle, "monthTitle"}, {m_nextMonth, "nextMonth"},
+        {m_grid, "grid"}, {m_dayHeading, "dayHeading"}, {m_dayEntries, "dayEntries"}, {m_legend, "legend"}};
+    for (const auto &[control, name] : names)
+        control->setObjectName(QLatin1String(name));
+
+    m_previousMonth->setArrowType(Qt::LeftArrow);
+    m_nextMonth->setArrowType(Qt::RightArrow);
+    m_previousMonth->setAccessibleName(QStringLiteral("前の月"));
+    m_nextMonth->setAccessibleName(QStringLiteral("次の月"));
+    // The keys stay with the grid.
+    m_previousMonth->setFocusPolicy(Qt::NoFocus);
+    m_nextMonth->setFocusPolicy(Qt::NoFocus);
+    m_monthTitle->setFont(fonts::proportional(12));
+    m_monthTitle->setAlignment(Qt::AlignCenter);
+
+    // The title row stands in for the widget's own, which names the month
+    // and the year apart.
+    m_grid->setNavigationBarVisible(false);
+    m_grid->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_grid->setFirstDayOfWeek(Qt::Sunday);
+    m_grid->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    m_grid->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_grid->setWeekdayTextFormat(Qt::Sunday, weekdayFormat(Qt::red));
+    m_grid->setWeekdayTextFormat(Qt::Saturday, weekdayFormat(Qt::blue));
+    m_grid->setAccessibleName(QStringLiteral("月カレンダー"));
+
+    m_dayEntries->setReadOnly(true);
+    m_dayEntries->setFont(fonts::fixedPitch(9.75));
+    m_dayEntries->setAccessibleName(QStringLiteral("選んだ日の予定"));
+    m_dayEntries->setFocusPolicy(Qt::ClickFocus);
+
+    auto *title = new QHBoxLayout;
+    title->addWidget(m_previousMonth);
+    title->addWidget(m_monthTitle, 1);
+    title->addWidget(m_nextMonth);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(title);
+    layout->addWidget(m_grid, 3);
+    layout->addWidget(m_dayHeading);
+    layout->addWidget(m_dayEntries, 2);
+    layout->addWidget(m_legend);
+
+    connect(m_previousMonth, &QToolButton::clicked, m_grid, &QCalendarWidget::showPreviousMonth);
+    connect(m_nextMonth, &QToolButton::clicked, m_grid, &QCalendarWidget::showNextMonth);
+    connect(m_grid, &QCalendarWidget::currentPageChanged, this, &MonthCalendar::markShownMonth);
+    connect(m_grid, &QCalendarWidget::selectionChanged, this, &MonthCalendar::showSelectedDay);
+    connect(m_grid, &QCalendarWidget::activated, this, &MonthCalendar::showDay);
+    // The grid's own Home goes to the first of the month, and it takes the
+    // key before any shortcut could.
+    m_grid->findChild<QAbstractItemView *>()->installEventFilter(this);
+}
+
+void MonthCalendar::open(const QString &datFile, QDate today, schedule::NoticeDays notice)
+{
+    m_datFile = datFile;
+    m_today = today;
+    m_notice = notice;
+    readFile();
+    {
+        // Drawn once below, whether or not the page and the day change.
+        const QSignalBlocker quiet(m_grid);
+        m_grid->setSelectedDate(today);
+    }
+    markShownMonth();
+    showDay(today);
+    m_grid->setFocus();
+}
+
+void MonthCalendar::refresh(QDate today, schedule::NoticeDays notice)
+{
+    const std::optional<QByteArray> shown = m_file ? std::optional(m_file->bytes) : std::nullopt;
+    const QString shownError = m_error;
+    const bool sameDay = today == m_today && notice == m_notice;
+    m_today = today;
+    m_notice = notice;
+    readFile();
+    const std::optional<QByteArray> now = m_file ? std::optional(m_file->bytes) : std::nullopt;
+    if (sameDay && now == shown && m_error == shownError)
+        return;
+    markShownMonth();
+    showDay(m_grid->selectedDate());
+}
+
+void MonthCalendar::readFile()
+{
+    schedule::LoadResult loaded = schedule::readDataFile(m_datFile);
+    m_file = std::move(loaded.file);
+    m_error = loaded.error;
+}
+
+// Marks the days of the month now shown and titles the window with it.
+void MonthCalendar::markShownMonth()
+{
+    const QDate first(m_grid->yearShown(), m_grid->monthShown(), 1);
+    const QString title = schedule::monthTitle(first);
+    setWindowTitle(title);
+    m_monthTitle->setText(title);
+
+    m_grid->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat marked;
+    marked.setFontWeight(QFont::Bold);
+    marked.setBackground(QColor(255, 236, 179));
+    // Said in words too, for screen readers and for eyes that miss the colour.
+    marked.setToolTip(QStringLiteral("予定あり"));
+    if (m_file) {
+        const schedule::MonthMarks marks = schedule::monthMarks(*m_file, m_notice, first);
+        for (int day = 1; day <= first.daysInMonth(); ++day) {
+            if (marks.marked(day))
+                m_grid->setDateTextFormat(first.addDays(day - 1), marked);
+        }
+    }
+    QTextCharFormat today = m_grid->dateTextFormat(m_today);
+    today.setFontUnderline(true);
+    today.setToolTip(today.toolTip().isEmpty() ? QStringLiteral("今日") : QStringLiteral("今日・") + today.toolTip());
+    m_grid->setDateTextFormat(m_today, today);
+}
+
+void MonthCalendar::showSelectedDay()
+{
+    showDay(m_grid->selectedDate());
+}
+
+// Esc reaches here from the grid and the entries, which leave it alone.
+void MonthCalendar::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Home
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        m_grid->setSelectedDate(m_today);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MonthCalendar::showDay(QDate day)
+{
+    m_dayHeading->setText(dayHeading(day));
+    if (!m_file) {
+        m_dayEntries->setPlainText(m_error);
+        m_legend->setText(Legend);
+        return;
+    }
+    const schedule::ShowResult entries = schedule::viewOfOwnDays(*m_file, m_today, m_notice, day, day);
+    m_dayEntries->setPlainText(entries.lines.isEmpty() ? QStringLiteral("予定はありません。") : entries.lines.join(u'\n'));
+    m_legend->setText(entries.headerDamaged ? schedule::DamagedHeaderMessage.toString() : Legend);
+}

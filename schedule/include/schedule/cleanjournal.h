@@ -1,0 +1,42 @@
+#pragma once
+
+#include "schedule/datafolder.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace schedule {
+
+// Clean-up changes two files: it appends to the archive, then replaces the
+// data file. Before it touches either, it records what it is about to do
+// beside them; a run cut short at any instant (killed, power lost) leaves
+// that record, and the next writer of the folder finishes or undoes the
+// run from it, so that every moved line is in exactly one of the files.
+// The archive is always the folder's own (DataPaths::archive).
+struct CleanIntent {
+    bool archiveExisted = false;
+    qint64 archiveSize = 0; // before the append
+    QByteArray lines;       // what is appended
+    QByteArray oldData;     // the data file before
+    QByteArray newData;     // the data file after
+};
+
+// Writes the record to the folder's journal, synced to disk; the empty
+// string, or why it could not be written.
+[[nodiscard]] QString recordIntent(const DataPaths &paths, const CleanIntent &intent);
+
+// Removes the record once both files are as intended.
+void forgetIntent(const DataPaths &paths);
+
+// Brings the archive in line with the data file after a run that left its
+// record in the folder's journal, and removes the record. The appended
+// lines stay in the archive when the data file was replaced, or no longer
+// holds them; else the archive is cut back to its size before the run, or
+// removed when the run made it. Nothing happens without a record. Only a
+// record that is a regular file of this user or root (no link), of at most
+// a few KiB, and that names the folder's archive is acted on. The empty
+// string, or the sentence that says why the record cannot be resolved,
+// naming it (nothing is changed then).
+[[nodiscard]] QString recoverIntent(const DataPaths &paths);
+
+} // namespace schedule

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "schedule/datafile.h"
+#include "schedule/datafolder.h"
+#include "schedule/grammar.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace schedule {
+
+// Where the program keeps its data, found or made at start.
+struct DataFiles {
+    DataPaths paths;
+    bool created = false; // the data file did not exist and was made now
+    QString error;     // why the program cannot go on; empty when it can
+};
+
+// What becomes of a data folder that is not there: one the user named must
+// exist, the default one (see defaultDataFolder) is made.
+enum class MissingFolder { Refuse, Make };
+
+// Why folder cannot hold the data file (it is no folder, or it is missing
+// and may not or cannot be made); empty when it can.
+[[nodiscard]] QString dataFolderRefusal(const QString &folder, MissingFolder missing);
+
+// Finds the data folder and makes the data file when there is none, holding
+// only a header of the default notice days. A named folder must exist; the
+// default folder is made when missing. A clean-up that was cut short is
+// finished or undone first.
+[[nodiscard]] DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QString &programFolder);
+
+// The header line a new data file starts with.
+[[nodiscard]] QString newFileHeader();
+
+// One editing session of the data file: it begins by reading the file and
+// ends by saving the edited text, which is written only when it changed and
+// only over the file as it was read, unless the user says to overwrite.
+class DataEdit {
+public:
+    struct Begun {
+        QString text;        // the edit text, LF line breaks, with an empty
+                             // line after line 1 for a new entry
+        int caret = 0;       // where that empty line starts
+        NoticeDays notice;   // in force after the header was read
+        QString error;       // the file could not be read; nothing began
+    };
+
+    enum class Outcome { Saved, Unchanged, Unencodable, ChangedOnDisk, Failed };
+    struct Saved {
+        Outcome outcome = Outcome::Failed;
+        std::optional<Unencodable> problem; // for Unencodable
+        QString error;                      // for Failed: names the file and the reason
+        QString warning;                    // for Saved: what another program may have lost
+    };
+
+    explicit DataEdit(DataPaths paths = {});
+
+    // Reads the data file and makes the text to edit; today and notice as
+    // for the edit text of DataShow.
+    [[nodiscard]] Begun begin(QDate today, NoticeDays notice);
+
+    // The text as the editor holds it once shown; saves compare with it.
+    void setShownText(const QString &text) { m_shown = text; }
+
+    [[nodiscard]] bool isChanged(const QString &text) const { return text != m_shown; }
+
+    // Writes text (lines split at any line break) to the data file, holding
+    // the data folder's lock. Lines the user left as they were keep their
+    // stored bytes. Without overwrite, a file another program changed since
+    // begin is left alone. It may wait a few seconds for other writers.
+    [[nodiscard]] Saved save(const QString &text, bool overwrite = false);
+
+private:
+    DataPaths m_paths;
+    QString m_shown;
+    DataFile m_read; // the data file as read when editing began
+};
+
+} // namespace schedule
