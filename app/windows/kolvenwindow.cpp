@@ -168,6 +168,7 @@ bool KOLVEN::openDataFile()
     m_conflictNote = schedule::conflictCopiesNote(schedule::conflictCopiesBeside(*m_paths));
     if (!files.created)
         return showView();
+    m_loaded = schedule::readDataFile(m_paths->data);
     Text1->setPlainText(QDir::toNativeSeparators(m_paths->data) + QStringLiteral(" を作成しました。\r\n")
                         + QStringLiteral("編集ボタンを押してデータを作成してください。"));
     // The first-run message stands for today's view.
@@ -180,7 +181,8 @@ bool KOLVEN::openDataFile()
 bool KOLVEN::showView()
 {
     LastShownDay = m_env.today();
-    const bool shown = showFileView(schedule::viewOfFile(m_paths->data, LastShownDay, m_notice), Telling::Box);
+    m_loaded = schedule::readDataFile(m_paths->data);
+    const bool shown = showFileView(schedule::viewOfFile(m_loaded, LastShownDay, m_notice), Telling::Box);
     refreshMonthCalendar();
     return shown;
 }
@@ -523,7 +525,7 @@ void KOLVEN::openMonthCalendar()
 {
     if (!m_calendar)
         m_calendar = new MonthCalendar(this);
-    m_calendar->open(m_paths->data, m_env.today(), m_notice);
+    m_calendar->open(m_loaded, m_env.today(), m_notice);
     m_calendar->show();
     m_calendar->raise();
     m_calendar->activateWindow();
@@ -532,7 +534,7 @@ void KOLVEN::openMonthCalendar()
 void KOLVEN::refreshMonthCalendar()
 {
     if (m_calendar && m_calendar->isVisible())
-        m_calendar->refresh(m_env.today(), m_notice);
+        m_calendar->refresh(m_loaded, m_env.today(), m_notice);
 }
 
 void KOLVEN::cmdOPTION_Click()
@@ -557,6 +559,7 @@ void KOLVEN::Timer1_Timer()
 
 void KOLVEN::dataFileChanged()
 {
+    m_loaded = schedule::readDataFile(m_paths->data);
     refreshMonthCalendar();
     if (m_editing)
         return;
@@ -565,7 +568,7 @@ void KOLVEN::dataFileChanged()
     // shown in the text, since no one asked: a box would stop the user at
     // whatever they were doing, and one more would come at every change.
     const QDate today = m_env.today();
-    const schedule::FileView now = schedule::viewOfFile(m_paths->data, today, m_notice, m_shownBytes);
+    const schedule::FileView now = schedule::viewOfFile(m_loaded, today, m_notice, m_shownBytes);
     if (now.unchanged || (!now.view && now.error == m_shownError))
         return;
     LastShownDay = today;

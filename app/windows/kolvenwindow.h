@@ -4,6 +4,7 @@
 #include "app/placement/geometry.h"
 #include "app/placement/keptplacement.h"
 
+#include "schedule/datafile.h"
 #include "schedule/editing.h"
 #include "schedule/scheduletext.h"
 
@@ -96,6 +97,9 @@ private:
     std::optional<schedule::DataPaths> m_paths;
     // NoticeBefore and NoticeAfter: the defaults until a view reads a valid header.
     schedule::NoticeDays m_notice;
+    // The data file as last read: the view and the month calendar are both
+    // made from it, so that they never show two states of the file.
+    schedule::LoadResult m_loaded;
     // The day the view was last built for; the timer builds it again on another.
     QDate LastShownDay;
 
