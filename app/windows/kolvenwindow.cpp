@@ -92,6 +92,9 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
     lstLIST->hide();
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    // About once a minute (65535 ms, the largest 16-bit interval): a new day
+    // shows up to 65.5 s after midnight, soon enough for a list of days,
+    // while the clock is read only once a minute.
     Timer1->setInterval(65535);
 
     connect(cmdCalender, &QPushButton::clicked, this, &KOLVEN::cmdCalender_Click);
