@@ -81,10 +81,20 @@ TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     });
-    do
-        (void)DataClean(DataPaths::inFolder(dir.path()), QDate(2001, 8, 10), 2);
-    while (written < Lines);
+    // Clean-ups during which a line was appended: without them the test
+    // would prove nothing.
+    int overlapped = 0;
+    do {
+        const int before = written;
+        const CleanResult r = DataClean(DataPaths::inFolder(dir.path()), QDate(2001, 8, 10), 2);
+        overlapped += written != before ? 1 : 0;
+        // A clean-up that gives up leaves every line where it was.
+        if (r.outcome == CleanResult::Outcome::Failed) {
+            EXPECT_EQ(r.archived, 0) << r.error.toStdString();
+        }
+    } while (written < Lines);
     appender.join();
+    EXPECT_GT(overlapped, 0);
 
     const QList<QByteArray> lines = (contentOf(dat) + contentOf(old)).split('\n');
     QMap<int, int> seen;
