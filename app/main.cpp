@@ -5,12 +5,15 @@
 #include "app/windows/kolvenwindow.h"
 #include "app/windows/programresources.h"
 
+#include "files/codecs.h"
 #include "files/platform/io.h"
 #include "settings/profile.h"
+#include "wording/start.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -33,6 +36,11 @@ int main(int argc, char *argv[])
     installProgramResources(app);
 
     Dialogs dialogs;
+    // Without it every line of the data file would read as empty.
+    if (const std::optional<QString> codec = files::missingCodec()) {
+        dialogs.tell(nullptr, QMessageBox::Critical, wording::missingCodec(*codec));
+        return 1;
+    }
     const QString programFolder = QCoreApplication::applicationDirPath();
     Environment environment;
     environment.argumentText = argumentText;

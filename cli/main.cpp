@@ -1,9 +1,11 @@
 #include "arguments.h"
 #include "commands.h"
 
+#include "files/codecs.h"
 #include "files/platform/io.h"
 #include "files/reasons.h"
 #include "schedule/datafolder.h"
+#include "wording/start.h"
 
 #include "version.h"
 
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -94,6 +97,11 @@ int main(int argc, char *argv[])
     if (!parsed.error.isEmpty()) {
         print(stderr, parsed.error + u'\n' + cli::usage());
         return 2;
+    }
+    // Without it every line of the data file would read as empty.
+    if (const std::optional<QString> codec = files::missingCodec()) {
+        print(stderr, wording::missingCodec(*codec) + u'\n');
+        return 1;
     }
     const cli::Arguments &args = parsed.arguments;
     const QString folder = args.folder.isEmpty()

@@ -1,5 +1,7 @@
 #include "files/textencoding.h"
 
+#include "files/codecs.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -8,7 +10,7 @@ namespace files {
 
 namespace {
 
-constexpr const char *CodePage932 = "windows-31j";
+constexpr const char *CodePage932 = CodePage932Codec;
 
 // Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing beyond U+10FFFF), and whether any character is beyond ASCII.

@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -142,12 +143,19 @@ QString unresolved(const QString &journal, const QString &reason)
         .arg(files::native(journal), reason);
 }
 
+// The archive's name as the record keeps it: the file name of the folder's
+// own archive, which is the only one a record may name.
+QString archiveName(const DataPaths &paths)
+{
+    return QFileInfo(paths.archive).fileName();
+}
+
 } // namespace
 
 QString recordIntent(const DataPaths &paths, const CleanIntent &intent)
 {
     const QJsonObject o{
-        {QStringLiteral("archive"), ArchiveFileName.toString()},
+        {QStringLiteral("archive"), archiveName(paths)},
         {QStringLiteral("archiveExisted"), intent.archiveExisted},
         {QStringLiteral("archiveSize"), QString::number(intent.archiveSize)},
         {QStringLiteral("lines"), toJson(digestOf(intent.lines))},
@@ -203,8 +211,8 @@ QString recoverIntent(const DataPaths &paths)
     }
     // The archive is always the folder's own; the name in the record is
     // only what older versions read.
-    if (record->archiveName != ArchiveFileName)
-        return unresolved(journal, QStringLiteral("移動先に %1 ではなく「%2」を挙げています").arg(ArchiveFileName, record->archiveName.left(100)));
+    if (record->archiveName != archiveName(paths))
+        return unresolved(journal, QStringLiteral("移動先に %1 ではなく「%2」を挙げています").arg(archiveName(paths), record->archiveName.left(100)));
     const QString &archive = paths.archive;
     const std::optional<QByteArray> data = contentIfAny(paths.data);
     const std::optional<QByteArray> archived = contentIfAny(archive);

@@ -39,11 +39,6 @@ bool isExpired(const QString &line, qsizetype space, DayNumber today, int notice
     return date + days->after < today;
 }
 
-QString absolute(const QString &path)
-{
-    return QFileInfo(path).absoluteFilePath();
-}
-
 CleanResult failed(const QString &error)
 {
     return {CleanResult::Outcome::Failed, 0, {}, error, {}, {}};
@@ -77,7 +72,7 @@ CleanResult settledByTheRecord(const DataPaths &paths, const QString &message, i
         return failed(message + QStringLiteral("何も移動していません。"));
     return failed(message + QStringLiteral("データファイルにない %1 行は %2 に移動してあります。")
                                 .arg(moved)
-                                .arg(files::native(absolute(paths.archive))));
+                                .arg(files::native(paths.archive)));
 }
 
 // The clean-up itself, once the session holds the folder.
@@ -95,7 +90,7 @@ CleanResult cleanIn(const DataPaths &paths, QDate today, std::optional<int> noti
     // A file that was just under the limit must not come out over it.
     if (!sizeRefusal(datFile, plan.data.size()).isEmpty())
         return failed(QStringLiteral("整理するとデータファイル %1 が扱える大きさ（%2 MB）を超えるため、整理をやめました。何も移動していません。")
-                          .arg(files::native(absolute(datFile)), QString::number(MaxDataFileBytes / (1024 * 1024))));
+                          .arg(files::native(datFile), QString::number(MaxDataFileBytes / (1024 * 1024))));
 
     files::AppendResult archived;
     if (plan.archived > 0) {
@@ -115,7 +110,7 @@ CleanResult cleanIn(const DataPaths &paths, QDate today, std::optional<int> noti
     if (replaced.status != files::ReplaceResult::Status::Replaced) {
         const QString message = replaced.status == files::ReplaceResult::Status::ChangedOnDisk
             ? QStringLiteral("データファイル %1 が整理の途中でほかのプログラムに変更されたため、整理をやめました。")
-                  .arg(files::native(absolute(datFile)))
+                  .arg(files::native(datFile))
             : replaced.error;
         if (plan.archived == 0)
             return failed(message);
@@ -126,7 +121,7 @@ CleanResult cleanIn(const DataPaths &paths, QDate today, std::optional<int> noti
             CleanResult r = failed(message + undone
                                    + QStringLiteral("移動しかけた %1 行は、次に Kolven がこのフォルダに書き込むときに %2 から取り除きます。")
                                          .arg(plan.archived)
-                                         .arg(files::native(absolute(oldFile))));
+                                         .arg(files::native(oldFile)));
             r.archived = plan.archived;
             return r;
         }
@@ -186,7 +181,7 @@ QStringList cleanReport(const CleanResult &result)
     switch (result.outcome) {
     case CleanResult::Outcome::Moved:
         report = withWarning({QStringLiteral("古いデータを移動しました"), QString(), QStringLiteral("移動先："),
-                              files::native(absolute(result.archivePath))},
+                              files::native(result.archivePath)},
                              result.warning);
         break;
     case CleanResult::Outcome::NothingToClean:

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 namespace schedule {
 
 DataPaths DataPaths::inFolder(const QString &folder)
@@ -14,6 +16,15 @@ DataPaths DataPaths::inFolder(const QString &folder)
             files::fileInFolder(at, ArchiveFileName),
             files::fileInFolder(at, JournalFileName),
             files::fileInFolder(at, LockFileName)};
+}
+
+DataPaths::DataPaths(QString folder, QString data, QString archive, QString journal, QString lock)
+    : folder(std::move(folder)),
+      data(std::move(data)),
+      archive(std::move(archive)),
+      journal(std::move(journal)),
+      lock(std::move(lock))
+{
 }
 
 QString defaultDataFolder(const QString &programFolder)

@@ -93,8 +93,7 @@ DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QStr
     prepared.error = dataFolderRefusal(folder, namedFolder ? MissingFolder::Refuse : MissingFolder::Make);
     if (!prepared.error.isEmpty())
         return prepared;
-    prepared.paths = DataPaths::inFolder(folder);
-    const DataPaths &paths = prepared.paths;
+    const DataPaths &paths = prepared.paths.emplace(DataPaths::inFolder(folder));
     if (files::isPresent(paths.data) && !files::isPresent(paths.journal))
         return prepared;
     std::variant<WriteSession, QString> session = WriteSession::begin(paths);

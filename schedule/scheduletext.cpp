@@ -464,11 +464,10 @@ ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, Q
     return datedItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last), true});
 }
 
-FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice,
+FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
                     const std::optional<QByteArray> &shownBytes, ViewLimit limit)
 {
     FileView r;
-    const LoadResult loaded = readDataFile(datFile);
     if (!loaded.file) {
         r.error = loaded.error;
         return r;

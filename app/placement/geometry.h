@@ -82,7 +82,7 @@ struct Placement {
 };
 
 // Centres the window unless a position is remembered, then moves a top or
-// left at or above 0 to 2 and shrinks, or at the smallest size shifts, a
+// left at or below 0 to 2 and shrinks, or at the smallest size shifts, a
 // window that reaches past the screen's right or bottom edge.
 [[nodiscard]] Placement placeWindow(const PlacementInput &in, const Constants &c);
 

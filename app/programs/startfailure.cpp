@@ -5,10 +5,14 @@
 
 #include <cerrno>
 
+bool namesAPath(const QString &program, QChar nativeSeparator)
+{
+    return program.contains(u'/') || program.contains(nativeSeparator);
+}
+
 QString startFailureReason(const QString &program, const QString &systemText)
 {
-    // A name without a folder is looked up in PATH, as the system does.
-    if (!program.contains(u'/')) {
+    if (!namesAPath(program)) {
         if (QStandardPaths::findExecutable(program).isEmpty())
             return QStringLiteral("%1 というプログラムが PATH のどのフォルダにもありません").arg(program);
         return systemText;

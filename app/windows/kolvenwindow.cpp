@@ -92,6 +92,9 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
     lstLIST->hide();
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    // About once a minute (65535 ms, the largest 16-bit interval): a new day
+    // shows up to 65.5 s after midnight, soon enough for a list of days,
+    // while the clock is read only once a minute.
     Timer1->setInterval(65535);
 
     connect(cmdCalender, &QPushButton::clicked, this, &KOLVEN::cmdCalender_Click);
@@ -113,7 +116,7 @@ bool KOLVEN::Form_Load()
     setWindowTitle(commandline::programCaption());
     if (!openDataFile())
         return false;
-    m_watch->watch(m_paths.data, m_paths.folder, schedule::isSharedFolder(m_paths.folder));
+    m_watch->watch(m_paths->data, m_paths->folder, schedule::isSharedFolder(m_paths->folder));
     show();
     Text1->setFocus();
     Timer1->start();
@@ -165,10 +168,11 @@ bool KOLVEN::openDataFile()
     }
     m_paths = files.paths;
     m_notice = {};
-    m_conflictNote = schedule::conflictCopiesNote(schedule::conflictCopiesBeside(m_paths));
+    m_conflictNote = schedule::conflictCopiesNote(schedule::conflictCopiesBeside(*m_paths));
     if (!files.created)
         return showView();
-    Text1->setPlainText(QDir::toNativeSeparators(m_paths.data) + QStringLiteral(" を作成しました。\r\n")
+    m_loaded = schedule::readDataFile(m_paths->data);
+    Text1->setPlainText(QDir::toNativeSeparators(m_paths->data) + QStringLiteral(" を作成しました。\r\n")
                         + QStringLiteral("編集ボタンを押してデータを作成してください。"));
     // The first-run message stands for today's view.
     LastShownDay = m_env.today();
@@ -180,7 +184,8 @@ bool KOLVEN::openDataFile()
 bool KOLVEN::showView()
 {
     LastShownDay = m_env.today();
-    const bool shown = showFileView(schedule::viewOfFile(m_paths.data, LastShownDay, m_notice), Telling::Box);
+    m_loaded = schedule::readDataFile(m_paths->data);
+    const bool shown = showFileView(schedule::viewOfFile(m_loaded, LastShownDay, m_notice), Telling::Box);
     refreshMonthCalendar();
     return shown;
 }
@@ -337,9 +342,9 @@ void KOLVEN::cmdEDIT_Click()
 
 void KOLVEN::enterEditMode()
 {
-    m_edit = schedule::DataEdit(m_paths);
-    const schedule::DataEdit::Begun begun = m_edit.begin(m_env.today(), m_notice);
+    const schedule::DataEdit::Begun begun = m_edit.emplace(*m_paths).begin(m_env.today(), m_notice);
     if (!begun.error.isEmpty()) {
+        m_edit.reset();
         tellError(begun.error);
         return;
     }
@@ -347,7 +352,7 @@ void KOLVEN::enterEditMode()
     lstLIST->clear();
     lstLIST->addItems(begun.text.split(u'\n'));
     Text1->setPlainText(begun.text);
-    m_edit.setShownText(Text1->toPlainText());
+    m_edit->setShownText(Text1->toPlainText());
     QTextCursor cursor = Text1->textCursor();
     cursor.setPosition(begun.caret);
     Text1->setTextCursor(cursor);
@@ -362,7 +367,7 @@ bool KOLVEN::saveEditedText()
     const QString text = Text1->toPlainText();
     const auto save = [this, &text](bool overwrite) {
         const QScopedValueRollback busy(m_saving, true);
-        return whileResponsive([this, &text, overwrite] { return m_edit.save(text, overwrite); });
+        return whileResponsive([this, &text, overwrite] { return m_edit->save(text, overwrite); });
     };
     schedule::DataEdit::Saved saved = save(false);
     if (saved.outcome == Outcome::ChangedOnDisk) {
@@ -384,7 +389,7 @@ bool KOLVEN::saveEditedText()
         m_env.dialogs->tell(this, QMessageBox::Warning,
                             QStringLiteral("データファイル %1 に保存できません。%2 行目の「%3」はシフト JIS（コードページ 932）"
                                            "にない文字です。別の文字に直してから保存してください。")
-                                .arg(QDir::toNativeSeparators(m_paths.data))
+                                .arg(QDir::toNativeSeparators(m_paths->data))
                                 .arg(saved.problem->line)
                                 .arg(saved.problem->character));
         selectCharacter(*saved.problem);
@@ -412,7 +417,7 @@ void KOLVEN::selectCharacter(const schedule::Unencodable &problem)
 void KOLVEN::leaveEditMode()
 {
     setEditAppearance(false);
-    m_edit = schedule::DataEdit();
+    m_edit.reset();
     showView();
 }
 
@@ -523,7 +528,7 @@ void KOLVEN::openMonthCalendar()
 {
     if (!m_calendar)
         m_calendar = new MonthCalendar(this);
-    m_calendar->open(m_paths.data, m_env.today(), m_notice);
+    m_calendar->open(m_loaded, m_env.today(), m_notice);
     m_calendar->show();
     m_calendar->raise();
     m_calendar->activateWindow();
@@ -532,12 +537,12 @@ void KOLVEN::openMonthCalendar()
 void KOLVEN::refreshMonthCalendar()
 {
     if (m_calendar && m_calendar->isVisible())
-        m_calendar->refresh(m_env.today(), m_notice);
+        m_calendar->refresh(m_loaded, m_env.today(), m_notice);
 }
 
 void KOLVEN::cmdOPTION_Click()
 {
-    frmOPTION options(m_env, {m_paths, m_notice.after}, this);
+    frmOPTION options(m_env, {*m_paths, m_notice.after}, this);
     const bool accepted = options.exec() == QDialog::Accepted;
     // A clean-up ends by showing the data file as it now stands, and so does OK.
     if (options.cleaned())
@@ -557,6 +562,7 @@ void KOLVEN::Timer1_Timer()
 
 void KOLVEN::dataFileChanged()
 {
+    m_loaded = schedule::readDataFile(m_paths->data);
     refreshMonthCalendar();
     if (m_editing)
         return;
@@ -565,7 +571,7 @@ void KOLVEN::dataFileChanged()
     // shown in the text, since no one asked: a box would stop the user at
     // whatever they were doing, and one more would come at every change.
     const QDate today = m_env.today();
-    const schedule::FileView now = schedule::viewOfFile(m_paths.data, today, m_notice, m_shownBytes);
+    const schedule::FileView now = schedule::viewOfFile(m_loaded, today, m_notice, m_shownBytes);
     if (now.unchanged || (!now.view && now.error == m_shownError))
         return;
     LastShownDay = today;
@@ -580,7 +586,7 @@ void KOLVEN::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!m_editing || !m_edit.isChanged(Text1->toPlainText())) {
+    if (!m_editing || !m_edit->isChanged(Text1->toPlainText())) {
         event->accept();
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/placement/geometry.h"
 #include "app/placement/keptplacement.h"
 
+#include "schedule/datafile.h"
 #include "schedule/editing.h"
 #include "schedule/scheduletext.h"
 
@@ -91,16 +92,20 @@ private:
 
     Environment m_env;
     const geometry::Constants m_layout;
-    // Decided at start-up: the data file, the archive and the other files of its folder.
-    schedule::DataPaths m_paths;
+    // Decided at start-up: the data file, the archive and the other files of
+    // its folder; there from the time Form_Load has found them.
+    std::optional<schedule::DataPaths> m_paths;
     // NoticeBefore and NoticeAfter: the defaults until a view reads a valid header.
     schedule::NoticeDays m_notice;
+    // The data file as last read: the view and the month calendar are both
+    // made from it, so that they never show two states of the file.
+    schedule::LoadResult m_loaded;
     // The day the view was last built for; the timer builds it again on another.
     QDate LastShownDay;
 
     bool m_editing = false;
     bool m_saving = false;
-    schedule::DataEdit m_edit;
+    std::optional<schedule::DataEdit> m_edit; // while editing
     // What the view last showed: the file's bytes, or why it could not be read.
     std::optional<QByteArray> m_shownBytes;
     QString m_shownError;

@@ -105,12 +105,11 @@ MonthCalendar::MonthCalendar(QWidget *owner)
     m_grid->findChild<QAbstractItemView *>()->installEventFilter(this);
 }
 
-void MonthCalendar::open(const QString &datFile, QDate today, schedule::NoticeDays notice)
+void MonthCalendar::open(const schedule::LoadResult &loaded, QDate today, schedule::NoticeDays notice)
 {
-    m_datFile = datFile;
     m_today = today;
     m_notice = notice;
-    readFile();
+    take(loaded);
     {
         // Drawn once below, whether or not the page and the day change.
         const QSignalBlocker quiet(m_grid);
@@ -121,14 +120,14 @@ void MonthCalendar::open(const QString &datFile, QDate today, schedule::NoticeDa
     m_grid->setFocus();
 }
 
-void MonthCalendar::refresh(QDate today, schedule::NoticeDays notice)
+void MonthCalendar::refresh(const schedule::LoadResult &loaded, QDate today, schedule::NoticeDays notice)
 {
     const std::optional<QByteArray> shown = m_file ? std::optional(m_file->bytes) : std::nullopt;
     const QString shownError = m_error;
     const bool sameDay = today == m_today && notice == m_notice;
     m_today = today;
     m_notice = notice;
-    readFile();
+    take(loaded);
     const std::optional<QByteArray> now = m_file ? std::optional(m_file->bytes) : std::nullopt;
     if (sameDay && now == shown && m_error == shownError)
         return;
@@ -136,10 +135,9 @@ void MonthCalendar::refresh(QDate today, schedule::NoticeDays notice)
     showDay(m_grid->selectedDate());
 }
 
-void MonthCalendar::readFile()
+void MonthCalendar::take(const schedule::LoadResult &loaded)
 {
-    schedule::LoadResult loaded = schedule::readDataFile(m_datFile);
-    m_file = std::move(loaded.file);
+    m_file = loaded.file;
     m_error = loaded.error;
 }
 

@@ -25,13 +25,16 @@ class MonthCalendar : public QWidget {
 public:
     explicit MonthCalendar(QWidget *owner);
 
-    // Shows the data file at datFile with today selected; notice is what is
-    // in force before the file's header is read.
-    void open(const QString &datFile, QDate today, schedule::NoticeDays notice);
+    // Shows the data file as the main window loaded it (or why it could not
+    // be read), with today selected; notice is what is in force before the
+    // file's header is read. The calendar never reads the file itself, so
+    // that it always shows what the main window does.
+    void open(const schedule::LoadResult &loaded, QDate today, schedule::NoticeDays notice);
 
-    // Reads the data file again and keeps the selected day; nothing is
-    // redrawn when the file, today and notice are as last shown.
-    void refresh(QDate today, schedule::NoticeDays notice);
+    // Shows the file as the main window loaded it again and keeps the
+    // selected day; nothing is redrawn when the file, today and notice are
+    // as last shown.
+    void refresh(const schedule::LoadResult &loaded, QDate today, schedule::NoticeDays notice);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -41,10 +44,9 @@ private:
     void markShownMonth();
     void showSelectedDay();
 
-    void readFile();
+    void take(const schedule::LoadResult &loaded);
     void showDay(QDate day);
 
-    QString m_datFile;
     std::optional<schedule::DataFile> m_file;
     QString m_error; // why the file could not be read; empty when it was
     QDate m_today;

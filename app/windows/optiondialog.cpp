@@ -31,7 +31,6 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
       lblCalender(new QLabel(QStringLiteral("カレンダープログラム"), this)),
       cmdCalender(new QPushButton(QStringLiteral("参照"), this)),
       txtCalender(new QLineEdit(this)),
-      m_calendarOpens(new QLabel(this)),
       chkClean(new QCheckBox(QStringLiteral("古いデータを整理"), this)),
       cmdOK(new CommandButton(QStringLiteral("決定(&O)"), this)),
       cmdEXIT(new CommandButton(QStringLiteral("中止(&X)"), this)),
@@ -45,22 +44,22 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     // Screen readers name the command box by its label, and tell the two belong together.
     lblCalender->setBuddy(txtCalender);
     txtCalender->setAccessibleName(lblCalender->text());
-    m_calendarOpens->setFont(fonts::proportional(8.25));
+    // What 暦 opens is told where it takes no room in the fixed layout: an
+    // empty box shows it in grey, any command in the box's tooltip and
+    // accessible description (see commandEdited).
+    txtCalender->setPlaceholderText(calendarchoice::whatItOpens(QString()));
 
     chkSIZE->setObjectName(QStringLiteral("chkSIZE"));
     chkPOSITION->setObjectName(QStringLiteral("chkPOSITION"));
     lblCalender->setObjectName(QStringLiteral("lblCalender"));
     cmdCalender->setObjectName(QStringLiteral("cmdCalender"));
     txtCalender->setObjectName(QStringLiteral("txtCalender"));
-    m_calendarOpens->setObjectName(QStringLiteral("calendarOpens"));
     chkClean->setObjectName(QStringLiteral("chkClean"));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdEXIT->setObjectName(QStringLiteral("cmdEXIT"));
 
-    // Positions and sizes in twips. The controls reach 1995 twips down, so
-    // 2745 x 2070 is the inside of the dialog, without its frame. The line
-    // that says what 暦 opens pushes the rows below the command box down
-    // by 240 twips.
+    // Positions and sizes in twips. The controls reach 1755 twips down, so
+    // 2745 x 1830 is the inside of the dialog, without its frame.
     place(chkSIZE, 240, 120, 1215, 255);
     place(chkPOSITION, 1560, 120, 1095, 255);
     place(lblCalender, 240, 480, 1575, 135);
@@ -68,12 +67,11 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     lblCalender->resize(lblCalender->size().expandedTo(lblCalender->sizeHint()));
     place(cmdCalender, 2040, 430, 555, 255);
     place(txtCalender, 180, 720, 2415, 255);
-    place(m_calendarOpens, 240, 1020, 2355, 180);
-    place(chkClean, 240, 1320, 1815, 255);
-    place(cmdOK, 480, 1680, 795, 315);
-    place(cmdEXIT, 1500, 1680, 795, 315);
+    place(chkClean, 240, 1080, 1815, 255);
+    place(cmdOK, 480, 1440, 795, 315);
+    place(cmdEXIT, 1500, 1440, 795, 315);
     const double perPixel = geometry::perPixel(this);
-    setFixedSize(geometry::toPixels(2745, perPixel), geometry::toPixels(2070, perPixel));
+    setFixedSize(geometry::toPixels(2745, perPixel), geometry::toPixels(1830, perPixel));
 
     connect(cmdCalender, &QPushButton::clicked, this, &frmOPTION::cmdCalender_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmOPTION::cmdOK_Click);
@@ -81,6 +79,8 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     connect(txtCalender, &QLineEdit::textChanged, this, &frmOPTION::commandEdited);
 
     Form_Load();
+    // Setting an empty box's text empty again is no change to be told of.
+    commandEdited();
 }
 
 void frmOPTION::place(QWidget *control, int left, int top, int width, int height)
@@ -138,7 +138,9 @@ void frmOPTION::cmdOK_Click()
 
 void frmOPTION::commandEdited()
 {
-    m_calendarOpens->setText(calendarchoice::whatItOpens(txtCalender->text()));
+    const QString opens = calendarchoice::whatItOpens(txtCalender->text());
+    txtCalender->setToolTip(opens);
+    txtCalender->setAccessibleDescription(opens);
 }
 
 void frmOPTION::cmdEXIT_Click()

@@ -61,7 +61,6 @@ private:
     QLabel *lblCalender;
     QPushButton *cmdCalender;
     QLineEdit *txtCalender;
-    QLabel *m_calendarOpens; // which calendar 暦 opens with the command in the box
     QCheckBox *chkClean;
     QPushButton *cmdOK;
     QPushButton *cmdEXIT;

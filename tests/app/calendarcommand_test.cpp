@@ -1,7 +1,9 @@
 // The calendar command: what the options dialog writes for a chosen
-// program, and how 暦 splits the setting to start it.
+// program, how 暦 splits the setting to start it, and whether its program
+// is a path or a name looked up in PATH.
 
 #include "app/programs/calendarcommand.h"
+#include "app/programs/startfailure.h"
 
 #include <QTest>
 
@@ -15,6 +17,8 @@ private slots:
     void programRoundTrip();
     void typedCommandIsSplit_data();
     void typedCommandIsSplit();
+    void programNamesAPath_data();
+    void programNamesAPath();
 };
 
 void CalendarCommandTest::programRoundTrip_data()
@@ -63,6 +67,30 @@ void CalendarCommandTest::typedCommandIsSplit()
     QFETCH(QString, command);
     QFETCH(QStringList, words);
     QCOMPARE(calendarcommand::split(command), words);
+}
+
+void CalendarCommandTest::programNamesAPath_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QChar>("separator"); // the system's own
+    QTest::addColumn<bool>("path");
+
+    QTest::newRow("bare name on Linux") << u"gnome-calendar"_s << QChar(u'/') << false;
+    QTest::newRow("absolute path on Linux") << u"/usr/bin/gnome-calendar"_s << QChar(u'/') << true;
+    QTest::newRow("relative path on Linux") << u"bin/calendar"_s << QChar(u'/') << true;
+    QTest::newRow("backslash is a name's character on Linux") << u"my\\calendar"_s << QChar(u'/') << false;
+    QTest::newRow("bare name on Windows") << u"outlook.exe"_s << QChar(u'\\') << false;
+    QTest::newRow("backslashes on Windows") << u"C:\\Tools\\calendar.exe"_s << QChar(u'\\') << true;
+    QTest::newRow("slashes on Windows") << u"C:/Tools/calendar.exe"_s << QChar(u'\\') << true;
+    QTest::newRow("relative path on Windows") << u"tools\\calendar.exe"_s << QChar(u'\\') << true;
+}
+
+void CalendarCommandTest::programNamesAPath()
+{
+    QFETCH(QString, program);
+    QFETCH(QChar, separator);
+    QFETCH(bool, path);
+    QCOMPARE(namesAPath(program, separator), path);
 }
 
 QTEST_MAIN(CalendarCommandTest)

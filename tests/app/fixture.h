@@ -12,6 +12,7 @@
 #include <QList>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -89,7 +90,12 @@ public:
         return window;
     }
 
-    static void write(const QString &file, const QByteArray &bytes) { testfiles::put(file, bytes); }
+    // Fails the test when the file cannot be written whole, which would
+    // leave the test checking a file it never made.
+    static void write(const QString &file, const QByteArray &bytes)
+    {
+        QVERIFY2(testfiles::put(file, bytes), qPrintable(QStringLiteral("cannot write %1").arg(file)));
+    }
     [[nodiscard]] static QByteArray read(const QString &file) { return testfiles::contentOf(file); }
 };
 

@@ -166,8 +166,15 @@ void MonthCalendarTest::followsTheDataFileBesideTheMainWindow()
     Desk::write(desk.datFile(), Schedule);
     const auto main = desk.start();
     QVERIFY(main);
+    // Changed before the main window has looked again: the calendar shows
+    // the file as the main window does, then both follow the change.
+    replace(desk.datFile(), cp932(u"@10,2\r\n5 花火大会\r\n"_s));
     Calendar c(*main);
     QVERIFY(c.window && c.entries);
+    QCOMPARE(c.entries->toPlainText(), u" 08/01(水)  0 ゴミ出し"_s);
+    QVERIFY(control<QPlainTextEdit>(*main, "Text1")->toPlainText().contains(u"ゴミ出し"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(c.entries->toPlainText(), u"予定はありません。"_s, 2000);
+    QVERIFY(!control<QPlainTextEdit>(*main, "Text1")->toPlainText().contains(u"ゴミ出し"_s));
     QVERIFY(c.marked(QDate(2001, 8, 5)));
 
     // Also while the main window edits the file, which waits for itself.

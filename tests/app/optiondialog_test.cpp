@@ -3,6 +3,8 @@
 
 #include "fixture.h"
 
+#include "app/placement/geometry.h"
+#include "app/programs/calendarchoice.h"
 #include "app/windows/optiondialog.h"
 
 #include "files/platform/folderlock.h"
@@ -35,6 +37,7 @@ private slots:
     void cancelWritesNothing();
     void browseForTheCalendarProgram();
     void saysWhichCalendarOpens();
+    void keepsItsFixedLayout();
     void optionsButtonOpensTheDialog();
 };
 
@@ -239,11 +242,47 @@ void OptionDialogTest::saysWhichCalendarOpens()
     Desk desk;
     Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=xcal -d\r\n");
     Opened opened(desk);
-    QLabel *opens = opened.get<QLabel>("calendarOpens");
-    QCOMPARE(opens->text(), u"暦：このコマンドを起動"_s);
+    auto *command = opened.get<QLineEdit>("txtCalender");
+    // Told where it takes no room in the layout: no label says it.
+    QVERIFY(opened.dialog->findChildren<QLabel *>().size() == 1);
+    QCOMPARE(command->toolTip(), u"暦：このコマンドを起動"_s);
+    QCOMPARE(command->accessibleDescription(), u"暦：このコマンドを起動"_s);
+    QCOMPARE(command->placeholderText(), u"暦：Kolven の月カレンダー"_s);
     // It follows the box as the user types, before anything is saved.
-    opened.get<QLineEdit>("txtCalender")->clear();
-    QCOMPARE(opens->text(), u"暦：Kolven の月カレンダー"_s);
+    command->clear();
+    QCOMPARE(command->toolTip(), u"暦：Kolven の月カレンダー"_s);
+    QCOMPARE(command->accessibleDescription(), u"暦：Kolven の月カレンダー"_s);
+    command->setText(u"CONTROL TIMEDATE.CPL"_s);
+    QCOMPARE(command->toolTip(), calendarchoice::OnWindows ? u"暦：このコマンドを起動"_s : u"暦：Kolven の月カレンダー"_s);
+}
+
+// The dialog's fixed layout, in twips: its inside and where each control lies.
+void OptionDialogTest::keepsItsFixedLayout()
+{
+    Desk desk;
+    Opened opened(desk);
+    const double perPixel = geometry::perPixel(opened.dialog.get());
+    const auto pixels = [perPixel](double left, double top, double width, double height) {
+        return geometry::toPixels(geometry::Rect{left, top, width, height}, perPixel);
+    };
+    QCOMPARE(opened.dialog->size(), pixels(0, 0, 2745, 1830).size());
+    QCOMPARE(opened.dialog->minimumSize(), opened.dialog->maximumSize());
+    const struct {
+        const char *name;
+        QRect at;
+    } controls[] = {
+        {"chkSIZE", pixels(240, 120, 1215, 255)},
+        {"chkPOSITION", pixels(1560, 120, 1095, 255)},
+        {"cmdCalender", pixels(2040, 430, 555, 255)},
+        {"txtCalender", pixels(180, 720, 2415, 255)},
+        {"chkClean", pixels(240, 1080, 1815, 255)},
+        {"cmdOK", pixels(480, 1440, 795, 315)},
+        {"cmdEXIT", pixels(1500, 1440, 795, 315)},
+    };
+    for (const auto &c : controls)
+        QVERIFY2(opened.get<QWidget>(c.name)->geometry() == c.at, c.name);
+    // The label may grow to show its text in a font that is missing here.
+    QCOMPARE(opened.get<QLabel>("lblCalender")->pos(), pixels(240, 480, 0, 0).topLeft());
 }
 
 void OptionDialogTest::optionsButtonOpensTheDialog()

@@ -1,6 +1,6 @@
 #include "schedule/check.h"
 
-#include "files.h"
+#include "datafiles.h"
 
 #include <gtest/gtest.h>
 

@@ -127,8 +127,9 @@ TEST(PrepareDataFiles, FirstRunMakesTheFileWithTheDefaultHeader)
     const DataFiles first = prepareDataFiles(dir.path(), {});
     EXPECT_EQ(first.error, QString());
     EXPECT_TRUE(first.created);
-    EXPECT_EQ(contentOf(first.paths.data), "@10,2\r\n");
-    EXPECT_EQ(first.paths.archive, dir.filePath(u"KOLVEN.OLD"_s));
+    ASSERT_TRUE(first.paths);
+    EXPECT_EQ(contentOf(first.paths->data), "@10,2\r\n");
+    EXPECT_EQ(first.paths->archive, dir.filePath(u"KOLVEN.OLD"_s));
 
     const DataFiles second = prepareDataFiles(dir.path(), {});
     EXPECT_FALSE(second.created);
@@ -148,6 +149,7 @@ TEST(PrepareDataFiles, NamedFolderMustBeAFolderThatExists)
         const DataFiles files = prepareDataFiles(folder, {});
         EXPECT_TRUE(files.error.contains(QDir::toNativeSeparators(folder))) << files.error.toStdString();
         EXPECT_TRUE(files.error.contains(says)) << files.error.toStdString();
+        EXPECT_FALSE(files.paths);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "schedule/icalendar.h"
 
-#include "files.h"
+#include "datafiles.h"
 
 #include <QByteArrayList>
 #include <QLocale>

@@ -31,11 +31,4 @@ QByteArray cp932Lines(const QStringList &lines)
     return bytes;
 }
 
-schedule::DataFile fileOf(const QStringList &lines)
-{
-    schedule::DataFile f;
-    f.lines = lines;
-    return f;
-}
-
 } // namespace testfiles

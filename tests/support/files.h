@@ -1,12 +1,11 @@
 #pragma once
 
-#include "schedule/datafile.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// Small helpers the tests share for files and the data file's encoding.
+// Small helpers the tests share for files and code page 932; they need
+// nothing of schedule/.
 namespace testfiles {
 
 // The whole file; empty when it cannot be read.
@@ -18,8 +17,5 @@ bool put(const QString &path, const QByteArray &bytes);
 // Text in code page 932, and lines in it each followed by CR LF.
 [[nodiscard]] QByteArray cp932(const QString &text);
 [[nodiscard]] QByteArray cp932Lines(const QStringList &lines);
-
-// A data file of these decoded lines, for logic that reads only the lines.
-[[nodiscard]] schedule::DataFile fileOf(const QStringList &lines);
 
 } // namespace testfiles

@@ -16,7 +16,8 @@ inline constexpr QStringView TemporaryPrefix = u".kolven-write-";
 
 // Where the files of one data folder are: made once from the folder, then
 // handed to every reader and writer, so that no other code joins a name to
-// the folder. A new file of the folder is a member here and a line in
+// the folder. Only inFolder makes one, so every path is absolute and none
+// is empty. A new file of the folder is a member here and a line in
 // inFolder.
 struct DataPaths {
     QString folder;      // absolute: what the writers lock
@@ -27,6 +28,9 @@ struct DataPaths {
 
     // The paths in folder (made absolute).
     [[nodiscard]] static DataPaths inFolder(const QString &folder);
+
+private:
+    DataPaths(QString folder, QString data, QString archive, QString journal, QString lock);
 };
 
 // The folder that holds the data file when none is named: the program's own

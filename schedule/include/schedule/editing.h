@@ -13,7 +13,7 @@ namespace schedule {
 
 // Where the program keeps its data, found or made at start.
 struct DataFiles {
-    DataPaths paths;
+    std::optional<DataPaths> paths; // none when the folder is refused
     bool created = false; // the data file did not exist and was made now
     QString error;     // why the program cannot go on; empty when it can
 };
@@ -56,7 +56,7 @@ public:
         QString warning;                    // for Saved: what another program may have lost
     };
 
-    explicit DataEdit(DataPaths paths = {});
+    explicit DataEdit(DataPaths paths);
 
     // Reads the data file and makes the text to edit; today and notice as
     // for the edit text of DataShow.

@@ -58,7 +58,7 @@ struct ShowResult {
 // are counted from today. No always-shown item and no closing line.
 [[nodiscard]] ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last);
 
-// The window's view of the data file at datFile: the file's bytes as read
+// The window's view of the data file as loaded: the file's bytes as read
 // and its view capped to limit; or why the file could not be read. When
 // the file still holds shownBytes, no view is built and unchanged is set.
 struct FileView {
@@ -67,7 +67,7 @@ struct FileView {
     QString error; // empty when the file was read
     bool unchanged = false;
 };
-[[nodiscard]] FileView viewOfFile(const QString &datFile, QDate today, NoticeDays notice,
+[[nodiscard]] FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
                                   const std::optional<QByteArray> &shownBytes = std::nullopt,
                                   ViewLimit limit = WindowViewLimit);
 

@@ -1,7 +1,7 @@
 #include "files/filewrite.h"
-#include "schedule/cleanup.h"
 
 #include "files.h"
+#include "diskfull.h"
 #include "lowspace.h"
 
 #include <QDir>
@@ -10,12 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace files;
-using namespace schedule;
 
 using testfiles::contentOf;
 
@@ -27,20 +24,12 @@ void put(const QString &path, const QByteArray &bytes)
 }
 
 // n lines of entries, each about 32 bytes.
-QByteArray entries(int n, const char *date = "2099/1/1")
+QByteArray entries(int n)
 {
     QByteArray bytes("@10,2\r\n");
     for (int i = 0; i < n; ++i)
-        bytes += QByteArray(date) + " entry number " + QByteArray::number(i).rightJustified(6, '0') + "\r\n";
+        bytes += "2099/1/1 entry number " + QByteArray::number(i).rightJustified(6, '0') + "\r\n";
     return bytes;
-}
-
-void expectDiskFullError(const LowSpace &disk, const QString &error, const QString &path)
-{
-    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
-    if (disk.isRealFileSystem()) {
-        EXPECT_TRUE(error.contains(u"ディスクに空きがありません"_s)) << error.toStdString();
-    }
 }
 
 // Only the files the test made are left: no temporary file of a failed write.
@@ -102,23 +91,6 @@ TEST(AppendOnAFullDisk, CutsTheArchiveBackToItsOldSize)
     EXPECT_EQ(contentOf(path), original);
 }
 
-TEST(CleanOnAFullDisk, KeepsBothFilesAsTheyWere)
-{
-    LowSpace disk(8 * 1024);
-    const QString dat = disk.filePath(u"KOLVEN.DAT"_s);
-    const QString old = disk.filePath(u"KOLVEN.OLD"_s);
-    // Expired entries enough to fill the disk when archived.
-    const QByteArray original = entries(1000, "2001/8/1");
-    put(dat, original);
-    put(old, "2001/7/1 earlier\r\n");
-    CleanResult r;
-    disk.whileFull([&] { r = DataClean(DataPaths::inFolder(QFileInfo(dat).path()), QDate(2001, 8, 10), 2); });
-    EXPECT_FALSE(r.ok());
-    expectDiskFullError(disk, r.error, old);
-    EXPECT_EQ(contentOf(dat), original);
-    EXPECT_EQ(contentOf(old), "2001/7/1 earlier\r\n");
-}
-
 TEST(AppendToAnArchive, LastLineWithoutABreakGetsOne)
 {
     QTemporaryDir dir;
@@ -173,49 +145,6 @@ TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
     writer.close();
     EXPECT_EQ(contentOf(path), "@10,2\r\n2099/1/1 written late\r\n");
     expectOnlyFiles(dir.path(), {u"KOLVEN.DAT"_s});
-}
-
-// Another program appends a line every millisecond or so, opening the file
-// each time and taking a moment before it writes, while clean-up runs over
-// and over until the last line is in: every line it wrote is in the data
-// file or, once expired, in the archive, and only once.
-TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
-{
-    QTemporaryDir dir;
-    const QString dat = dir.filePath(u"KOLVEN.DAT"_s);
-    const QString old = dir.filePath(u"KOLVEN.OLD"_s);
-    put(dat, "@10,2\r\n");
-    constexpr int Lines = 1000;
-    std::atomic<int> written = 0;
-    std::thread appender([&] {
-        while (written < Lines) {
-            // Half the lines have expired and go to the archive.
-            const QByteArray date = written % 2 ? "2099/1/1" : "2001/8/1";
-            QFile f(dat);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
-                f.write(date + " appended " + QByteArray::number(written) + "\r\n");
-                f.close();
-                ++written;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-    });
-    do
-        (void)DataClean(DataPaths::inFolder(dir.path()), QDate(2001, 8, 10), 2);
-    while (written < Lines);
-    appender.join();
-
-    const QList<QByteArray> lines = (contentOf(dat) + contentOf(old)).split('\n');
-    QMap<int, int> seen;
-    for (const QByteArray &line : lines) {
-        const qsizetype at = line.indexOf(" appended ");
-        if (at >= 0)
-            ++seen[line.sliced(at + 10).trimmed().toInt()];
-    }
-    EXPECT_EQ(seen.size(), Lines);
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        EXPECT_EQ(it.value(), 1) << "line " << it.key();
 }
 
 } // namespace
