@@ -14,6 +14,7 @@
 #include "schedule/icalendar.h"
 #include "schedule/month.h"
 #include "schedule/scheduletext.h"
+#include "wording/check.h"
 
 #include <QFileInfo>
 
@@ -130,7 +131,7 @@ Outcome checkFile(const QString &datFile, QDate today)
                      .arg(schedule::DataFileName, files::encodingName(loaded.file->encoding));
     const qsizetype told = o.out.size();
     for (const schedule::Finding &finding : schedule::checkDataFile(*loaded.file, today))
-        o.out += QStringLiteral("%1:%2: %3\n").arg(schedule::DataFileName, QString::number(finding.line), finding.message);
+        o.out += wording::checkLine(finding) + u'\n';
     o.out += conflictCopyFindings(datFile);
     o.status = o.out.size() == told ? 0 : 1;
     return o;
@@ -177,7 +178,7 @@ Outcome add(const Arguments &arguments, const QString &folder, QDate today)
     }
     QString err;
     for (const schedule::Finding &finding : added.findings)
-        err += QStringLiteral("%1:%2: %3\n").arg(schedule::DataFileName, QString::number(finding.line), finding.message);
+        err += wording::checkLine(finding) + u'\n';
     err += QStringLiteral("kolven-cli check が報告する行なので、データファイル %1 に加えていません。"
                           "このまま加えるには --force を付けてください。\n")
                .arg(files::native(schedule::DataPaths::inFolder(folder).data));

@@ -36,21 +36,44 @@ std::optional<int> weekdayNumber(QChar c)
     return static_cast<int>(i) + 1;
 }
 
+YearMonth carryMonth(std::int64_t year, std::int64_t month)
+{
+    const std::int64_t years = floorDiv(month - 1, 12);
+    return {year + years, static_cast<int>(month - 1 - years * 12 + 1)};
+}
+
 DayNumber dayFromParts(std::int64_t year, std::int64_t month, std::int64_t day)
 {
-    const std::int64_t m0 = month - 1;
-    const std::int64_t y = year + floorDiv(m0, 12);
-    const std::int64_t m = m0 - floorDiv(m0, 12) * 12 + 1;
-    return daysFromCivil(y, m, 1) + (day - 1);
+    const YearMonth carried = carryMonth(year, month);
+    return daysFromCivil(carried.year, carried.month, 1) + (day - 1);
+}
+
+std::int64_t fullYear(std::int64_t year)
+{
+    if (year >= 0 && year <= 29)
+        return year + 2000;
+    if (year >= 30 && year <= 99)
+        return year + 1900;
+    return year;
 }
 
 DayNumber MakeDate(std::int64_t year, std::int64_t month, std::int64_t day)
 {
-    if (year >= 0 && year <= 29)
-        year += 2000;
-    else if (year >= 30 && year <= 99)
-        year += 1900;
-    return dayFromParts(year, month, day);
+    return dayFromParts(fullYear(year), month, day);
+}
+
+bool isCalendarDay(std::int64_t year, std::int64_t month, std::int64_t day)
+{
+    if (month < 1 || month > 12 || day < 1)
+        return false;
+    return day <= dayFromParts(year, month + 1, 1) - dayFromParts(year, month, 1);
+}
+
+MonthDay monthDayIn(int month, int day, bool leap)
+{
+    // Any year of each kind: the day's own carry stays within a few centuries.
+    const QDate date = *toDate(dayFromParts(leap ? 2004 : 2001, carryMonth(0, month).month, day));
+    return {date.month(), date.day()};
 }
 
 int WeekdayOf(DayNumber day)
@@ -66,6 +89,17 @@ DayNumber NthWeekday(std::int64_t year, std::int64_t month, int n, int weekday)
     return first + 7 * (n + (f > weekday ? 1 : 0)) - (f - weekday + 7);
 }
 
+NthReach nthReach(int n)
+{
+    if (n <= 0)
+        return NthReach::LastOfMonthBefore;
+    if (n <= 4)
+        return NthReach::WithinMonth;
+    if (n == 5)
+        return NthReach::FirstOfNextWhenFour;
+    return NthReach::AfterMonth;
+}
+
 DayNumber dayNumber(QDate date)
 {
     return date.toJulianDay() - UnixEpochJulianDay;
@@ -73,8 +107,8 @@ DayNumber dayNumber(QDate date)
 
 std::optional<QDate> toDate(DayNumber day)
 {
-    static const DayNumber first = dayNumber(QDate(100, 1, 1));
-    static const DayNumber last = dayNumber(QDate(9999, 12, 31));
+    static const DayNumber first = dayNumber(QDate(FirstYear, 1, 1));
+    static const DayNumber last = dayNumber(QDate(LastYear, 12, 31));
     if (day < first || day > last)
         return std::nullopt;
     return QDate::fromJulianDay(day + UnixEpochJulianDay);

@@ -34,11 +34,13 @@ struct FieldReading {
     DateField date;
     AlwaysShownReason problem = AlwaysShownReason::None;
     QString field;
+    QString nthField;
+    bool nthAsWritten = true;
 };
 
 FieldReading fault(AlwaysShownReason problem, const QString &field)
 {
-    return {{}, problem, field};
+    return {{}, problem, field, {}, true};
 }
 
 FieldReading readTwoFields(const QString &monthField, const QString &x)
@@ -53,6 +55,8 @@ FieldReading readTwoFields(const QString &monthField, const QString &x)
             r.date.month = month.value;
             r.date.nth = static_cast<int>(files::readNumber(QStringView(x).first(1)));
             r.date.weekday = *weekday;
+            r.nthField = x;
+            r.nthAsWritten = isDigit(x[0]);
             return r;
         }
     }
@@ -267,6 +271,8 @@ ViewLine parseViewLine(const QString &line, NoticeDays notice)
     }
     r.kind = LineKind::Entry;
     r.date = reading.date;
+    r.nthField = reading.nthField;
+    r.nthAsWritten = reading.nthAsWritten;
     r.before = days->before;
     r.after = days->after;
     return r;

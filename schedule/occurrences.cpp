@@ -6,13 +6,13 @@ namespace schedule {
 
 DayNumber firstListedDay()
 {
-    static const DayNumber day = dayNumber(QDate(100, 1, 1));
+    static const DayNumber day = dayNumber(QDate(FirstYear, 1, 1));
     return day;
 }
 
 DayNumber lastListedDay()
 {
-    static const DayNumber day = dayNumber(QDate(9999, 12, 31));
+    static const DayNumber day = dayNumber(QDate(LastYear, 12, 31));
     return day;
 }
 

@@ -12,15 +12,15 @@ namespace {
 
 const QDate Today(2001, 8, 10);
 
-// The messages for one line under the header, which must all be for line 2.
-QStringList messagesFor(const QString &line, const QString &header = u"@10,2"_s)
+// What check finds on one line under the header, which must all be of line 2.
+std::vector<Found> foundOn(const QString &line, const QString &header = u"@10,2"_s)
 {
-    QStringList messages;
+    std::vector<Found> found;
     for (const Finding &f : checkDataFile(fileOf({header, line}), Today)) {
         EXPECT_EQ(f.line, 2) << line.toStdString();
-        messages << f.message;
+        found.push_back(f.found);
     }
-    return messages;
+    return found;
 }
 
 TEST(CheckDataFile, LinesReadAsWrittenAreNotReported)
@@ -50,77 +50,53 @@ TEST(CheckDataFile, LinesReadAsWrittenAreNotReported)
         u"",
     };
     for (const char16_t *line : lines)
-        EXPECT_EQ(messagesFor(QString::fromUtf16(line)), QStringList{}) << QString::fromUtf16(line).toStdString();
+        EXPECT_EQ(foundOn(QString::fromUtf16(line)), std::vector<Found>{}) << QString::fromUtf16(line).toStdString();
 }
 
-TEST(CheckDataFile, EachProblemNamesWhatTheLineBecomes)
+// The values a finding carries are those the grammar and the calendar
+// decided; the words for each are tested with the wording.
+TEST(CheckDataFile, FindingsCarryWhatTheCalendarDecided)
 {
-    const QString everyDay = u"この行は毎日表示されます。"_s;
-    const QString archived = u"日付と後の日数が過ぎた一度きりの予定のため、整理すると KOLVEN.OLD に移されます。"_s;
+    const std::optional<QString> asWritten;
     const struct {
         const char *name;
         const char16_t *line;
-        QStringList messages;
+        std::vector<Found> found;
     } cases[] = {
-        {"day 0", u"0 x", {u"「0」は 1～31 の日ではないため、"_s + everyDay}},
-        {"negative day", u"-5 x", {u"「-5」は 1～31 の日ではないため、"_s + everyDay}},
-        {"three characters after a digit", u"3水曜 x", {u"「3水曜」の 2 文字目「水」が数字ではないため、"_s + everyDay}},
-        {"weekday where a day should be", u"8/日 x", {u"「日」が数ではないため、"_s + everyDay}},
-        {"day with a unit", u"15日 給料日", {u"「15日」が数ではないため、"_s + everyDay}},
-        {"token out of range after an nth weekday", u"5/2日 +40000 x",
-         {u"日数指定「+40000」が -32768～32767 の範囲外のため、"_s + everyDay}},
-        {"tab after the date field", u"8/5\t会議",
-         {u"「8/5」の後の区切りがタブのため日付として読まれず、"_s + everyDay + u"区切りは半角空白です。"_s}},
-        {"full-width space inside a date field with a space later", u"8/5\u3000会議 10:00",
-         {u"「8/5」の後の区切りが全角空白のため日付として読まれず、"_s + everyDay + u"区切りは半角空白です。"_s}},
-        {"date run into its text", u"8/15お盆", {u"「8/15」の後に半角空白がないため日付として読まれず、"_s + everyDay}},
-        {"date without text", u"2001/9/1", {u"「2001/9/1」の後に半角空白がないため日付として読まれず、"_s + everyDay}},
-        {"full-width digit", u"２水 x", {u"「２水」に全角の数字か「／」があるため日付として読まれず、"_s + everyDay}},
-        {"full-width slash", u"8／5 x", {u"「8／5」に全角の数字か「／」があるため日付として読まれず、"_s + everyDay}},
-        {"date field without digit, slash or weekday", u"今日 の一言", {u"「今日」は日・曜日・第 n 曜日のどの形でもないため、"_s + everyDay}},
-        {"nth weekday beyond 5", u"7水 x", {u"毎月の第 7 水曜日は月の中に収まらず、翌月以降の日付になります。"_s}},
-        {"yearly fifth weekday", u"11/5木 x",
-         {u"毎年 11 月の第 5 木曜日は、木曜日が 4 回しかない月には翌月の第 1 木曜日になります。"_s}},
-        {"yearly month 13", u"13/2日 x", {u"13 月は 1 月として扱われます。"_s}},
-        {"full-width digit read as n = 0", u"5/０日 x",
-         {u"「０日」の 1 文字目が半角の数字ではないため、第 0 日曜日と読まれます。毎年 5 月の第 0 日曜日は、前の月の最後の日曜日になります。"_s}},
-        {"yearly 2/30", u"2/30 x", {u"毎年の 2/30 は 3/2（うるう年は 3/1）になります。"_s}},
-        {"yearly day 0", u"3/0 x", {u"毎年の 3/0 は 2/28（うるう年は 2/29）になります。"_s}},
-        {"yearly month 0", u"0/5 x", {u"毎年の 0/5 は 12/5 として扱われます。"_s}},
-        {"yearly month 13", u"13/1 x", {u"毎年の 13/1 は 1/1 として扱われます。"_s}},
-        {"monthly 29", u"29 x", {u"毎月 29 日は、うるう年以外の 2 月には 3/1 になります。"_s}},
-        {"monthly 30", u"30 x", {u"毎月 30 日は、2 月には 3/2（うるう年は 3/1）になります。"_s}},
-        {"one-off month 13", u"2001/13/1 x", {u"「2001/13/1」は 2002/01/01 として扱われます。"_s}},
-        {"one-off out of the calendar", u"-5/1/1 x", {u"「-5/1/1」は 100 年～9999 年の範囲外のため、表示されません。"_s}},
-        {"long token", u"8/5 +1-2-3-4-5 x",
-         {u"「+1-2-3-4-5」は 10 文字あり 8 文字を超えるため日数指定にならず、本文として表示されます。"_s}},
-        {"8-character token on a one-off", u"2001/9/1 +1000-10 x",
-         {u"日数指定「+1000-10」は 8 文字あり、整理では読まれません。整理では後の日数を既定の 2 日とします。"_s}},
-        {"token the view cannot read but clean-up skips", u"2001/8/5 +1234567 x",
-         {u"日数指定「+1234567」が -32768～32767 の範囲外のため、"_s + everyDay, archived}},
-        {"two-digit year archived", u"1/8/5 x", {archived}},
-        {"moved and archived", u"2001/2/30 x", {u"「2001/2/30」は 2001/03/02 として扱われます。"_s, archived}},
+        {"yearly month 14 is February of the next year", u"14/5水 x",
+         {YearlyNthMoves{14, 2, asWritten, 5, 4, NthReach::FirstOfNextWhenFour}}},
+        {"yearly month -1 is November", u"-1/3月 x", {YearlyNthMoves{-1, 11, asWritten, 3, 2, NthReach::WithinMonth}}},
+        {"full-width n is read as 0", u"5/０日 x",
+         {YearlyNthMoves{5, 5, u"０日"_s, 0, 1, NthReach::LastOfMonthBefore}}},
+        {"monthly nth beyond 5", u"7水 x", {MonthlyNthLeaves{7, 4, NthReach::AfterMonth}}},
+        {"monthly 31", u"31 x", {MonthlyDayRolls{31, MonthDay{5, 1}, MonthDay{3, 3}, MonthDay{3, 2}}}},
+        {"monthly 29 stays in leap Februaries", u"29 x", {MonthlyDayRolls{29, std::nullopt, MonthDay{3, 1}, std::nullopt}}},
+        {"yearly 2/29", u"2/29 x", {YearlyDateRolls{{2, 29}, {3, 1}, {2, 29}}}},
+        {"yearly 0/0", u"0/0 x", {YearlyDateRolls{{0, 0}, {11, 30}, {11, 30}}}},
+        {"one-off rolls into the next year", u"2026/13/1 x", {OneOffRolls{u"2026/13/1"_s, QDate(2027, 1, 1)}}},
+        {"one-off two-digit year rolls", u"26/2/29 x", {OneOffRolls{u"26/2/29"_s, QDate(2026, 3, 1)}}},
+        {"one-off in 1899 is a day like any other", u"1899/1/1 x", {Archived{}}},
+        {"one-off after year 9999", u"10000/1/1 x", {OutsideYears{u"10000/1/1"_s}}},
+        {"one-off on day 0 of year 100", u"100/1/0 x", {OutsideYears{u"100/1/0"_s}}},
+        {"tab after the date field", u"8/5\t会議", {BlankNotASpace{u"8/5"_s, u'\t'}}},
+        {"token too long for the view", u"8/5 +1-2-3-4-5 x", {TokenReadAsText{u"+1-2-3-4-5"_s, TokenFault::TooLong, 8}}},
+        {"token clean-up does not read", u"2001/9/1 +1000-10 x", {TokenNotCleaned{u"+1000-10"_s, 2}}},
+        {"token days out of range", u"5/2日 +40000 x", {TokenOutOfRange{u"+40000"_s}}},
+        {"field out of range", u"8/40000 x", {NotADate{AlwaysShownReason::OutOfRange, u"40000"_s}}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(messagesFor(QString::fromUtf16(c.line)), c.messages) << c.name;
+        EXPECT_EQ(foundOn(QString::fromUtf16(c.line)), c.found) << c.name;
 }
 
-TEST(CheckDataFile, DamagedHeaderSaysWhyAndTheDefaultsGoOn)
+TEST(CheckDataFile, DamagedHeaderIsLineOneAndItsDefaultsGoOn)
 {
-    const QString inForce = u"。各予定は既定の 10 日前から 2 日後まで表示されます。"_s;
-    const std::pair<QStringList, QString> cases[] = {
-        {{u"10,2"_s}, u"告知日数設定が破損しています（1 行目が「@」で始まっていません）"_s + inForce},
-        {{u"@10"_s}, u"告知日数設定が破損しています（「,」がありません）"_s + inForce},
-        {{u"@,2"_s}, u"告知日数設定が破損しています（「@」と「,」の間に日数がありません）"_s + inForce},
-        {{u"@99999,2"_s}, u"告知日数設定が破損しています（日数が -32768～32767 の範囲外です）"_s + inForce},
-        {{}, u"告知日数設定が破損しています（ファイルが空です）"_s + inForce},
-    };
-    for (const auto &[lines, message] : cases)
-        EXPECT_EQ(checkDataFile(fileOf(lines), Today), (std::vector<Finding>{{1, message}})) << message.toStdString();
+    EXPECT_EQ(checkDataFile(fileOf({u"@,9"_s}), Today),
+              (std::vector<Finding>{{1, DamagedHeader{HeaderFault::NoDays, NoticeDays{10, 2}}}}));
 
     // The after-days of the header decide what clean-up archives.
-    EXPECT_EQ(messagesFor(u"2001/8/5 x"_s, u"@10,5"_s), QStringList{});
-    EXPECT_EQ(messagesFor(u"2001/8/5 x"_s, u"@10,4"_s).size(), 1);
+    EXPECT_EQ(foundOn(u"2001/8/5 x"_s, u"@10,5"_s), std::vector<Found>{});
+    EXPECT_EQ(foundOn(u"2001/8/5 x"_s, u"@10,4"_s), std::vector<Found>{Archived{}});
+    EXPECT_EQ(foundOn(u"2001/9/1 +1000-10 x"_s, u"@10,4"_s), (std::vector<Found>{TokenNotCleaned{u"+1000-10"_s, 4}}));
     EXPECT_EQ(checkDataFile(fileOf({u"@,9"_s, u"2001/8/5 x"_s}), Today).size(), 2);
 }
 

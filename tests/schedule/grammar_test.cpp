@@ -252,6 +252,31 @@ TEST(ViewLineKinds, ParsesEachKindOfLine)
     }
 }
 
+// A yearly nth weekday keeps the field its n was read from, and whether n is
+// that field's first character as written.
+TEST(ViewLineKinds, YearlyNthAsWrittenAndAsRead)
+{
+    const struct {
+        const char *name;
+        const char16_t *line;
+        const char16_t *nthField;
+        bool asWritten;
+        int nth;
+    } cases[] = {
+        {"half-width digit", u"5/2日 x", u"2日", true, 2},
+        {"full-width digit", u"5/０日 x", u"０日", false, 0},
+        {"letter", u"1/x月 x", u"x月", false, 0},
+        {"monthly nth weekday keeps none", u"3水 x", u"", true, 3},
+    };
+    for (const auto &c : cases) {
+        const ViewLine got = parseViewLine(QString::fromUtf16(c.line), NoticeDays{10, 2});
+        EXPECT_EQ(got.kind, LineKind::Entry) << c.name;
+        EXPECT_EQ(got.nthField, QString::fromUtf16(c.nthField)) << c.name;
+        EXPECT_EQ(got.nthAsWritten, c.asWritten) << c.name;
+        EXPECT_EQ(got.date.nth, c.nth) << c.name;
+    }
+}
+
 TEST(OrderKeyTest, KeyedItems)
 {
     const std::pair<const char16_t *, const char16_t *> cases[] = {

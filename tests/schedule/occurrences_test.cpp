@@ -62,6 +62,70 @@ TEST(Calendar, WeekdaysAndNthWeekday)
         EXPECT_EQ(fromDay(NthWeekday(a[0], a[1], a[2], a[3])), expected) << a[2] << "th weekday " << a[3];
 }
 
+TEST(Calendar, DatesAsWrittenAndAsUsed)
+{
+    EXPECT_EQ(carryMonth(2001, 14), (YearMonth{2002, 2}));
+    EXPECT_EQ(carryMonth(2001, 0), (YearMonth{2000, 12}));
+    EXPECT_EQ(carryMonth(2001, -12), (YearMonth{1999, 12}));
+    EXPECT_EQ(carryMonth(2001, 12), (YearMonth{2001, 12}));
+
+    EXPECT_EQ(fullYear(29), 2029);
+    EXPECT_EQ(fullYear(30), 1930);
+    EXPECT_EQ(fullYear(100), 100);
+    EXPECT_EQ(fullYear(-5), -5);
+
+    EXPECT_TRUE(isCalendarDay(2004, 2, 29));
+    EXPECT_FALSE(isCalendarDay(1900, 2, 29));
+    EXPECT_TRUE(isCalendarDay(2001, 12, 31));
+    EXPECT_FALSE(isCalendarDay(2001, 4, 31));
+    EXPECT_FALSE(isCalendarDay(2001, 13, 1));
+    EXPECT_FALSE(isCalendarDay(2001, 3, 0));
+
+    EXPECT_EQ(monthDayIn(2, 30, false), (MonthDay{3, 2}));
+    EXPECT_EQ(monthDayIn(2, 30, true), (MonthDay{3, 1}));
+    // The leap year is the one month 14 carries into.
+    EXPECT_EQ(monthDayIn(14, 29, true), (MonthDay{2, 29}));
+    EXPECT_EQ(monthDayIn(3, 0, false), (MonthDay{2, 28}));
+    EXPECT_EQ(monthDayIn(0, 0, false), (MonthDay{11, 30}));
+}
+
+// nthReach states where NthWeekday's day falls; every month of a 28-year
+// cycle and every weekday must bear it out.
+TEST(Calendar, NthReachIsWhereNthWeekdayFalls)
+{
+    for (int n = 0; n <= 9; ++n) {
+        bool inMonth = false;
+        bool inNext = false;
+        for (int year = 2001; year < 2029; ++year) {
+            for (int month = 1; month <= 12; ++month) {
+                for (int weekday = 1; weekday <= 7; ++weekday) {
+                    const DayNumber day = NthWeekday(year, month, n, weekday);
+                    const DayNumber first = dayFromParts(year, month, 1);
+                    const DayNumber next = dayFromParts(year, month + 1, 1);
+                    switch (nthReach(n)) {
+                    case NthReach::WithinMonth:
+                        EXPECT_TRUE(day >= first && day < next) << n;
+                        break;
+                    case NthReach::LastOfMonthBefore:
+                        EXPECT_TRUE(day < first && day + 7 >= first) << n;
+                        break;
+                    case NthReach::FirstOfNextWhenFour:
+                        EXPECT_TRUE(day >= first && day < next + 7) << n;
+                        (day < next ? inMonth : inNext) = true;
+                        break;
+                    case NthReach::AfterMonth:
+                        EXPECT_GE(day, next) << n;
+                        break;
+                    }
+                }
+            }
+        }
+        if (nthReach(n) == NthReach::FirstOfNextWhenFour) {
+            EXPECT_TRUE(inMonth && inNext) << n;
+        }
+    }
+}
+
 struct OccurrenceCase {
     const char *name;
     const char16_t *line;

@@ -102,6 +102,11 @@ struct ViewLine {
     QString field;
     QString text;  // what the view shows after the date
     DateField date;
+    // For a yearly nth weekday, the field n and the weekday were read from
+    // ("2月", "０日"), and whether n is its first character as written: a
+    // character other than 0 to 9 is read as n = 0.
+    QString nthField;
+    bool nthAsWritten = true;
     int before = 0;
     int after = 0;
 };
