@@ -23,6 +23,8 @@
 #include "schedule/scheduletext.h"
 #include "schedule/sharedfolder.h"
 #include "settings/profile.h"
+#include "wording/schedule.h"
+#include "wording/settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -159,13 +161,13 @@ bool KOLVEN::openDataFile()
 {
     const schedule::DataFiles files =
         schedule::prepareDataFiles(commandline::namedDataFolder(m_env.argumentText), m_env.programFolder);
-    if (!files.error.isEmpty()) {
-        tellError(files.error + QStringLiteral("プログラムを終了します。"));
+    if (files.error) {
+        tellError(wording::say(*files.error) + QStringLiteral("プログラムを終了します。"));
         return false;
     }
     m_paths = files.paths;
     m_notice = {};
-    m_conflictNote = schedule::conflictCopiesNote(schedule::conflictCopiesBeside(m_paths));
+    m_conflictNote = wording::conflictCopiesNote(schedule::conflictCopiesBeside(m_paths));
     if (!files.created)
         return showView();
     Text1->setPlainText(QDir::toNativeSeparators(m_paths.data) + QStringLiteral(" を作成しました。\r\n")
@@ -190,10 +192,10 @@ bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
     lstLIST->clear();
     if (!shown.view) {
         m_shownBytes.reset();
-        m_shownError = shown.error;
-        Text1->setPlainText(shown.error);
+        m_shownError = wording::say(*shown.error);
+        Text1->setPlainText(m_shownError);
         if (telling == Telling::Box)
-            tellError(shown.error);
+            tellError(m_shownError);
         return false;
     }
     m_shownBytes = shown.bytes;
@@ -339,8 +341,8 @@ void KOLVEN::enterEditMode()
 {
     m_edit = schedule::DataEdit(m_paths);
     const schedule::DataEdit::Begun begun = m_edit.begin(m_env.today(), m_notice);
-    if (!begun.error.isEmpty()) {
-        tellError(begun.error);
+    if (begun.error) {
+        tellError(wording::say(*begun.error));
         return;
     }
     m_notice = begun.notice;
@@ -375,8 +377,8 @@ bool KOLVEN::saveEditedText()
     switch (saved.outcome) {
     case Outcome::Saved:
         // Saved all the same: the warning is about another program's lines.
-        if (!saved.warning.isEmpty())
-            m_env.dialogs->tell(this, QMessageBox::Warning, saved.warning);
+        if (!saved.warnings.isEmpty())
+            m_env.dialogs->tell(this, QMessageBox::Warning, wording::say(saved.warnings));
         return true;
     case Outcome::Unchanged:
         return true;
@@ -393,7 +395,7 @@ bool KOLVEN::saveEditedText()
     case Outcome::Failed:
         break;
     }
-    tellError(saved.error + QStringLiteral("編集中の内容はそのまま残っています。"));
+    tellError((saved.error ? wording::say(*saved.error) : QString()) + QStringLiteral("編集中の内容はそのまま残っています。"));
     return false;
 }
 
@@ -492,8 +494,8 @@ void KOLVEN::cmdQUIT_Click()
         }
         changes.append({appsettings::Window, QStringLiteral("NORMAL")});
     }
-    if (const QString error = settings::WriteSettings(ini, changes); !error.isEmpty())
-        tellError(error);
+    if (const std::optional<settings::Error> error = settings::WriteSettings(ini, changes))
+        tellError(wording::say(*error));
     m_env.endProgram();
 }
 
@@ -566,7 +568,7 @@ void KOLVEN::dataFileChanged()
     // whatever they were doing, and one more would come at every change.
     const QDate today = m_env.today();
     const schedule::FileView now = schedule::viewOfFile(m_paths.data, today, m_notice, m_shownBytes);
-    if (now.unchanged || (!now.view && now.error == m_shownError))
+    if (now.unchanged || (!now.view && wording::say(*now.error) == m_shownError))
         return;
     LastShownDay = today;
     showFileView(now, Telling::InText);

@@ -5,6 +5,7 @@
 #include "schedule/calendar.h"
 #include "schedule/month.h"
 #include "schedule/scheduletext.h"
+#include "wording/schedule.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -140,7 +141,7 @@ void MonthCalendar::readFile()
 {
     schedule::LoadResult loaded = schedule::readDataFile(m_datFile);
     m_file = std::move(loaded.file);
-    m_error = loaded.error;
+    m_error = loaded.error ? wording::say(*loaded.error) : QString();
 }
 
 // Marks the days of the month now shown and titles the window with it.

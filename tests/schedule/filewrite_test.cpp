@@ -3,6 +3,7 @@
 
 #include "files.h"
 #include "lowspace.h"
+#include "told.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,7 @@ TEST_P(WriteOnAFullDisk, LeavesTheOldFileAndSaysTheDiskIsFull)
     const QByteArray original = entries(3);
     put(path, original);
     QString error;
-    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), u".t-"); });
+    disk.whileFull([&] { error = told(writeFileAtomically(path, entries(GetParam().newLines), u".t-")); });
     expectDiskFullError(disk, error, path);
     EXPECT_EQ(contentOf(path), original);
     expectOnlyFiles(QFileInfo(path).path(), {u"KOLVEN.DAT"_s});
@@ -80,7 +81,7 @@ TEST_P(WriteOnAFullDisk, NewFileIsNotCreated)
     LowSpace disk(8 * 1024);
     const QString path = disk.filePath(u"KOLVEN.DAT"_s);
     QString error;
-    disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), u".t-"); });
+    disk.whileFull([&] { error = told(writeFileAtomically(path, entries(GetParam().newLines), u".t-")); });
     expectDiskFullError(disk, error, path);
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -98,7 +99,7 @@ TEST(AppendOnAFullDisk, CutsTheArchiveBackToItsOldSize)
     put(path, original);
     AppendResult r;
     disk.whileFull([&] { r = appendLines(path, entries(1000)); });
-    expectDiskFullError(disk, r.error, path);
+    expectDiskFullError(disk, told(r.error), path);
     EXPECT_EQ(contentOf(path), original);
 }
 
@@ -114,7 +115,7 @@ TEST(CleanOnAFullDisk, KeepsBothFilesAsTheyWere)
     CleanResult r;
     disk.whileFull([&] { r = DataClean(DataPaths::inFolder(QFileInfo(dat).path()), QDate(2001, 8, 10), 2); });
     EXPECT_FALSE(r.ok());
-    expectDiskFullError(disk, r.error, old);
+    expectDiskFullError(disk, told(r.error), old);
     EXPECT_EQ(contentOf(dat), original);
     EXPECT_EQ(contentOf(old), "2001/7/1 earlier\r\n");
 }
@@ -124,7 +125,7 @@ TEST(AppendToAnArchive, LastLineWithoutABreakGetsOne)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"KOLVEN.OLD"_s);
     put(path, "2001/7/1 earlier");
-    EXPECT_EQ(appendLines(path, "2001/8/1 a\r\n").error, QString());
+    EXPECT_FALSE(appendLines(path, "2001/8/1 a\r\n").error);
     EXPECT_EQ(contentOf(path), "2001/7/1 earlier\r\n2001/8/1 a\r\n");
 }
 
@@ -140,7 +141,7 @@ TEST(AppendToAnArchive, UnreadableArchiveIsRefused)
         GTEST_SKIP() << "file permissions do not hold for the user running the tests";
     const AppendResult r = appendLines(path, "2001/8/1 a\r\n");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_TRUE(r.error.contains(QDir::toNativeSeparators(path))) << r.error.toStdString();
+    EXPECT_TRUE(told(r.error).contains(QDir::toNativeSeparators(path))) << told(r.error).toStdString();
     EXPECT_EQ(contentOf(path), "2001/7/1 earlier");
 }
 
@@ -168,7 +169,7 @@ TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
     const ReplaceResult r =
         replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", u".t-", std::chrono::milliseconds(50));
     EXPECT_EQ(r.status, ReplaceResult::Status::OpenForWriting);
-    EXPECT_TRUE(r.error.contains(u"書き込み用に開いたまま"_s)) << r.error.toStdString();
+    EXPECT_TRUE(told(r.error).contains(u"書き込み用に開いたまま"_s)) << told(r.error).toStdString();
     writer.write("2099/1/1 written late\r\n");
     writer.close();
     EXPECT_EQ(contentOf(path), "@10,2\r\n2099/1/1 written late\r\n");
