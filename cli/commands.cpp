@@ -2,7 +2,6 @@
 #include "monthgrid.h"
 #include "notify.h"
 
-#include "files/reasons.h"
 #include "files/textencoding.h"
 #include "schedule/addline.h"
 #include "schedule/check.h"
@@ -15,6 +14,8 @@
 #include "schedule/month.h"
 #include "schedule/scheduletext.h"
 #include "wording/check.h"
+#include "wording/files.h"
+#include "wording/schedule.h"
 
 #include <QFileInfo>
 
@@ -53,7 +54,7 @@ Outcome showView(const QString &datFile, QDate today)
 {
     schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
-        return failure(loaded.error + u'\n');
+        return failure(wording::say(*loaded.error) + u'\n');
     // Only the decoded lines make the view; the stored bytes go first.
     schedule::DataFile file = std::move(*loaded.file);
     file.bytes = {};
@@ -70,7 +71,7 @@ Outcome showText(const QString &datFile, ShowMode mode, QDate today)
 {
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
-        return failure(loaded.error + u'\n');
+        return failure(wording::say(*loaded.error) + u'\n');
     schedule::ShowResult shown = schedule::DataShow(*loaded.file, mode, today, schedule::NoticeDays{});
     Outcome o = printed(forTerminal(shown.lines));
     if (shown.headerDamaged)
@@ -84,7 +85,7 @@ Outcome printMonth(const QString &datFile, QDate today)
 {
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
-        return failure(loaded.error + u'\n');
+        return failure(wording::say(*loaded.error) + u'\n');
     const schedule::MonthMarks marks = schedule::monthMarks(*loaded.file, schedule::NoticeDays{}, today);
     const QDate last = marks.first.addDays(marks.first.daysInMonth() - 1);
     const schedule::ShowResult entries =
@@ -104,8 +105,8 @@ Outcome clean(const schedule::DataPaths &paths, QDate today)
     // header's, or the defaults when it is damaged.
     const schedule::CleanResult result = schedule::DataClean(paths, today);
     if (!result.ok())
-        return failure(forTerminal(schedule::cleanReport(result)));
-    return printed(forTerminal(schedule::cleanReport(result)));
+        return failure(forTerminal(wording::cleanReport(result)));
+    return printed(forTerminal(wording::cleanReport(result)));
 }
 
 // The sync tools' conflict copies beside the data file: their lines are in
@@ -115,7 +116,7 @@ QString conflictCopyFindings(const QString &datFile)
     QString lines;
     const schedule::DataPaths paths = schedule::DataPaths::inFolder(QFileInfo(datFile).path());
     for (const schedule::ConflictCopy &copy : schedule::conflictCopiesBeside(paths))
-        lines += schedule::conflictCopyFinding(copy) + u'\n';
+        lines += wording::conflictCopyFinding(copy) + u'\n';
     return lines;
 }
 
@@ -123,12 +124,12 @@ Outcome checkFile(const QString &datFile, QDate today)
 {
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
-        return failure(loaded.error + u'\n');
+        return failure(wording::say(*loaded.error) + u'\n');
     Outcome o;
     // Code page 932 is what a data file is unless told otherwise.
     if (loaded.file->encoding != files::TextEncoding::CodePage932)
         o.out += QStringLiteral("%1: %2 として読みました。\n")
-                     .arg(schedule::DataFileName, files::encodingName(loaded.file->encoding));
+                     .arg(schedule::DataFileName, wording::encodingName(loaded.file->encoding));
     const qsizetype told = o.out.size();
     for (const schedule::Finding &finding : schedule::checkDataFile(*loaded.file, today))
         o.out += wording::checkLine(finding) + u'\n';
@@ -145,10 +146,10 @@ Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const QDate
                        2);
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
-        return failure(loaded.error + u'\n');
+        return failure(wording::say(*loaded.error) + u'\n');
     const schedule::DataFile &file = *loaded.file;
-    if (const QString refusal = schedule::exportRefusal(file, from, to); !refusal.isEmpty())
-        return failure(refusal + u'\n');
+    if (const std::optional<schedule::Error> refusal = schedule::exportRefusal(file, from, to))
+        return failure(wording::say(*refusal) + u'\n');
     Outcome o;
     o.bytes = schedule::toICalendar(file, from, to, now);
     // As in the view: the export still runs, with the default notice days.
@@ -169,19 +170,19 @@ Outcome add(const Arguments &arguments, const QString &folder, QDate today)
     const schedule::AddResult added = schedule::addLine(folder, missing, arguments.line, today, arguments.force);
     switch (added.outcome) {
     case schedule::AddResult::Outcome::Added:
-        return added.notice.isEmpty() ? Outcome{} : Outcome{{}, added.notice + u'\n', 0, {}};
+        return !added.notice ? Outcome{} : Outcome{{}, wording::say(*added.notice) + u'\n', 0, {}};
     case schedule::AddResult::Outcome::Reported:
         break;
     case schedule::AddResult::Outcome::Refused:
     case schedule::AddResult::Outcome::Failed:
-        return failure(added.error + u'\n');
+        return failure(wording::say(added.error) + u'\n');
     }
     QString err;
     for (const schedule::Finding &finding : added.findings)
         err += wording::checkLine(finding) + u'\n';
     err += QStringLiteral("kolven-cli check が報告する行なので、データファイル %1 に加えていません。"
                           "このまま加えるには --force を付けてください。\n")
-               .arg(files::native(schedule::DataPaths::inFolder(folder).data));
+               .arg(wording::native(schedule::DataPaths::inFolder(folder).data));
     return failure(err);
 }
 

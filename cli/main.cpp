@@ -3,8 +3,8 @@
 
 #include "files/codecs.h"
 #include "files/platform/io.h"
-#include "files/reasons.h"
 #include "schedule/datafolder.h"
+#include "wording/files.h"
 #include "wording/start.h"
 
 #include "version.h"
@@ -53,7 +53,7 @@ int finished(int status)
     if (outputError == 0)
         return status;
     print(stderr, QStringLiteral("標準出力に書き込めません（%1）。出力は途中で切れています。\n")
-                      .arg(files::systemReason(outputError)));
+                      .arg(wording::systemReason(outputError)));
     return 1;
 }
 

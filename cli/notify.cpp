@@ -4,6 +4,7 @@
 #include "schedule/conflictcopies.h"
 #include "schedule/datafile.h"
 #include "schedule/scheduletext.h"
+#include "wording/schedule.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -152,7 +153,7 @@ Outcome notify(const QString &datFile, QDate today)
         return o;
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file) {
-        o.err = loaded.error + u'\n';
+        o.err = wording::say(*loaded.error) + u'\n';
         o.status = 1;
         return o;
     }
@@ -167,7 +168,7 @@ Outcome notify(const QString &datFile, QDate today)
     // the user moves them into the data file.
     const schedule::DataPaths paths = schedule::DataPaths::inFolder(QFileInfo(datFile).path());
     const std::optional<Reminder> reminder = withNote(
-        reminderFor(shown.items, today), schedule::conflictCopiesNote(schedule::conflictCopiesBeside(paths)));
+        reminderFor(shown.items, today), wording::conflictCopiesNote(schedule::conflictCopiesBeside(paths)));
     if (!reminder)
         return o;
     const QString failure = send(*reminder);

@@ -9,7 +9,6 @@
 #include "files/platform/safeopen.h"
 #include "files/platform/sync.h"
 #include "files/platform/truncate.h"
-#include "files/reasons.h"
 #include "files/temporaries.h"
 #include "files/textencoding.h"
 
@@ -23,18 +22,24 @@ namespace files {
 
 namespace {
 
-QString cannotWrite(const QString &path, const QString &reason)
+Error cannotWrite(const QString &path, int errorNumber, const QString &systemText = {})
 {
-    return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(native(path), reason);
+    return {.what = Failure::CannotWrite, .systemError = errorNumber, .systemText = systemText, .path = path};
 }
 
 // Why opening a file for writing failed: a folder in its place, else the
 // error number the failed open left.
-QString openReason(const QString &path, int errorNumber, const QString &qtReason)
+Error cannotOpen(const QString &path, int errorNumber, const QString &qtReason)
 {
     if (QFileInfo(path).isDir())
-        return systemReason(EISDIR);
-    return errorNumber != 0 ? systemReason(errorNumber) : qtReason;
+        return cannotWrite(path, EISDIR);
+    return cannotWrite(path, errorNumber, errorNumber != 0 ? QString() : qtReason);
+}
+
+Error unchanged(Error error)
+{
+    error.left = Left::Unchanged;
+    return error;
 }
 
 QString folderOf(const QString &path)
@@ -61,7 +66,7 @@ QString resolved(const QString &path)
 struct Staged {
     std::optional<TemporaryFile> temporary; // holds the bytes, synced
     QString target;                         // what it is to replace
-    QString error;                          // why there is none
+    std::optional<Error> error;             // why there is none
 };
 
 // Writes and syncs bytes to a temporary file beside the file path names,
@@ -69,25 +74,22 @@ struct Staged {
 // temporary file gets the metadata of the one it replaces.
 Staged stage(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix)
 {
-    if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
-        return {{}, {}, unsafe + QStringLiteral("ファイルは変更していません。")};
+    if (std::optional<Error> unsafe = unsafeFileReason(path))
+        return {{}, {}, unchanged(*unsafe)};
     // Another name of the file would keep the old content, apart from the new.
     if (hasOtherNames(path))
-        return {{}, {}, QStringLiteral("ファイル %1 にはほかの名前（ハードリンク）もあり、置き換えるとそちらに古い内容が残るため、"
-                                       "書き込みません。同じファイルを二つの名前で使うにはシンボリックリンクにしてください。"
-                                       "ファイルは変更していません。")
-                            .arg(native(path))};
+        return {{}, {}, Error{.what = Failure::HardLinked, .path = path}};
     Staged staged;
     staged.target = resolved(path);
     // The folder's permission would let a rename replace it, but a file the
     // user made read-only is not to be changed.
     if (QFileInfo::exists(staged.target) && !QFileInfo(staged.target).isWritable())
-        return {{}, {}, cannotWrite(path, systemReason(EACCES))};
+        return {{}, {}, cannotWrite(path, EACCES)};
     const QString folder = folderOf(staged.target);
     removeLeftTemporaries(folder, temporaryPrefix);
     std::variant<TemporaryFile, int> made = TemporaryFile::create(folder, temporaryPrefix);
     if (const int *error = std::get_if<int>(&made))
-        return {{}, {}, cannotWrite(path, systemReason(*error))};
+        return {{}, {}, cannotWrite(path, *error)};
     staged.temporary.emplace(std::move(std::get<TemporaryFile>(made)));
     QFile &file = staged.temporary->file();
     copyMetadata(file, staged.target);
@@ -95,14 +97,14 @@ Staged stage(const QString &path, const QByteArray &bytes, QStringView temporary
     if (error == 0)
         error = syncData(file);
     if (error != 0)
-        return {{}, {}, cannotWrite(path, systemReason(error))};
+        return {{}, {}, cannotWrite(path, error)};
     return staged;
 }
 
-QString commit(const Staged &staged, const QString &path)
+std::optional<Error> commit(const Staged &staged, const QString &path)
 {
     if (const int error = renameOver(staged.temporary->path(), staged.target); error != 0)
-        return cannotWrite(path, systemReason(error));
+        return cannotWrite(path, error);
     return {};
 }
 
@@ -120,7 +122,7 @@ QString keepAside(const QString &from, const QString &target)
 
 struct Swapped {
     ReplaceResult::Status status = ReplaceResult::Status::Failed;
-    QString error;
+    std::optional<Error> error;
 };
 
 // Puts the new file in place in one swap, then looks at what came out. It
@@ -139,7 +141,7 @@ Swapped swapIn(const Staged &staged, const QString &path, const QFile &oldFile)
     if (error == ENOENT && !isPresent(staged.target))
         return {Status::ChangedOnDisk, {}}; // removed by another program
     if (error != 0)
-        return {Status::Failed, cannotWrite(path, systemReason(error))};
+        return {Status::Failed, cannotWrite(path, error)};
     if (!isPresent(temporary))
         return {Status::Replaced, {}};
     if (namesFile(temporary, oldFile)) {
@@ -154,67 +156,56 @@ Swapped swapIn(const Staged &staged, const QString &path, const QFile &oldFile)
     if (error == 0)
         error = exchange(temporary, staged.target);
     const QString kept = keepAside(temporary, staged.target);
-    return {Status::Failed,
-            QStringLiteral("ほかのプログラムがファイル %1 を続けて置き換えたため、書き込みをやめました。"
-                           "そのプログラムが置き換える前の内容は %2 に残しています。")
-                .arg(native(path), native(kept))
-                + (error != 0 ? QStringLiteral("（%1）").arg(systemReason(error)) : QString())};
+    return {Status::Failed, Error{.what = Failure::ReplacedTwice, .systemError = error, .path = path, .otherPath = kept}};
 }
 
 // After the rename: bytes another program wrote to the old file go to the
 // end of the new one. Returns what the user must be told; empty when all is
 // well.
-QString carryOver(const QString &path, QFile &old, const QByteArray &expected, ReadLease::State lease, bool leaseBroken,
+Warnings carryOver(const QString &path, QFile &old, const QByteArray &expected, ReadLease::State lease, bool leaseBroken,
                   std::chrono::milliseconds writersWait)
 {
     // Held and never broken: no program had the file open for writing when
     // the lease was taken, and none opened it until the rename.
     if (lease == ReadLease::State::Held && !leaseBroken)
         return {};
-    QString warning;
-    if (leaseBroken && waitForWriters(old, writersWait) == ReadLease::State::OpenForWriting) {
-        warning = QStringLiteral("ほかのプログラムが置き換えの間にファイル %1 を開き、まだ閉じていません。"
-                                 "そのプログラムがこのあと書き込む内容はファイルに入りません。")
-                      .arg(native(path));
-    } else if (lease == ReadLease::State::Unknown) {
-        warning = QStringLiteral("ファイル %1 にほかのプログラムが同時に書き込んでいないかは、このシステムでは確かめられません。"
-                                 "書き込んでいた場合、その内容は失われている可能性があります。")
-                      .arg(native(path));
-    }
+    Warnings warnings;
+    if (leaseBroken && waitForWriters(old, writersWait) == ReadLease::State::OpenForWriting)
+        warnings.append({.what = Failure::WriterStillOpen, .path = path});
+    else if (lease == ReadLease::State::Unknown)
+        warnings.append({.what = Failure::WritersUnknown, .path = path});
     const std::optional<QByteArray> now = contentOf(old);
     if (now && now->size() > expected.size() && now->startsWith(expected)) {
         const QByteArray added = now->sliced(expected.size());
         const AppendResult carried = appendLines(path, added);
-        if (!carried.error.isEmpty())
-            warning += carried.error
-                + QStringLiteral("ほかのプログラムが置き換えの間に追加した次の内容はファイルに入っていません：\n")
-                + readableText(added);
+        if (carried.error)
+            warnings << *carried.error << Error{.what = Failure::NotCarriedOver, .path = path, .text = readableText(added)};
     }
-    return warning;
+    return warnings;
 }
 
 } // namespace
 
-QString writeFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix)
+std::optional<Error> writeFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix)
 {
     const Staged staged = stage(path, bytes, temporaryPrefix);
-    if (!staged.error.isEmpty())
+    if (staged.error)
         return staged.error;
-    if (const QString error = commit(staged, path); !error.isEmpty())
+    if (std::optional<Error> error = commit(staged, path))
         return error;
     (void)syncFolder(folderOf(staged.target));
     return {};
 }
 
-QString createFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix)
+std::optional<Error> createFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix)
 {
     const Staged staged = stage(path, bytes, temporaryPrefix);
-    if (!staged.error.isEmpty())
+    if (staged.error)
         return staged.error;
     if (const int error = renameToNew(staged.temporary->path(), staged.target); error == EEXIST)
-        return QStringLiteral("ほかのプログラムがファイル %1 を作ったところなので、書き込みませんでした。").arg(native(path));
+        return Error{.what = Failure::MadeMeanwhile, .path = path};
     else if (error != 0)
-        return cannotWrite(path, systemReason(error));
+        return cannotWrite(path, error);
     (void)syncFolder(folderOf(staged.target));
     return {};
 }
@@ -226,15 +217,15 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
     // The old file stays open, so that whatever is written to it while it is
     // being replaced can still be found.
     QFile oldFile;
-    if (const QString error = openForReading(path, oldFile); !error.isEmpty()) {
+    if (std::optional<Error> error = openForReading(path, oldFile)) {
         if (!isPresent(path))
             return {Status::ChangedOnDisk, {}, {}};
-        return {Status::Failed, error + QStringLiteral("ファイルは変更していません。"), {}};
+        return {Status::Failed, unchanged(*error), {}};
     }
     if (contentOf(oldFile) != expected)
         return {Status::ChangedOnDisk, {}, {}};
     const Staged staged = stage(path, bytes, temporaryPrefix);
-    if (!staged.error.isEmpty())
+    if (staged.error)
         return {Status::Failed, staged.error, {}};
 
     // While the lease is held, a program that opens the old file for writing
@@ -242,81 +233,76 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
     ReadLease lease(oldFile, writersWait);
     const ReadLease::State leaseState = lease.state();
     if (leaseState == ReadLease::State::OpenForWriting) {
-        return {Status::OpenForWriting,
-                QStringLiteral("ほかのプログラムがファイル %1 を書き込み用に開いたままです。"
-                               "そのプログラムを閉じてからもう一度試してください。ファイルは変更していません。")
-                    .arg(native(path)),
-                {}};
+        return {Status::OpenForWriting, Error{.what = Failure::OpenForWriting, .path = path}, {}};
     }
     if (!namesFile(path, oldFile) || contentOf(oldFile) != expected)
         return {Status::ChangedOnDisk, {}, {}};
     if (const Swapped swapped = swapIn(staged, path, oldFile); swapped.status != Status::Replaced)
         return {swapped.status, swapped.error, {}};
-    QString warning;
+    Warnings warnings;
     const QString folder = folderOf(staged.target);
     if (const int error = syncFolder(folder); error != 0)
-        warning = QStringLiteral("フォルダ %1 への変更をディスクに確定できませんでした（%2）。")
-                      .arg(native(folder), systemReason(error));
+        warnings.append({.what = Failure::FolderNotSynced, .systemError = error, .path = folder});
     const bool broken = lease.release();
-    return {Status::Replaced, {}, warning + carryOver(path, oldFile, expected, leaseState, broken, writersWait)};
+    return {Status::Replaced, {}, warnings + carryOver(path, oldFile, expected, leaseState, broken, writersWait)};
 }
 
 AppendResult appendLines(const QString &path, const QByteArray &lines, const QByteArray &lineBreak)
 {
-    if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
-        return {unsafe + QStringLiteral("ファイルは変更していません。"), 0};
+    if (std::optional<Error> unsafe = unsafeFileReason(path))
+        return {unchanged(*unsafe), 0};
     QFile f(path);
     const bool existed = f.exists();
     errno = 0;
     // Read and write: the last byte decides whether a line break must come first.
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return {cannotWrite(path, openReason(path, errno, f.errorString())), 0, existed};
+        return {cannotOpen(path, errno, f.errorString()), 0, existed};
     const qint64 oldSize = f.size();
     QByteArray bytes = lines;
     if (oldSize > 0) {
         char last = 0;
         if (!f.seek(oldSize - 1) || f.read(&last, 1) != 1)
-            return {cannotWrite(path, QStringLiteral("ファイルの終わりを読めません")), oldSize, existed};
+            return {Error{.what = Failure::EndUnreadable, .path = path}, oldSize, existed};
         if (last != '\n' && last != '\r')
             bytes.prepend(lineBreak);
     }
     if (!f.seek(oldSize))
-        return {cannotWrite(path, f.errorString()), oldSize, existed};
+        return {cannotWrite(path, 0, f.errorString()), oldSize, existed};
     int error = writeAll(f, bytes);
     if (error == 0)
         error = syncData(f);
     if (error != 0) {
         // A torn last line would be read as an entry by the next clean-up.
         const bool restored = existed ? truncateTo(f, oldSize) == 0 && syncData(f) == 0 : f.remove();
-        QString message = cannotWrite(path, systemReason(error));
+        Error message = cannotWrite(path, error);
         if (!restored)
-            message += QStringLiteral("書きかけの行が残っている可能性があります。");
+            message.left = Left::TornLineMayRemain;
         return {message, oldSize, existed};
     }
     return {{}, oldSize, existed};
 }
 
-QString undoAppend(const QString &path, bool existed, qint64 size)
+std::optional<Error> undoAppend(const QString &path, bool existed, qint64 size)
 {
     if (!isPresent(path))
         return {};
-    if (const QString unsafe = unsafeFileReason(path); !unsafe.isEmpty())
+    if (std::optional<Error> unsafe = unsafeFileReason(path))
         return unsafe;
     if (!existed) {
         QFile made(path);
         if (made.remove())
             return {};
-        return cannotWrite(path, made.errorString());
+        return cannotWrite(path, 0, made.errorString());
     }
     QFile f(path);
     errno = 0;
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return cannotWrite(path, openReason(path, errno, f.errorString()));
+        return cannotOpen(path, errno, f.errorString());
     int error = truncateTo(f, size);
     if (error == 0)
         error = syncData(f);
     if (error != 0)
-        return cannotWrite(path, systemReason(error));
+        return cannotWrite(path, error);
     return {};
 }
 

@@ -73,19 +73,6 @@ TextEncoding encodingOf(QByteArrayView bytes)
     return utf8.valid && utf8.beyondAscii ? TextEncoding::Utf8 : TextEncoding::CodePage932;
 }
 
-QString encodingName(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::CodePage932:
-        return QStringLiteral("シフト JIS（コードページ 932）");
-    case TextEncoding::Utf8:
-        return QStringLiteral("UTF-8");
-    case TextEncoding::Utf8WithByteOrderMark:
-        return QStringLiteral("UTF-8（BOM 付き）");
-    }
-    return {};
-}
-
 QByteArray lineBreakOf(QByteArrayView bytes)
 {
     for (qsizetype i = 0; i < bytes.size(); ++i) {

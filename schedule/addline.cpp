@@ -5,36 +5,29 @@
 
 #include "files/filewrite.h"
 #include "files/folders.h"
-#include "files/reasons.h"
 #include "files/textencoding.h"
-
-#include <QLocale>
 
 namespace schedule {
 
 namespace {
 
-constexpr QStringView NotAdded = u"行は加えていません。";
-
-AddResult refused(const QString &error)
+AddResult refused(const Error &error, AddResult::Outcome outcome = AddResult::Outcome::Refused)
 {
-    return {AddResult::Outcome::Refused, 0, {}, error + NotAdded.toString(), {}};
+    return {outcome, 0, {}, {error, Error{.what = Failure::NotAdded}}, {}};
 }
 
-// Why the line cannot be a line of any data file; empty when it can be.
-QString lineRefusal(const QString &datFile, const QString &line)
+// Why the line cannot be a line of any data file; nothing when it can be.
+std::optional<Error> lineRefusal(const QString &datFile, const QString &line)
 {
-    const QString file = files::native(datFile);
     if (line.isEmpty())
-        return QStringLiteral("データファイル %1 に加える行が空です。").arg(file);
+        return Error{.what = Failure::LineEmpty, .path = datFile};
     for (const QChar c : line) {
         // The window's text box breaks a line at the Unicode separators too.
         if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            return QStringLiteral("データファイル %1 に加える行に改行があります。1 行ずつ加えてください。").arg(file);
+            return Error{.what = Failure::LineHasBreak, .path = datFile};
         // A tab is the user's own; the grammar reads it as a blank.
         if (c.category() == QChar::Other_Control && c != u'\t')
-            return QStringLiteral("データファイル %1 に加える行に制御文字（U+%2）があります。")
-                .arg(file, QStringLiteral("%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper());
+            return Error{.what = Failure::LineHasControl, .path = datFile, .count = c.unicode()};
     }
     return {};
 }
@@ -54,39 +47,42 @@ QString unfaithfulCharacter(const QString &line, files::TextEncoding encoding)
     return {};
 }
 
-// Why the file with the line would be refused by its next read; empty when
-// it stays within the limits.
-QString limitRefusal(const DataFile &after)
+// Why the file with the line would be refused by its next read; nothing
+// when it stays within the limits.
+std::optional<Error> limitRefusal(const DataFile &after)
 {
-    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    const QString file = files::native(after.path);
     if (after.lines.last().size() > MaxLineCharacters)
-        return QStringLiteral("データファイル %1 に加える行は %2 文字あり、1 行に扱える長さ（%3 文字）を超えています。")
-            .arg(file, japanese.toString(after.lines.last().size()), japanese.toString(MaxLineCharacters));
+        return Error{.what = Failure::AddedLineTooLong, .path = after.path, .count = after.lines.last().size()};
     if (after.lines.size() > MaxDataFileLines)
-        return QStringLiteral("データファイル %1 はこの行を加えると %2 行になり、扱える行数（%3 行）を超えます。")
-            .arg(file, japanese.toString(after.lines.size()), japanese.toString(MaxDataFileLines));
+        return Error{.what = Failure::AddWouldHaveTooMany, .path = after.path, .count = after.lines.size()};
     if (after.bytes.size() > MaxDataFileBytes)
-        return QStringLiteral("データファイル %1 はこの行を加えると扱える大きさ（%2 MB）を超えます。")
-            .arg(file, QString::number(MaxDataFileBytes / (1024 * 1024)));
+        return Error{.what = Failure::AddWouldBeTooLarge, .path = after.path};
     return {};
 }
 
 // A file that holds no line yet, replaced whole only while it still holds
 // what was read.
-QString replacedWhole(const QString &path, const QByteArray &bytes, const QByteArray &read)
+std::optional<Error> replacedWhole(const QString &path, const QByteArray &bytes, const QByteArray &read)
 {
     const files::ReplaceResult replaced = files::replaceUnchangedFile(path, bytes, read, TemporaryPrefix);
     switch (replaced.status) {
     case files::ReplaceResult::Status::Replaced:
         return {};
     case files::ReplaceResult::Status::ChangedOnDisk:
-        return QStringLiteral("データファイル %1 がほかのプログラムに変更されたところです。").arg(files::native(path));
+        return Error{.what = Failure::ChangedMeanwhile, .path = path};
     case files::ReplaceResult::Status::OpenForWriting:
     case files::ReplaceResult::Status::Failed:
         break;
     }
-    return replaced.error;
+    return fromFiles(*replaced.error);
+}
+
+// The file's own write: appended, made, or replaced whole.
+std::optional<Error> fromWrite(const std::optional<files::Error> &error)
+{
+    if (error)
+        return fromFiles(*error);
+    return {};
 }
 
 } // namespace
@@ -94,12 +90,12 @@ QString replacedWhole(const QString &path, const QByteArray &bytes, const QByteA
 AddResult addLine(const QString &folder, MissingFolder missing, const QString &line, QDate today, bool force)
 {
     const DataPaths paths = DataPaths::inFolder(folder);
-    if (const QString refusal = lineRefusal(paths.data, line); !refusal.isEmpty())
-        return refused(refusal);
-    if (const QString refusal = dataFolderRefusal(folder, missing); !refusal.isEmpty())
-        return refused(refusal);
-    std::variant<WriteSession, QString> session = WriteSession::begin(paths);
-    if (const auto *error = std::get_if<QString>(&session))
+    if (std::optional<Error> refusal = lineRefusal(paths.data, line))
+        return refused(*refusal);
+    if (std::optional<Error> refusal = dataFolderRefusal(folder, missing))
+        return refused(*refusal);
+    std::variant<WriteSession, Error> session = WriteSession::begin(paths);
+    if (const auto *error = std::get_if<Error>(&session))
         return refused(*error);
 
     // A missing file is what a new one is: code page 932 with CR LF.
@@ -108,12 +104,11 @@ AddResult addLine(const QString &folder, MissingFolder missing, const QString &l
     if (files::isPresent(paths.data)) {
         LoadResult loaded = readDataFile(paths.data);
         if (!loaded.file)
-            return refused(loaded.error);
+            return refused(*loaded.error);
         before = std::move(*loaded.file);
     }
     if (const QString character = unfaithfulCharacter(line, before.encoding); !character.isEmpty())
-        return refused(QStringLiteral("データファイル %1 は%2で書かれていて、「%3」はそこに書けない文字です。")
-                           .arg(files::native(paths.data), files::encodingName(before.encoding), character));
+        return refused({.what = Failure::Unencodable, .path = paths.data, .text = character, .encoding = before.encoding});
 
     // Line 1 is the header: a file without one gets a new file's first, so
     // that the line is not taken for it.
@@ -132,10 +127,9 @@ AddResult addLine(const QString &folder, MissingFolder missing, const QString &l
     // Code page 932 bytes can happen to be UTF-8 too; the whole file would
     // then be read as UTF-8 and every other line change.
     if (after.encoding != before.encoding)
-        return refused(QStringLiteral("データファイル %1 にこの行を加えると、ファイル全体が%2として読まれ、ほかの行の文字が変わってしまいます。")
-                           .arg(files::native(paths.data), files::encodingName(after.encoding)));
-    if (const QString refusal = limitRefusal(after); !refusal.isEmpty())
-        return refused(refusal);
+        return refused({.what = Failure::WouldChangeEncoding, .path = paths.data, .encoding = after.encoding});
+    if (std::optional<Error> refusal = limitRefusal(after))
+        return refused(*refusal);
 
     const int number = int(after.lines.size());
     AddResult r{AddResult::Outcome::Added, number, {}, {}, std::get<WriteSession>(session).notice()};
@@ -149,11 +143,12 @@ AddResult addLine(const QString &folder, MissingFolder missing, const QString &l
     }
     // A new file is written whole, as the first run writes it; an existing
     // one keeps its owner, links and every byte before the line.
-    const QString error = !fresh   ? files::appendLines(paths.data, added, before.lineBreak).error
-        : before.bytes.isEmpty() && !files::isPresent(paths.data) ? files::createFileAtomically(paths.data, bytes, TemporaryPrefix)
-                                                                  : replacedWhole(paths.data, bytes, before.bytes);
-    if (!error.isEmpty())
-        return {AddResult::Outcome::Failed, 0, {}, error + NotAdded.toString(), {}};
+    const std::optional<Error> error = !fresh ? fromWrite(files::appendLines(paths.data, added, before.lineBreak).error)
+        : before.bytes.isEmpty() && !files::isPresent(paths.data)
+        ? fromWrite(files::createFileAtomically(paths.data, bytes, TemporaryPrefix))
+        : replacedWhole(paths.data, bytes, before.bytes);
+    if (error)
+        return refused(*error, AddResult::Outcome::Failed);
     return r;
 }
 

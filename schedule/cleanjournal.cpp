@@ -7,7 +7,6 @@
 #include "files/platform/ownership.h"
 #include "files/platform/safeopen.h"
 #include "files/platform/sync.h"
-#include "files/reasons.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -125,7 +124,7 @@ std::optional<QByteArray> contentIfAny(const QString &path)
     if (!files::isPresent(path))
         return QByteArray();
     QFile file;
-    if (!files::openForReading(path, file).isEmpty())
+    if (files::openForReading(path, file))
         return std::nullopt;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -137,10 +136,9 @@ std::optional<QByteArray> contentIfAny(const QString &path)
 // not read whole.
 constexpr qint64 MaxRecordBytes = 4096;
 
-QString unresolved(const QString &journal, const QString &reason)
+Error unresolved(const QString &journal, Failure what, std::optional<files::Error> cause = {})
 {
-    return QStringLiteral("前回の整理の記録 %1 を処理できません（%2）。ファイルは変更していません。")
-        .arg(files::native(journal), reason);
+    return {.what = what, .cause = std::move(cause), .path = journal};
 }
 
 // The archive's name as the record keeps it: the file name of the folder's
@@ -152,7 +150,7 @@ QString archiveName(const DataPaths &paths)
 
 } // namespace
 
-QString recordIntent(const DataPaths &paths, const CleanIntent &intent)
+std::optional<files::Error> recordIntent(const DataPaths &paths, const CleanIntent &intent)
 {
     const QJsonObject o{
         {QStringLiteral("archive"), archiveName(paths)},
@@ -173,34 +171,37 @@ void forgetIntent(const DataPaths &paths)
         (void)files::syncFolder(paths.folder);
 }
 
-QString recoverIntent(const DataPaths &paths)
+std::optional<Error> recoverIntent(const DataPaths &paths)
 {
     const QString &journal = paths.journal;
     if (!files::isPresent(journal))
         return {};
     QFile recordFile;
-    if (const QString reason = files::openUnlinkedForReading(journal, recordFile); !reason.isEmpty()) {
+    if (std::optional<files::Error> error = files::openUnlinkedForReading(journal, recordFile)) {
         // Removed since it was seen: another computer's mount may show a
         // file for a while after it is gone.
-        if (reason == files::systemReason(ENOENT))
+        if (error->systemError == ENOENT)
             return {};
-        return unresolved(journal, reason);
+        return unresolved(journal, Failure::RecordUnopenable, error);
     }
     // Root's record is taken as the user's: root may change every file of
     // the folder anyway, and a clean-up run with sudo leaves one.
     if (const std::optional<uint> owner = files::ownerOf(recordFile); owner && !files::isUserOrRoot(*owner)) {
-        const QString user = files::userName(*owner);
-        return unresolved(journal, QStringLiteral("利用者 %1 のファイルです。%1 か管理者が削除してください").arg(user));
+        Error error = unresolved(journal, Failure::RecordOfUser);
+        error.text = files::userName(*owner);
+        return error;
     }
-    const QString tooBig = QStringLiteral("%1 バイトを超えていて、整理の記録ではありません").arg(MaxRecordBytes);
+    Error tooBig = unresolved(journal, Failure::RecordTooBig);
+    tooBig.count = MaxRecordBytes;
     if (recordFile.size() > MaxRecordBytes)
-        return unresolved(journal, tooBig);
+        return tooBig;
     // It may grow while it is read.
     const QByteArray bytes = recordFile.read(MaxRecordBytes + 1);
     if (recordFile.error() != QFileDevice::NoError)
-        return unresolved(journal, recordFile.errorString());
+        return unresolved(journal, Failure::RecordUnopenable,
+                          files::Error{.what = files::Failure::CannotRead, .systemText = recordFile.errorString(), .path = journal});
     if (bytes.size() > MaxRecordBytes)
-        return unresolved(journal, tooBig);
+        return tooBig;
     recordFile.close();
     const std::optional<Record> record = parse(bytes);
     if (!record) {
@@ -211,13 +212,16 @@ QString recoverIntent(const DataPaths &paths)
     }
     // The archive is always the folder's own; the name in the record is
     // only what older versions read.
-    if (record->archiveName != archiveName(paths))
-        return unresolved(journal, QStringLiteral("移動先に %1 ではなく「%2」を挙げています").arg(archiveName(paths), record->archiveName.left(100)));
+    if (record->archiveName != archiveName(paths)) {
+        Error error = unresolved(journal, Failure::RecordNamesOtherArchive);
+        error.text = record->archiveName.left(100);
+        return error;
+    }
     const QString &archive = paths.archive;
     const std::optional<QByteArray> data = contentIfAny(paths.data);
     const std::optional<QByteArray> archived = contentIfAny(archive);
     if (!data || !archived)
-        return unresolved(journal, QStringLiteral("ファイルを読めません"));
+        return unresolved(journal, Failure::RecordFilesUnreadable);
     const std::optional<QByteArray> appended = appendedLines(*record, *archived);
     bool keepLines = true;
     switch (wasReplaced(*record, *data)) {
@@ -235,8 +239,8 @@ QString recoverIntent(const DataPaths &paths)
     if (!keepLines) {
         // Nobody else appends while the folder is locked: what follows the
         // old end is this run's, whole or in part.
-        if (const QString error = files::undoAppend(archive, record->archiveExisted, record->archiveSize); !error.isEmpty())
-            return unresolved(journal, error);
+        if (std::optional<files::Error> error = files::undoAppend(archive, record->archiveExisted, record->archiveSize))
+            return unresolved(journal, Failure::RecordNotUndone, error);
     }
     forgetIntent(paths);
     return {};

@@ -8,7 +8,6 @@
 #include "schedule/writesession.h"
 
 #include "files/filewrite.h"
-#include "files/reasons.h"
 
 #include <QFileInfo>
 
@@ -39,7 +38,7 @@ bool isExpired(const QString &line, qsizetype space, DayNumber today, int notice
     return date + days->after < today;
 }
 
-CleanResult failed(const QString &error)
+CleanResult failed(const Errors &error)
 {
     return {CleanResult::Outcome::Failed, 0, {}, error, {}, {}};
 }
@@ -49,30 +48,21 @@ CleanResult nothingToClean()
     return {CleanResult::Outcome::NothingToClean, 0, {}, {}, {}, {}};
 }
 
-QStringList withWarning(QStringList report, const QString &warning)
-{
-    if (!warning.isEmpty())
-        report << QString() << warning;
-    return report;
-}
-
 // After a replace that failed once the lines were appended. The data file
 // may now be another program's, made from the new content while that was
 // in place for an instant, so the record decides, as after a run cut
 // short: the lines stay in the archive only when the data file no longer
 // holds them.
-CleanResult settledByTheRecord(const DataPaths &paths, const QString &message, int moved,
+CleanResult settledByTheRecord(const DataPaths &paths, const Error &message, int moved,
                                const files::AppendResult &archived)
 {
-    if (const QString error = recoverIntent(paths); !error.isEmpty())
-        return failed(message + error);
+    if (std::optional<Error> error = recoverIntent(paths))
+        return failed({message, *error});
     const QFileInfo archive(paths.archive);
     const bool cutBack = archived.existed ? archive.size() == archived.oldSize : !archive.exists();
     if (cutBack)
-        return failed(message + QStringLiteral("何も移動していません。"));
-    return failed(message + QStringLiteral("データファイルにない %1 行は %2 に移動してあります。")
-                                .arg(moved)
-                                .arg(files::native(paths.archive)));
+        return failed({message, Error{.what = Failure::NothingMoved}});
+    return failed({message, Error{.what = Failure::MovedLinesStay, .otherPath = paths.archive, .count = moved}});
 }
 
 // The clean-up itself, once the session holds the folder.
@@ -82,55 +72,52 @@ CleanResult cleanIn(const DataPaths &paths, QDate today, std::optional<int> noti
     const QString &oldFile = paths.archive;
     const LoadResult loaded = readDataFile(datFile);
     if (!loaded.file)
-        return failed(loaded.error);
+        return failed({*loaded.error});
     const DataFile &file = *loaded.file;
     const CleanPlan plan = planClean(file, today, noticeAfter.value_or(headerOf(file.lines).notice.after));
     if (plan.data == file.bytes)
         return nothingToClean();
     // A file that was just under the limit must not come out over it.
-    if (!sizeRefusal(datFile, plan.data.size()).isEmpty())
-        return failed(QStringLiteral("整理するとデータファイル %1 が扱える大きさ（%2 MB）を超えるため、整理をやめました。何も移動していません。")
-                          .arg(files::native(datFile), QString::number(MaxDataFileBytes / (1024 * 1024))));
+    if (sizeRefusal(datFile, plan.data.size()))
+        return failed({Error{.what = Failure::CleanWouldBeTooLarge, .path = datFile}});
 
     files::AppendResult archived;
     if (plan.archived > 0) {
         const QFileInfo archive(oldFile);
         const CleanIntent intent{archive.exists(), archive.size(), plan.archive, file.bytes, plan.data};
-        if (const QString error = recordIntent(paths, intent); !error.isEmpty())
-            return failed(error + QStringLiteral("何も移動していません。"));
+        if (const std::optional<files::Error> error = recordIntent(paths, intent))
+            return failed({fromFiles(*error), Error{.what = Failure::NothingMoved}});
         archived = files::appendLines(oldFile, plan.archive, file.lineBreak);
-        if (!archived.error.isEmpty()) {
+        if (archived.error) {
             forgetIntent(paths);
-            return failed(archived.error + QStringLiteral("データファイルは変更していません。"));
+            return failed({fromFiles(*archived.error), Error{.what = Failure::DataFileUnchanged}});
         }
     }
     // The data file is replaced only while it holds what was read, so that
     // lines another program added meanwhile are neither lost nor archived twice.
     const files::ReplaceResult replaced = files::replaceUnchangedFile(datFile, plan.data, file.bytes, TemporaryPrefix);
     if (replaced.status != files::ReplaceResult::Status::Replaced) {
-        const QString message = replaced.status == files::ReplaceResult::Status::ChangedOnDisk
-            ? QStringLiteral("データファイル %1 が整理の途中でほかのプログラムに変更されたため、整理をやめました。")
-                  .arg(files::native(datFile))
-            : replaced.error;
+        const Error message = replaced.status == files::ReplaceResult::Status::ChangedOnDisk
+            ? Error{.what = Failure::CleanChangedMidway, .path = datFile}
+            : fromFiles(*replaced.error);
         if (plan.archived == 0)
-            return failed(message);
+            return failed({message});
         if (replaced.status == files::ReplaceResult::Status::Failed)
             return settledByTheRecord(paths, message, plan.archived, archived);
-        if (const QString undone = files::undoAppend(oldFile, archived.existed, archived.oldSize); !undone.isEmpty()) {
+        if (const std::optional<files::Error> undone = files::undoAppend(oldFile, archived.existed, archived.oldSize)) {
             // The record stays: the next writer cuts the archive back.
-            CleanResult r = failed(message + undone
-                                   + QStringLiteral("移動しかけた %1 行は、次に Kolven がこのフォルダに書き込むときに %2 から取り除きます。")
-                                         .arg(plan.archived)
-                                         .arg(files::native(oldFile)));
+            CleanResult r = failed(
+                {message, fromFiles(*undone),
+                 Error{.what = Failure::MovedLinesGoNextTime, .otherPath = oldFile, .count = plan.archived}});
             r.archived = plan.archived;
             return r;
         }
         forgetIntent(paths);
-        return failed(message + QStringLiteral("何も移動していません。"));
+        return failed({message, Error{.what = Failure::NothingMoved}});
     }
     forgetIntent(paths);
     CleanResult r = plan.archived == 0 ? nothingToClean() : CleanResult{CleanResult::Outcome::Moved, plan.archived, oldFile, {}, {}, {}};
-    r.warning = replaced.warning;
+    r.warnings = replaced.warnings;
     return r;
 }
 
@@ -175,30 +162,11 @@ bool isArchivedOn(const QString &line, QDate today, int noticeAfter)
     return space >= 1 && isExpired(line, space, dayNumber(today), noticeAfter);
 }
 
-QStringList cleanReport(const CleanResult &result)
-{
-    QStringList report;
-    switch (result.outcome) {
-    case CleanResult::Outcome::Moved:
-        report = withWarning({QStringLiteral("古いデータを移動しました"), QString(), QStringLiteral("移動先："),
-                              files::native(result.archivePath)},
-                             result.warning);
-        break;
-    case CleanResult::Outcome::NothingToClean:
-        report = withWarning({NothingToCleanMessage.toString()}, result.warning);
-        break;
-    case CleanResult::Outcome::Failed:
-        report = {result.error};
-        break;
-    }
-    return withWarning(report, result.notice);
-}
-
 CleanResult DataClean(const DataPaths &paths, QDate today, std::optional<int> noticeAfter)
 {
-    std::variant<WriteSession, QString> session = WriteSession::begin(paths);
-    if (const auto *error = std::get_if<QString>(&session))
-        return failed(*error);
+    std::variant<WriteSession, Error> session = WriteSession::begin(paths);
+    if (const auto *error = std::get_if<Error>(&session))
+        return failed({*error});
     CleanResult r = cleanIn(paths, today, noticeAfter);
     r.notice = std::get<WriteSession>(session).notice();
     return r;

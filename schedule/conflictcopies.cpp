@@ -40,11 +40,6 @@ const std::vector<Pattern> &patterns()
     return all;
 }
 
-QString shownDate(QDate date)
-{
-    return date.toString(QStringLiteral("yyyy/MM/dd"));
-}
-
 } // namespace
 
 std::vector<ConflictCopy> conflictCopies(const QStringList &names)
@@ -71,25 +66,6 @@ std::vector<ConflictCopy> conflictCopies(const QStringList &names)
 std::vector<ConflictCopy> conflictCopiesBeside(const DataPaths &paths)
 {
     return conflictCopies(QDir(paths.folder).entryList(QDir::Files | QDir::Hidden | QDir::System));
-}
-
-QString conflictCopyFinding(const ConflictCopy &copy)
-{
-    return QStringLiteral("%1: %2 の日付で同期ツールが残した %3 の競合コピーです。"
-                          "必要な行を %3 に手で移してから、このコピーを削除してください。")
-        .arg(copy.name, shownDate(copy.date), DataFileName);
-}
-
-QString conflictCopiesNote(const std::vector<ConflictCopy> &copies)
-{
-    if (copies.empty())
-        return {};
-    QStringList named;
-    for (const ConflictCopy &copy : copies)
-        named.append(QStringLiteral("%1（%2）").arg(copy.name, shownDate(copy.date)));
-    return QStringLiteral("同期ツールが残した %1 の競合コピーがあります: %2。"
-                          "必要な行を %1 に手で移してから、コピーを削除してください。")
-        .arg(DataFileName, named.join(QStringLiteral("、")));
 }
 
 } // namespace schedule

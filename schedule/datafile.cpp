@@ -2,14 +2,11 @@
 
 #include "files/folders.h"
 #include "files/platform/safeopen.h"
-#include "files/reasons.h"
 
 #include <QFile>
 #include <QHash>
-#include <QLocale>
 
 #include <cerrno>
-#include <cmath>
 
 namespace schedule {
 
@@ -17,22 +14,17 @@ using files::TextEncoding;
 
 namespace {
 
-QString japaneseNumber(qint64 n)
-{
-    return QLocale(QLocale::Japanese, QLocale::Japan).toString(n);
-}
-
 // The file decoded from bytes, or why it is refused. The lines are counted
 // before decoding, which for millions of short lines would take gigabytes.
 LoadResult decodeWithinLimits(const QByteArray &bytes, const QString &path)
 {
     qsizetype lines = 0;
     files::forEachLine(bytes, [&lines](qsizetype, qsizetype) { ++lines; });
-    if (QString refusal = lineCountRefusal(path, lines); !refusal.isEmpty())
+    if (std::optional<Error> refusal = lineCountRefusal(path, lines))
         return {std::nullopt, refusal};
     DataFile file = decodeDataFile(bytes, path);
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
-        if (QString refusal = lineLengthRefusal(path, i + 1, file.lines[i].size()); !refusal.isEmpty())
+        if (std::optional<Error> refusal = lineLengthRefusal(path, i + 1, file.lines[i].size()))
             return {std::nullopt, refusal};
     }
     return {std::move(file), {}};
@@ -77,47 +69,43 @@ DataFile decodeDataFile(const QByteArray &bytes, const QString &path)
 LoadResult readDataFile(const QString &path)
 {
     if (!files::isPresent(path))
-        return {std::nullopt, QStringLiteral("ファイル %1 がありません。").arg(files::native(path))};
+        return {std::nullopt, Error{.what = Failure::FileMissing, .path = path}};
     QFile f;
-    if (const QString error = files::openForReading(path, f); !error.isEmpty())
-        return {std::nullopt, error};
-    if (QString refusal = sizeRefusal(path, f.size()); !refusal.isEmpty())
+    if (const std::optional<files::Error> error = files::openForReading(path, f))
+        return {std::nullopt, fromFiles(*error)};
+    if (std::optional<Error> refusal = sizeRefusal(path, f.size()))
         return {std::nullopt, refusal};
     errno = 0;
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("ファイル %1 を読めません（%2）。")
-                                  .arg(files::native(path), errno != 0 ? files::systemReason(errno) : f.errorString())};
+    if (f.error() != QFileDevice::NoError) {
+        const int error = errno;
+        return {std::nullopt, fromFiles({.what = files::Failure::CannotRead,
+                                         .systemError = error,
+                                         .systemText = error != 0 ? QString() : f.errorString(),
+                                         .path = path})};
+    }
     return decodeWithinLimits(bytes, path);
 }
 
-QString sizeRefusal(const QString &path, qint64 size)
+std::optional<Error> sizeRefusal(const QString &path, qint64 size)
 {
     if (size <= MaxDataFileBytes)
         return {};
-    // Rounded up, so that a file over the limit never reads as 64.0 MB.
-    constexpr double Megabyte = 1024 * 1024;
-    const double megabytes = std::ceil(double(size) * 10 / Megabyte) / 10;
-    return QStringLiteral("データファイル %1 は %2 MB あり、扱える大きさ（%3 MB）を超えています。ファイルは変更していません。")
-        .arg(files::native(path), QLocale(QLocale::Japanese, QLocale::Japan).toString(megabytes, 'f', 1),
-             QString::number(MaxDataFileBytes / (1024 * 1024)));
+    return Error{.what = Failure::TooLarge, .path = path, .count = size};
 }
 
-QString lineCountRefusal(const QString &path, qsizetype lines)
+std::optional<Error> lineCountRefusal(const QString &path, qsizetype lines)
 {
     if (lines <= MaxDataFileLines)
         return {};
-    return QStringLiteral("データファイル %1 は %2 行あり、扱える行数（%3 行）を超えています。ファイルは変更していません。")
-        .arg(files::native(path), japaneseNumber(lines), japaneseNumber(MaxDataFileLines));
+    return Error{.what = Failure::TooManyLines, .path = path, .count = lines};
 }
 
-QString lineLengthRefusal(const QString &path, qsizetype line, qsizetype characters)
+std::optional<Error> lineLengthRefusal(const QString &path, qsizetype line, qsizetype characters)
 {
     if (characters <= MaxLineCharacters)
         return {};
-    return QStringLiteral("データファイル %1 の %2 行目は %3 文字あり、1 行に扱える長さ（%4 文字）を超えています。"
-                          "ファイルは変更していません。")
-        .arg(files::native(path), japaneseNumber(line), japaneseNumber(characters), japaneseNumber(MaxLineCharacters));
+    return Error{.what = Failure::LineTooLong, .path = path, .count = characters, .line = line};
 }
 
 EncodeResult encodeLines(const QStringList &lines, const DataFile *original)

@@ -7,12 +7,10 @@
 #include "files/folders.h"
 #include "files/platform/io.h"
 #include "files/platform/safeopen.h"
-#include "files/reasons.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace schedule {
 
@@ -37,46 +35,36 @@ EditText withEntryLine(const QStringList &lines)
     return {text, int(firstLineEnd + 1)};
 }
 
-QString tooLarge(const QString &datFile, const QString &what)
-{
-    return QStringLiteral("編集した内容%1ため、データファイル %2 に保存していません。").arg(what, files::native(datFile));
-}
-
 // Why the edited lines may not be saved: beyond what a data file may hold.
-QString limitRefusal(const QString &datFile, const QStringList &lines, qsizetype bytes)
+std::optional<Error> limitRefusal(const QString &datFile, const QStringList &lines, qsizetype bytes)
 {
-    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     if (lines.size() > MaxDataFileLines)
-        return tooLarge(datFile, QStringLiteral("は %1 行あり、扱える行数（%2 行）を超える")
-                                     .arg(japanese.toString(lines.size()), japanese.toString(MaxDataFileLines)));
+        return Error{.what = Failure::EditTooManyLines, .path = datFile, .count = lines.size()};
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].size() > MaxLineCharacters)
-            return tooLarge(datFile, QStringLiteral("の %1 行目は %2 文字あり、1 行に扱える長さ（%3 文字）を超える")
-                                         .arg(japanese.toString(i + 1), japanese.toString(lines[i].size()),
-                                              japanese.toString(MaxLineCharacters)));
+            return Error{.what = Failure::EditLineTooLong, .path = datFile, .count = lines[i].size(), .line = i + 1};
     }
     if (bytes > MaxDataFileBytes)
-        return tooLarge(datFile, QStringLiteral("は扱える大きさ（%1 MB）を超える").arg(MaxDataFileBytes / (1024 * 1024)));
+        return Error{.what = Failure::EditTooLarge, .path = datFile};
     return {};
 }
 
 } // namespace
 
-QString dataFolderRefusal(const QString &folder, MissingFolder missing)
+std::optional<Error> dataFolderRefusal(const QString &folder, MissingFolder missing)
 {
     const QFileInfo info(folder);
-    const QString shown = files::native(info.absoluteFilePath());
+    const QString shown = info.absoluteFilePath();
     if (info.isDir())
         return {};
     if (missing == MissingFolder::Refuse)
-        return info.exists() ? QStringLiteral("起動時に指定された %1 はフォルダではありません。").arg(shown)
-                             : QStringLiteral("起動時に指定されたデータフォルダ %1 がありません。").arg(shown);
+        return Error{.what = info.exists() ? Failure::NamedNotFolder : Failure::NamedFolderMissing, .path = shown};
     // A file where the folder should be is what a script's lock leaves
     // there when it ran before the folder was made.
     if (files::isPresent(folder))
-        return QStringLiteral("データフォルダ %1 を作成できません。同じ名前のファイルがあります。").arg(shown);
+        return Error{.what = Failure::FolderIsFile, .path = shown};
     if (!QDir().mkpath(folder))
-        return QStringLiteral("データフォルダ %1 を作成できません。").arg(shown);
+        return Error{.what = Failure::CannotMakeFolder, .path = shown};
     return {};
 }
 
@@ -91,20 +79,22 @@ DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QStr
     DataFiles prepared;
     const QString folder = namedFolder ? *namedFolder : defaultDataFolder(programFolder);
     prepared.error = dataFolderRefusal(folder, namedFolder ? MissingFolder::Refuse : MissingFolder::Make);
-    if (!prepared.error.isEmpty())
+    if (prepared.error)
         return prepared;
     const DataPaths &paths = prepared.paths.emplace(DataPaths::inFolder(folder));
     if (files::isPresent(paths.data) && !files::isPresent(paths.journal))
         return prepared;
-    std::variant<WriteSession, QString> session = WriteSession::begin(paths);
-    if (const auto *error = std::get_if<QString>(&session)) {
+    std::variant<WriteSession, Error> session = WriteSession::begin(paths);
+    if (const auto *error = std::get_if<Error>(&session)) {
         prepared.error = *error;
         return prepared;
     }
     if (files::isPresent(paths.data))
         return prepared;
-    prepared.error = files::createFileAtomically(paths.data, newFileHeader().toLatin1() + "\r\n", TemporaryPrefix);
-    prepared.created = prepared.error.isEmpty();
+    if (const std::optional<files::Error> error =
+            files::createFileAtomically(paths.data, newFileHeader().toLatin1() + "\r\n", TemporaryPrefix))
+        prepared.error = fromFiles(*error);
+    prepared.created = !prepared.error;
     return prepared;
 }
 
@@ -115,7 +105,7 @@ namespace {
 std::optional<QByteArray> currentBytes(const QString &path)
 {
     QFile file;
-    if (!files::openForReading(path, file).isEmpty())
+    if (files::openForReading(path, file))
         return std::nullopt;
     return files::contentOf(file);
 }
@@ -162,26 +152,30 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
     }
     // A text the next read would refuse is not saved: the user can still
     // shorten it.
-    if (const QString refusal = limitRefusal(m_paths.data, lines, encoded.bytes.size()); !refusal.isEmpty()) {
+    if (std::optional<Error> refusal = limitRefusal(m_paths.data, lines, encoded.bytes.size())) {
         r.error = refusal;
         return r;
     }
-    std::variant<WriteSession, QString> session = WriteSession::begin(m_paths);
-    if (const auto *error = std::get_if<QString>(&session)) {
+    std::variant<WriteSession, Error> session = WriteSession::begin(m_paths);
+    if (const auto *error = std::get_if<Error>(&session)) {
         r.error = *error;
         return r;
     }
     // Told with the outcome, whatever it is.
-    const QString notice = std::get<WriteSession>(session).notice();
+    Errors notice;
+    if (const std::optional<files::Error> taken = std::get<WriteSession>(session).notice())
+        notice.append(fromFiles(*taken));
     // Overwriting replaces the file as it is now, and only that: a file
     // another program puts in place meanwhile is not overwritten unseen.
     QByteArray expected = m_read.bytes;
     if (overwrite) {
         const std::optional<QByteArray> now = currentBytes(m_paths.data);
         if (!now) {
-            r.error = files::createFileAtomically(m_paths.data, encoded.bytes, TemporaryPrefix);
-            r.outcome = r.error.isEmpty() ? Outcome::Saved : Outcome::Failed;
-            r.warning = r.error.isEmpty() ? notice : QString();
+            if (const std::optional<files::Error> error = files::createFileAtomically(m_paths.data, encoded.bytes, TemporaryPrefix))
+                r.error = fromFiles(*error);
+            r.outcome = r.error ? Outcome::Failed : Outcome::Saved;
+            if (!r.error)
+                r.warnings = notice;
             return r;
         }
         expected = *now;
@@ -190,7 +184,9 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
     switch (replaced.status) {
     case files::ReplaceResult::Status::Replaced:
         r.outcome = Outcome::Saved;
-        r.warning = notice + replaced.warning;
+        r.warnings = notice;
+        for (const files::Error &warning : replaced.warnings)
+            r.warnings.append(fromFiles(warning));
         break;
     case files::ReplaceResult::Status::ChangedOnDisk:
         r.outcome = Outcome::ChangedOnDisk;
@@ -198,7 +194,7 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
     case files::ReplaceResult::Status::OpenForWriting:
     case files::ReplaceResult::Status::Failed:
         r.outcome = Outcome::Failed;
-        r.error = replaced.error;
+        r.error = fromFiles(*replaced.error);
         break;
     }
     return r;

@@ -4,11 +4,9 @@
 #include "schedule/grammar.h"
 #include "schedule/occurrences.h"
 
-#include "files/reasons.h"
 
 #include <QCryptographicHash>
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -90,7 +88,7 @@ QByteArray uid(const QString &line, int ordinal)
 
 } // namespace
 
-QString exportRefusal(const DataFile &file, QDate from, QDate to)
+std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to)
 {
     const NoticeDays notice = headerOf(file.lines).notice;
     qint64 listed = 0;
@@ -102,11 +100,7 @@ QString exportRefusal(const DataFile &file, QDate from, QDate to)
     }
     if (listed <= MaxListedDates)
         return {};
-    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    return QStringLiteral("データファイル %1 の予定を %2 から %3 まで書き出すと、規則で表せない予定の日付が %4 個になり、"
-                          "一度に書き出せる数（%5 個）を超えます。--from と --to の間を狭めてください。")
-        .arg(files::native(file.path), from.toString(Qt::ISODate), to.toString(Qt::ISODate), japanese.toString(listed),
-             japanese.toString(MaxListedDates));
+    return Error{.what = Failure::ExportTooMany, .path = file.path, .count = listed, .from = from, .to = to};
 }
 
 QString escapeText(const QString &text)

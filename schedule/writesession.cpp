@@ -11,16 +11,16 @@ WriteSession::WriteSession(files::FolderLock lock)
 {
 }
 
-std::variant<WriteSession, QString> WriteSession::begin(const DataPaths &paths, std::chrono::milliseconds wait)
+std::variant<WriteSession, Error> WriteSession::begin(const DataPaths &paths, std::chrono::milliseconds wait)
 {
     // The lock file every computer sees is taken on every folder: the
     // computer that serves a share sees it as its own folder.
-    std::variant<files::FolderLock, QString> lock =
+    std::variant<files::FolderLock, files::Error> lock =
         files::FolderLock::take(paths.folder, paths.lock, wait, files::FolderLock::Reach::AcrossComputers);
-    if (auto *error = std::get_if<QString>(&lock))
+    if (const auto *error = std::get_if<files::Error>(&lock))
+        return fromFiles(*error);
+    if (std::optional<Error> error = recoverIntent(paths))
         return *error;
-    if (const QString error = recoverIntent(paths); !error.isEmpty())
-        return error;
     // A write killed after its swap leaves the old file under its temporary
     // name, and a run that then finds nothing to write would never replace it.
     files::removeLeftTemporaries(paths.folder, TemporaryPrefix);

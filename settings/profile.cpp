@@ -3,7 +3,6 @@
 #include "files/filewrite.h"
 #include "files/folders.h"
 #include "files/platform/folderlock.h"
-#include "files/reasons.h"
 #include "files/textencoding.h"
 
 #include <QByteArray>
@@ -167,23 +166,27 @@ struct EncodedChange {
     QByteArray valueBytes;
 };
 
-// The change as bytes of the file, or the sentence that says why the file
-// cannot hold it.
-[[nodiscard]] std::variant<EncodedChange, QString> encodeChange(const QString &fileName, const QString &key,
-                                                                const QString &value)
+// The change as bytes of the file, or why the file cannot hold it.
+[[nodiscard]] std::variant<EncodedChange, Error> encodeChange(const QString &iniFile, const QString &key,
+                                                              const QString &value)
 {
     const QString name = key.trimmed();
     if (!isUsableKey(name))
-        return QStringLiteral("設定ファイル %1 に書き込めません（「%2」は項目名に使えません）。").arg(fileName, key);
+        return Error{.what = Failure::UnusableKey, .path = iniFile, .key = key};
     if (hasLineBreak(value))
-        return QStringLiteral("設定ファイル %2 に %1 を書き込めません（値に改行は使えません）。")
-            .arg(name, fileName);
+        return Error{.what = Failure::LineBreak, .path = iniFile, .key = name};
     const std::optional<QByteArray> nameBytes = encode(name);
     const std::optional<QByteArray> valueBytes = encode(value);
     if (!nameBytes || !valueBytes)
-        return QStringLiteral("設定ファイル %2 に %1 を書き込めません（「%3」にはシフトJISで書けない文字があります）。")
-            .arg(name, fileName, nameBytes ? value : name);
+        return Error{.what = Failure::Unencodable, .path = iniFile, .key = name, .text = nameBytes ? value : name};
     return EncodedChange{name, *nameBytes, *valueBytes};
+}
+
+// Whether the lock was refused for another writer holding it.
+bool isBusy(files::Failure what)
+{
+    return what == files::Failure::LockBusy || what == files::Failure::LockBusyProcess
+        || what == files::Failure::LockHeldByUser;
 }
 
 void setValue(QList<RawLine> &lines, const EncodedChange &change)
@@ -225,13 +228,12 @@ QString ReadSetting(const QString &iniFile, const QString &key, const QString &d
     return decode(files::cutBetweenCharacters(value, maxBytes));
 }
 
-QString WriteSettings(const QString &iniFile, const QList<Change> &changes, std::chrono::milliseconds lockWait)
+std::optional<Error> WriteSettings(const QString &iniFile, const QList<Change> &changes, std::chrono::milliseconds lockWait)
 {
-    const QString fileName = files::native(iniFile);
     QList<EncodedChange> encoded;
     for (const auto &[key, value] : changes) {
-        std::variant<EncodedChange, QString> change = encodeChange(fileName, key, value);
-        if (const QString *error = std::get_if<QString>(&change))
+        std::variant<EncodedChange, Error> change = encodeChange(iniFile, key, value);
+        if (const Error *error = std::get_if<Error>(&change))
             return *error;
         encoded.append(std::get<EncodedChange>(std::move(change)));
     }
@@ -241,14 +243,12 @@ QString WriteSettings(const QString &iniFile, const QList<Change> &changes, std:
     // The per-user configuration folder may not exist before the first write.
     const QString folder = QFileInfo(iniFile).absolutePath();
     QDir().mkpath(folder);
-    const std::variant<files::FolderLock, files::FolderLock::Refusal> lock =
-        files::FolderLock::tryTake(folder, QDir(folder).filePath(LockFileName.toString()), lockWait);
-    if (const auto *refusal = std::get_if<files::FolderLock::Refusal>(&lock)) {
-        if (refusal->busy)
-            return QStringLiteral("ほかの Kolven かプログラムが設定ファイル %1 に書き込み中のため、書き込めませんでした。"
-                                  "しばらくしてからもう一度試してください。設定は変更していません。")
-                .arg(fileName);
-        return QStringLiteral("設定ファイル %1 に書き込めません（%2）。").arg(fileName, files::systemReason(refusal->errorNumber));
+    const std::variant<files::FolderLock, files::Error> lock =
+        files::FolderLock::take(folder, QDir(folder).filePath(LockFileName.toString()), lockWait);
+    if (const auto *refusal = std::get_if<files::Error>(&lock)) {
+        if (isBusy(refusal->what))
+            return Error{.what = Failure::Busy, .path = iniFile};
+        return Error{.what = Failure::CannotLock, .path = iniFile, .systemError = refusal->systemError};
     }
 
     // Read under the lock: what another program wrote before it is kept.
@@ -258,7 +258,7 @@ QString WriteSettings(const QString &iniFile, const QList<Change> &changes, std:
     if (existed) {
         // Never replace a file whose lines could not be read: they would be lost.
         if (!existing.open(QIODevice::ReadOnly))
-            return QStringLiteral("設定ファイル %1 を読めません（%2）。").arg(fileName, existing.errorString());
+            return Error{.what = Failure::CannotRead, .path = iniFile, .systemText = existing.errorString()};
         before = existing.readAll();
         existing.close();
     }
@@ -269,12 +269,12 @@ QString WriteSettings(const QString &iniFile, const QList<Change> &changes, std:
     const QByteArray after = joinRawLines(lines);
     if (existed && after == before)
         return {};
-    if (const QString error = files::writeFileAtomically(iniFile, after, u".kolven-settings-"); !error.isEmpty())
-        return QStringLiteral("設定") + error;
+    if (const std::optional<files::Error> error = files::writeFileAtomically(iniFile, after, u".kolven-settings-"))
+        return Error{.what = Failure::Files, .path = iniFile, .cause = error};
     return {};
 }
 
-QString WriteSetting(const QString &iniFile, const QString &key, const QString &value)
+std::optional<Error> WriteSetting(const QString &iniFile, const QString &key, const QString &value)
 {
     return WriteSettings(iniFile, {{key, value}});
 }

@@ -3,6 +3,8 @@
 #include "schedule/calendar.h"
 #include "schedule/datafolder.h"
 
+#include "wording/files.h"
+
 #include "files/textencoding.h"
 
 #include <cstdint>
@@ -81,7 +83,7 @@ QString sentence(const DamagedHeader &f)
 
 QString sentence(const NotCharacters &f)
 {
-    return QStringLiteral("%1 の文字ではないバイトがあり、「\uFFFD」と表示されます。").arg(files::encodingName(f.encoding));
+    return QStringLiteral("%1 の文字ではないバイトがあり、「\uFFFD」と表示されます。").arg(encodingName(f.encoding));
 }
 
 QString sentence(const BlankNotASpace &f)

@@ -23,6 +23,8 @@
 #include "schedule/scheduletext.h"
 #include "schedule/sharedfolder.h"
 #include "settings/profile.h"
+#include "wording/schedule.h"
+#include "wording/settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -162,13 +164,13 @@ bool KOLVEN::openDataFile()
 {
     const schedule::DataFiles files =
         schedule::prepareDataFiles(commandline::namedDataFolder(m_env.argumentText), m_env.programFolder);
-    if (!files.error.isEmpty()) {
-        tellError(files.error + QStringLiteral("プログラムを終了します。"));
+    if (files.error) {
+        tellError(wording::say(*files.error) + QStringLiteral("プログラムを終了します。"));
         return false;
     }
     m_paths = files.paths;
     m_notice = {};
-    m_conflictNote = schedule::conflictCopiesNote(schedule::conflictCopiesBeside(*m_paths));
+    m_conflictNote = wording::conflictCopiesNote(schedule::conflictCopiesBeside(*m_paths));
     if (!files.created)
         return showView();
     m_loaded = schedule::readDataFile(m_paths->data);
@@ -195,10 +197,10 @@ bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
     lstLIST->clear();
     if (!shown.view) {
         m_shownBytes.reset();
-        m_shownError = shown.error;
-        Text1->setPlainText(shown.error);
+        m_shownError = wording::say(*shown.error);
+        Text1->setPlainText(m_shownError);
         if (telling == Telling::Box)
-            tellError(shown.error);
+            tellError(m_shownError);
         return false;
     }
     m_shownBytes = shown.bytes;
@@ -343,9 +345,9 @@ void KOLVEN::cmdEDIT_Click()
 void KOLVEN::enterEditMode()
 {
     const schedule::DataEdit::Begun begun = m_edit.emplace(*m_paths).begin(m_env.today(), m_notice);
-    if (!begun.error.isEmpty()) {
+    if (begun.error) {
         m_edit.reset();
-        tellError(begun.error);
+        tellError(wording::say(*begun.error));
         return;
     }
     m_notice = begun.notice;
@@ -380,8 +382,8 @@ bool KOLVEN::saveEditedText()
     switch (saved.outcome) {
     case Outcome::Saved:
         // Saved all the same: the warning is about another program's lines.
-        if (!saved.warning.isEmpty())
-            m_env.dialogs->tell(this, QMessageBox::Warning, saved.warning);
+        if (!saved.warnings.isEmpty())
+            m_env.dialogs->tell(this, QMessageBox::Warning, wording::say(saved.warnings));
         return true;
     case Outcome::Unchanged:
         return true;
@@ -398,7 +400,7 @@ bool KOLVEN::saveEditedText()
     case Outcome::Failed:
         break;
     }
-    tellError(saved.error + QStringLiteral("編集中の内容はそのまま残っています。"));
+    tellError((saved.error ? wording::say(*saved.error) : QString()) + QStringLiteral("編集中の内容はそのまま残っています。"));
     return false;
 }
 
@@ -497,8 +499,8 @@ void KOLVEN::cmdQUIT_Click()
         }
         changes.append({appsettings::Window, QStringLiteral("NORMAL")});
     }
-    if (const QString error = settings::WriteSettings(ini, changes); !error.isEmpty())
-        tellError(error);
+    if (const std::optional<settings::Error> error = settings::WriteSettings(ini, changes))
+        tellError(wording::say(*error));
     m_env.endProgram();
 }
 
@@ -572,7 +574,7 @@ void KOLVEN::dataFileChanged()
     // whatever they were doing, and one more would come at every change.
     const QDate today = m_env.today();
     const schedule::FileView now = schedule::viewOfFile(m_loaded, today, m_notice, m_shownBytes);
-    if (now.unchanged || (!now.view && now.error == m_shownError))
+    if (now.unchanged || (!now.view && wording::say(*now.error) == m_shownError))
         return;
     LastShownDay = today;
     showFileView(now, Telling::InText);

@@ -5,6 +5,7 @@
 #include "schedule/calendar.h"
 #include "schedule/month.h"
 #include "schedule/scheduletext.h"
+#include "wording/schedule.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -138,7 +139,7 @@ void MonthCalendar::refresh(const schedule::LoadResult &loaded, QDate today, sch
 void MonthCalendar::take(const schedule::LoadResult &loaded)
 {
     m_file = loaded.file;
-    m_error = loaded.error;
+    m_error = loaded.error ? wording::say(*loaded.error) : QString();
 }
 
 // Marks the days of the month now shown and titles the window with it.

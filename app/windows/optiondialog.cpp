@@ -13,6 +13,8 @@
 
 #include "schedule/cleanup.h"
 #include "settings/profile.h"
+#include "wording/schedule.h"
+#include "wording/settings.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -118,10 +120,10 @@ void frmOPTION::cmdOK_Click()
     if (txtCalender->text().trimmed().isEmpty())
         txtCalender->setText(appsettings::DefaultCalendarCommand);
     const appsettings::Options chosen{chkSIZE->isChecked(), chkPOSITION->isChecked(), txtCalender->text()};
-    const QString error = settings::WriteSettings(m_env.iniFile, appsettings::changedOptions(m_shown, chosen));
-    if (!error.isEmpty()) {
+    if (const std::optional<settings::Error> error =
+            settings::WriteSettings(m_env.iniFile, appsettings::changedOptions(m_shown, chosen))) {
         // The dialog stays open with the user's choices.
-        m_env.dialogs->tell(this, QMessageBox::Critical, error);
+        m_env.dialogs->tell(this, QMessageBox::Critical, wording::say(*error));
         return;
     }
     if (chkClean->isChecked()) {
@@ -129,7 +131,7 @@ void frmOPTION::cmdOK_Click()
         const schedule::CleanResult cleaned = whileResponsive(
             [this, today] { return schedule::DataClean(m_files.paths, today, m_files.noticeAfter); });
         m_env.dialogs->tell(this, cleaned.ok() ? QMessageBox::Information : QMessageBox::Critical,
-                            schedule::cleanReport(cleaned).join(QStringLiteral("\r\n")));
+                            wording::cleanReport(cleaned).join(QStringLiteral("\r\n")));
         m_cleaned = true;
         chkClean->setChecked(false);
     }

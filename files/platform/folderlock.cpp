@@ -2,7 +2,6 @@
 
 #include "files/platform/lockholder.h"
 #include "files/platform/ownership.h"
-#include "files/reasons.h"
 
 #include <QFile>
 
@@ -21,18 +20,14 @@ namespace files {
 
 namespace {
 
-QString busy(const QString &folder)
-{
-    return QStringLiteral("ほかの Kolven かプログラムがデータフォルダ %1 のファイルを書き換えています。"
-                          "しばらくしてからもう一度試してください。ファイルは変更していません。")
-        .arg(native(folder));
-}
-
-QString cannotLock(const QString &folder, const QString &reason)
-{
-    return QStringLiteral("データフォルダ %1 をロックできません（%2）。ファイルは変更していません。")
-        .arg(native(folder), reason);
-}
+// Why the lock was not taken: another writer held it for the whole wait,
+// or the system refused it (errorNumber says why).
+struct Refusal {
+    bool busy = false;
+    int errorNumber = 0;
+    QString at; // the folder or the lock file: what is locked, or what could not be opened
+    std::optional<HostLock::Holder> holder; // busy with another computer's lock: its holder
+};
 
 constexpr std::chrono::milliseconds Poll{10};
 
@@ -45,61 +40,45 @@ bool isUnsupported(int errorNumber)
 
 // Names the holder where it can be found: another user's program is not
 // going to end on its own soon, and only that user can end it.
-QString busy(const QString &folder, const QString &locked)
+Error busy(const QString &folder, const QString &locked)
 {
     const std::optional<LockHolder> holder = flockHolder(locked);
     if (!holder)
-        return busy(folder);
-    const QString user = userName(holder->user);
-    const QString process = QString::number(holder->process);
-    if (!isThisUser(holder->user))
-        return QStringLiteral("利用者 %2 のプログラム（プロセス番号 %3）がデータフォルダ %1 をロックしています。"
-                              "%2 がそのプログラムを終えてロックを放すまで、ファイルを書き換えられません。ファイルは変更していません。")
-            .arg(native(folder), user, process);
-    return QStringLiteral("利用者 %2 のプログラム（プロセス番号 %3）がデータフォルダ %1 のファイルを書き換えています。"
-                          "しばらくしてからもう一度試してください。ファイルは変更していません。")
-        .arg(native(folder), user, process);
-}
-
-// The computer a lock file names, as the sentence says it.
-QString computer(const HostLock::Holder &holder)
-{
-    return holder.host.isEmpty() ? QStringLiteral("ほかのコンピュータ") : QStringLiteral("コンピュータ %1 ").arg(holder.host);
+        return {.what = Failure::LockBusy, .path = folder};
+    return {.what = isThisUser(holder->user) ? Failure::LockBusyProcess : Failure::LockHeldByUser,
+            .path = folder,
+            .user = userName(holder->user),
+            .process = holder->process};
 }
 
 // Another computer's program is writing, or has gone without letting go
-// of a lock file this user cannot remove: the user is told which, with the
-// file, and when or by whom it will be let go.
-QString busyElsewhere(const QString &folder, const QString &lockFile, const HostLock::Holder &holder)
+// of a lock file this user cannot remove.
+Error busyElsewhere(const QString &folder, const QString &lockFile, const HostLock::Holder &holder)
 {
-    const QString since = holder.since.isValid() ? holder.since.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
-                                                 : QStringLiteral("不明な時刻");
-    const QString stale = QString::number(std::chrono::seconds(HostLock::StaleAfter).count());
-    if (holder.gone) {
-        const QString owner = holder.owner ? userName(*holder.owner) : QStringLiteral("ほかの利用者");
-        return QStringLiteral("データフォルダ %1 のロックファイル %2 は%3のプログラム（プロセス番号 %4）が残したもので、"
-                              "%5 秒以上更新されていませんが、利用者 %6 のファイルのため取り除けません。"
-                              "%6 か管理者が削除するまで、ファイルを書き換えられません。ファイルは変更していません。")
-            .arg(native(folder), native(lockFile), computer(holder), QString::number(holder.process), stale, owner);
-    }
-    return QStringLiteral("%2のプログラム（プロセス番号 %3）が %4 からロックファイル %5 を持ち、データフォルダ %1 のファイルを"
-                          "書き換えています。しばらくしてからもう一度試してください。そのコンピュータが止まっているときは、"
-                          "ロックファイルの最後の更新から %6 秒たつと引き継ぎます。ファイルは変更していません。")
-        .arg(native(folder), computer(holder), QString::number(holder.process), since, native(lockFile), stale);
+    Error error{.what = holder.gone ? Failure::LockLeftElsewhere : Failure::LockHeldElsewhere,
+                .path = folder,
+                .otherPath = lockFile,
+                .process = holder.process,
+                .host = holder.host,
+                .since = holder.since};
+    if (holder.gone && holder.owner)
+        error.user = userName(*holder.owner);
+    return error;
 }
 
 // A lock file another user made may not open for this user (its
 // permissions, or the kernel's guard on files in sticky folders); only
 // that user or the administrator can remove it.
-QString cannotOpen(const QString &folder, const QString &lockFile, int errorNumber)
+Error cannotOpen(const QString &folder, const QString &lockFile, int errorNumber)
 {
     const std::optional<uint> owner = ownerOf(lockFile);
     if (!owner || isThisUser(*owner))
-        return QStringLiteral("データフォルダ %1 のロックファイル %2 を作れません（%3）。ファイルは変更していません。")
-            .arg(native(folder), native(lockFile), systemReason(errorNumber));
-    return QStringLiteral("データフォルダ %1 をロックできません（ロックファイル %2 は利用者 %3 のファイルのため開けません：%4）。"
-                          "%3 か管理者がロックファイルを削除するまで、ファイルを書き換えられません。ファイルは変更していません。")
-        .arg(native(folder), native(lockFile), userName(*owner), systemReason(errorNumber));
+        return {.what = Failure::LockFileFailed, .systemError = errorNumber, .path = folder, .otherPath = lockFile};
+    return {.what = Failure::LockFileOfUser,
+            .systemError = errorNumber,
+            .path = folder,
+            .otherPath = lockFile,
+            .user = userName(*owner)};
 }
 
 } // namespace
@@ -119,11 +98,13 @@ struct FolderLock::Held {
     }
 };
 
-std::variant<FolderLock, FolderLock::Refusal> FolderLock::tryTake(const QString &folder, const QString &lockFile,
-                                                                 std::chrono::milliseconds wait, Reach reach)
+namespace {
+
+std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &folder, const QString &lockFile,
+                                                                 std::chrono::milliseconds wait, FolderLock::Reach reach)
 {
-    const bool acrossComputers = reach == Reach::AcrossComputers;
-    auto held = std::make_unique<Held>();
+    const bool acrossComputers = reach == FolderLock::Reach::AcrossComputers;
+    auto held = std::make_unique<FolderLock::Held>();
     held->fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (held->fd < 0)
         return Refusal{false, errno, folder, {}};
@@ -160,8 +141,10 @@ std::variant<FolderLock, FolderLock::Refusal> FolderLock::tryTake(const QString 
             return Refusal{refusal->holder.has_value(), refusal->errorNumber, lockFile, refusal->holder};
         held->host.emplace(std::move(std::get<HostLock>(taken)));
     }
-    return FolderLock(std::move(held));
+    return held;
 }
+
+} // namespace
 
 #else
 
@@ -174,27 +157,31 @@ struct FolderLock::Held {
     std::optional<HostLock> host;
 };
 
-std::variant<FolderLock, FolderLock::Refusal> FolderLock::tryTake(const QString &folder, const QString &lockFile,
-                                                                 std::chrono::milliseconds wait, Reach)
+namespace {
+
+std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &folder, const QString &lockFile,
+                                                                 std::chrono::milliseconds wait, FolderLock::Reach)
 {
     Q_UNUSED(folder);
-    auto held = std::make_unique<Held>(lockFile);
+    auto held = std::make_unique<FolderLock::Held>(lockFile);
     // A lock left by a process that no longer runs is taken over.
     if (held->file.tryLock(int(wait.count())))
-        return FolderLock(std::move(held));
+        return held;
     if (held->file.error() == QLockFile::LockFailedError)
         return Refusal{true, 0, lockFile, {}};
     return Refusal{false, EACCES, lockFile, {}};
 }
 
+} // namespace
+
 #endif
 
-std::variant<FolderLock, QString> FolderLock::take(const QString &folder, const QString &lockFile,
-                                                  std::chrono::milliseconds wait, Reach reach)
+std::variant<FolderLock, Error> FolderLock::take(const QString &folder, const QString &lockFile,
+                                                std::chrono::milliseconds wait, Reach reach)
 {
-    std::variant<FolderLock, Refusal> taken = tryTake(folder, lockFile, wait, reach);
-    if (FolderLock *lock = std::get_if<FolderLock>(&taken))
-        return std::move(*lock);
+    std::variant<std::unique_ptr<Held>, Refusal> taken = tryTake(folder, lockFile, wait, reach);
+    if (auto *held = std::get_if<std::unique_ptr<Held>>(&taken))
+        return FolderLock(std::move(*held));
     const Refusal refusal = std::get<Refusal>(taken);
     if (refusal.holder)
         return busyElsewhere(folder, lockFile, *refusal.holder);
@@ -202,18 +189,15 @@ std::variant<FolderLock, QString> FolderLock::take(const QString &folder, const 
         return busy(folder, refusal.at);
     if (refusal.at == lockFile)
         return cannotOpen(folder, lockFile, refusal.errorNumber);
-    return cannotLock(folder, systemReason(refusal.errorNumber));
+    return Error{.what = Failure::LockFailed, .systemError = refusal.errorNumber, .path = folder};
 }
 
-QString FolderLock::notice() const
+std::optional<Error> FolderLock::notice() const
 {
     if (!m_held->host || !m_held->host->tookOver())
         return {};
     const HostLock::Holder &holder = *m_held->host->tookOver();
-    return QStringLiteral("%1のプログラム（プロセス番号 %2）がロックファイル %3 を %4 秒以上更新しないまま残していたため、"
-                          "引き継ぎました。そのコンピュータでの書き込みは途中で止まった可能性があります。")
-        .arg(computer(holder), QString::number(holder.process), native(m_held->host->path()),
-             QString::number(std::chrono::seconds(HostLock::StaleAfter).count()));
+    return Error{.what = Failure::LockTakenOver, .path = m_held->host->path(), .process = holder.process, .host = holder.host};
 }
 
 FolderLock::FolderLock(std::unique_ptr<Held> held)

@@ -1,7 +1,6 @@
 #include "files/platform/safeopen.h"
 
 #include "files/platform/ownership.h"
-#include "files/reasons.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -20,14 +19,14 @@ namespace files {
 
 namespace {
 
-QString notRegular(const QString &path)
+Error notRegular(const QString &path)
 {
-    return QStringLiteral("%1 は通常のファイルではないため、読み書きしません。").arg(native(path));
+    return {.what = Failure::NotRegular, .path = path};
 }
 
-QString cannotRead(const QString &path, const QString &reason)
+Error cannotRead(const QString &path, int errorNumber, const QString &systemText = {})
 {
-    return QStringLiteral("ファイル %1 を読めません（%2）。").arg(native(path), reason);
+    return {.what = Failure::CannotRead, .systemError = errorNumber, .systemText = systemText, .path = path};
 }
 
 } // namespace
@@ -60,7 +59,7 @@ QByteArray linkTarget(const QByteArray &link)
 
 } // namespace
 
-QString unsafeFileReason(const QString &path)
+std::optional<Error> unsafeFileReason(const QString &path)
 {
     QByteArray absolute = QFile::encodeName(path);
     if (!absolute.startsWith('/'))
@@ -87,9 +86,9 @@ QString unsafeFileReason(const QString &path)
             return {};
         if (S_ISLNK(st.st_mode)) {
             if (!isUserOrRoot(st.st_uid))
-                return QStringLiteral("%1 はほかの利用者が作ったリンクのため、読み書きしません。").arg(native(QFile::decodeName(at)));
+                return Error{.what = Failure::ForeignLink, .path = QFile::decodeName(at)};
             if (++links > MaxLinks)
-                return QStringLiteral("%1 はリンクが多すぎるか循環しているため、読み書きしません。").arg(native(path));
+                return Error{.what = Failure::TooManyLinks, .path = path};
             const QByteArray target = linkTarget(at);
             if (target.isEmpty())
                 return {};
@@ -105,32 +104,39 @@ QString unsafeFileReason(const QString &path)
     struct stat reached;
     if (::lstat(joined(real).constData(), &reached) != 0)
         return {};
-    return S_ISREG(reached.st_mode) ? QString() : notRegular(path);
+    if (!S_ISREG(reached.st_mode))
+        return notRegular(path);
+    return {};
 }
 
-QString openForReading(const QString &path, QFile &file)
+std::optional<Error> openForReading(const QString &path, QFile &file)
 {
-    if (const QString reason = unsafeFileReason(path); !reason.isEmpty())
-        return reason;
+    if (std::optional<Error> unsafe = unsafeFileReason(path))
+        return unsafe;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        return cannotRead(path, QFileInfo(path).isDir() ? systemReason(EISDIR) : systemReason(error));
+        return cannotRead(path, QFileInfo(path).isDir() ? EISDIR : error);
     }
     struct stat opened;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    if (::fstat(fd, &opened) != 0) {
+        const int error = errno;
         ::close(fd);
-        return S_ISDIR(opened.st_mode) ? cannotRead(path, systemReason(EISDIR)) : notRegular(path);
+        return cannotRead(path, error);
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(opened.st_mode) ? cannotRead(path, EISDIR) : notRegular(path);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return cannotRead(path, file.errorString());
+        return cannotRead(path, 0, file.errorString());
     }
     return {};
 }
 
-QString openUnlinkedForReading(const QString &path, QFile &file)
+std::optional<Error> openUnlinkedForReading(const QString &path, QFile &file)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -138,53 +144,60 @@ QString openUnlinkedForReading(const QString &path, QFile &file)
         const int error = errno;
         struct stat link;
         if (error == ELOOP && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
-            return QStringLiteral("リンクです。リンクの先は読みません");
-        return systemReason(error);
+            return Error{.what = Failure::LinkNotFollowed, .path = path};
+        return cannotRead(path, error);
     }
     struct stat opened;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    if (::fstat(fd, &opened) != 0) {
+        const int error = errno;
         ::close(fd);
-        return QStringLiteral("通常のファイルではありません");
+        return cannotRead(path, error);
     }
-    if (!unsafeFileReason(path).isEmpty()) {
+    if (!S_ISREG(opened.st_mode)) {
         ::close(fd);
-        return QStringLiteral("途中にほかの利用者が作ったリンクがあります");
+        return notRegular(path);
+    }
+    if (std::optional<Error> unsafe = unsafeFileReason(path)) {
+        ::close(fd);
+        return Error{.what = Failure::ForeignLink, .path = unsafe->path};
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return file.errorString();
+        return cannotRead(path, 0, file.errorString());
     }
     return {};
 }
 
 #else
 
-QString unsafeFileReason(const QString &path)
+std::optional<Error> unsafeFileReason(const QString &path)
 {
     const QFileInfo info(path);
-    return info.exists() && !info.isFile() ? notRegular(path) : QString();
-}
-
-QString openForReading(const QString &path, QFile &file)
-{
-    if (const QString reason = unsafeFileReason(path); !reason.isEmpty())
-        return reason;
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotRead(path, file.errorString());
+    if (info.exists() && !info.isFile())
+        return notRegular(path);
     return {};
 }
 
-QString openUnlinkedForReading(const QString &path, QFile &file)
+std::optional<Error> openForReading(const QString &path, QFile &file)
 {
-    if (QFileInfo(path).isSymLink())
-        return QStringLiteral("リンクです。リンクの先は読みません");
-    if (!unsafeFileReason(path).isEmpty())
-        return QStringLiteral("通常のファイルではありません");
+    if (std::optional<Error> unsafe = unsafeFileReason(path))
+        return unsafe;
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+        return cannotRead(path, 0, file.errorString());
+    return {};
+}
+
+std::optional<Error> openUnlinkedForReading(const QString &path, QFile &file)
+{
+    if (QFileInfo(path).isSymLink())
+        return Error{.what = Failure::LinkNotFollowed, .path = path};
+    if (unsafeFileReason(path))
+        return notRegular(path);
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cannotRead(path, 0, file.errorString());
     return {};
 }
 

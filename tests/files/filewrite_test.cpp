@@ -1,10 +1,11 @@
 #include "files/filewrite.h"
 
 #include "files.h"
-#include "diskfull.h"
 #include "lowspace.h"
 
 #include <QDir>
+#include <cerrno>
+#include <optional>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -17,6 +18,17 @@ using namespace files;
 using testfiles::contentOf;
 
 namespace {
+
+// The error names the file and, where the disk itself ran full (not the file
+// size limit that stands in for it), says so.
+void expectDiskFull(const LowSpace &disk, const std::optional<files::Error> &error, const QString &path)
+{
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, path);
+    if (disk.isRealFileSystem()) {
+        EXPECT_EQ(error->systemError, ENOSPC);
+    }
+}
 
 void put(const QString &path, const QByteArray &bytes)
 {
@@ -57,9 +69,9 @@ TEST_P(WriteOnAFullDisk, LeavesTheOldFileAndSaysTheDiskIsFull)
     const QString path = disk.filePath(u"KOLVEN.DAT"_s);
     const QByteArray original = entries(3);
     put(path, original);
-    QString error;
+    std::optional<files::Error> error;
     disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), u".t-"); });
-    expectDiskFullError(disk, error, path);
+    expectDiskFull(disk, error, path);
     EXPECT_EQ(contentOf(path), original);
     expectOnlyFiles(QFileInfo(path).path(), {u"KOLVEN.DAT"_s});
 }
@@ -68,9 +80,9 @@ TEST_P(WriteOnAFullDisk, NewFileIsNotCreated)
 {
     LowSpace disk(8 * 1024);
     const QString path = disk.filePath(u"KOLVEN.DAT"_s);
-    QString error;
+    std::optional<files::Error> error;
     disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), u".t-"); });
-    expectDiskFullError(disk, error, path);
+    expectDiskFull(disk, error, path);
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -87,7 +99,7 @@ TEST(AppendOnAFullDisk, CutsTheArchiveBackToItsOldSize)
     put(path, original);
     AppendResult r;
     disk.whileFull([&] { r = appendLines(path, entries(1000)); });
-    expectDiskFullError(disk, r.error, path);
+    expectDiskFull(disk, r.error, path);
     EXPECT_EQ(contentOf(path), original);
 }
 
@@ -96,7 +108,7 @@ TEST(AppendToAnArchive, LastLineWithoutABreakGetsOne)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"KOLVEN.OLD"_s);
     put(path, "2001/7/1 earlier");
-    EXPECT_EQ(appendLines(path, "2001/8/1 a\r\n").error, QString());
+    EXPECT_FALSE(appendLines(path, "2001/8/1 a\r\n").error);
     EXPECT_EQ(contentOf(path), "2001/7/1 earlier\r\n2001/8/1 a\r\n");
 }
 
@@ -112,7 +124,9 @@ TEST(AppendToAnArchive, UnreadableArchiveIsRefused)
         GTEST_SKIP() << "file permissions do not hold for the user running the tests";
     const AppendResult r = appendLines(path, "2001/8/1 a\r\n");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_TRUE(r.error.contains(QDir::toNativeSeparators(path))) << r.error.toStdString();
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->what, files::Failure::CannotWrite);
+    EXPECT_EQ(r.error->path, path);
     EXPECT_EQ(contentOf(path), "2001/7/1 earlier");
 }
 
@@ -140,7 +154,8 @@ TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
     const ReplaceResult r =
         replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", u".t-", std::chrono::milliseconds(50));
     EXPECT_EQ(r.status, ReplaceResult::Status::OpenForWriting);
-    EXPECT_TRUE(r.error.contains(u"書き込み用に開いたまま"_s)) << r.error.toStdString();
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->what, files::Failure::OpenForWriting);
     writer.write("2099/1/1 written late\r\n");
     writer.close();
     EXPECT_EQ(contentOf(path), "@10,2\r\n2099/1/1 written late\r\n");

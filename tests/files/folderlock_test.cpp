@@ -17,14 +17,15 @@ TEST(FolderLockTaken, SecondWriterIsToldAfterItsWait)
 {
     QTemporaryDir dir;
     const QString lockFile = dir.filePath(QStringLiteral("LOCK"));
-    std::variant<FolderLock, QString> first = FolderLock::take(dir.path(), lockFile);
+    std::variant<FolderLock, Error> first = FolderLock::take(dir.path(), lockFile);
     ASSERT_TRUE(std::holds_alternative<FolderLock>(first));
-    const std::variant<FolderLock, QString> second = FolderLock::take(dir.path(), lockFile, std::chrono::milliseconds(50));
-    ASSERT_TRUE(std::holds_alternative<QString>(second));
-    EXPECT_TRUE(std::get<QString>(second).contains(QDir::toNativeSeparators(dir.path())));
-    EXPECT_TRUE(std::get<QString>(second).contains(u"ファイルは変更していません"));
+    const std::variant<FolderLock, Error> second = FolderLock::take(dir.path(), lockFile, std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::holds_alternative<Error>(second));
+    const Error &refusal = std::get<Error>(second);
+    EXPECT_TRUE(refusal.what == Failure::LockBusy || refusal.what == Failure::LockBusyProcess);
+    EXPECT_EQ(refusal.path, dir.path());
 
-    first = QString();
+    first = Error();
     EXPECT_TRUE(std::holds_alternative<FolderLock>(FolderLock::take(dir.path(), lockFile, std::chrono::milliseconds(0))));
 }
 
@@ -35,16 +36,15 @@ TEST(FolderLockTaken, HolderIsNamedWhereTheSystemListsIt)
 {
     QTemporaryDir dir;
     const QString lockFile = dir.filePath(QStringLiteral("LOCK"));
-    const std::variant<FolderLock, QString> first = FolderLock::take(dir.path(), lockFile);
+    const std::variant<FolderLock, Error> first = FolderLock::take(dir.path(), lockFile);
     ASSERT_TRUE(std::holds_alternative<FolderLock>(first));
-    const std::variant<FolderLock, QString> second = FolderLock::take(dir.path(), lockFile, std::chrono::milliseconds(20));
-    ASSERT_TRUE(std::holds_alternative<QString>(second));
-    const QString message = std::get<QString>(second);
-    EXPECT_TRUE(message.contains(QStringLiteral("利用者 %1 のプログラム（プロセス番号 %2）")
-                                     .arg(userName(::geteuid()))
-                                     .arg(QCoreApplication::applicationPid())))
-        << message.toStdString();
-    EXPECT_TRUE(message.contains(u"しばらくしてからもう一度試してください")) << message.toStdString();
+    const std::variant<FolderLock, Error> second = FolderLock::take(dir.path(), lockFile, std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::holds_alternative<Error>(second));
+    const Error &refusal = std::get<Error>(second);
+    EXPECT_EQ(refusal.what, Failure::LockBusyProcess);
+    EXPECT_EQ(refusal.path, dir.path());
+    EXPECT_EQ(refusal.user, userName(::geteuid()));
+    EXPECT_EQ(refusal.process, QCoreApplication::applicationPid());
 }
 #endif
 

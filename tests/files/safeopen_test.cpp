@@ -77,8 +77,14 @@ bool makeLink(const QString &path, const char *target, Owner owner)
         && (owner == Owner::Self || ::lchown(name.constData(), Other, Other) == 0);
 }
 
-// unsafeFileReason(path) as user Other sees it, asked in a child process
-// that has become that user.
+// What stands in the way, as "failure path"; empty when nothing does.
+QString refusalOf(const std::optional<Error> &unsafe)
+{
+    return unsafe ? QString::number(int(unsafe->what)) + u' ' + unsafe->path : QString();
+}
+
+// refusalOf(unsafeFileReason(path)) as user Other sees it, asked in a child
+// process that has become that user.
 QString reasonAsOther(const QString &path)
 {
     int pipeEnds[2];
@@ -89,7 +95,8 @@ QString reasonAsOther(const QString &path)
         ::close(pipeEnds[0]);
         if (::setgroups(0, nullptr) != 0 || ::setresgid(Other, Other, Other) != 0 || ::setresuid(Other, Other, Other) != 0)
             ::_exit(2);
-        const QByteArray reason = unsafeFileReason(path).toUtf8();
+        const std::optional<Error> unsafe = unsafeFileReason(path);
+        const QByteArray reason = unsafe ? (QByteArray::number(int(unsafe->what)) + ' ' + unsafe->path.toUtf8()) : QByteArray();
         const bool written = ::write(pipeEnds[1], reason.constData(), size_t(reason.size())) == reason.size();
         ::_exit(written ? 0 : 2);
     }
@@ -128,16 +135,15 @@ TEST_P(WholePath, RefusesAnotherUsersLinkAnywhereOnTheWay)
         ASSERT_TRUE(makeLink(dir.filePath(QString::fromUtf8(l.name)), l.target, l.owner)) << l.name;
 
     const QString path = dir.filePath(QString::fromUtf8(c.path));
-    const QString reason = c.checker == Owner::Self ? unsafeFileReason(path) : reasonAsOther(path);
+    const QString reason = c.checker == Owner::Self ? refusalOf(unsafeFileReason(path)) : reasonAsOther(path);
     const QString refused = QString::fromUtf8(c.refused);
     if (refused.isEmpty()) {
         EXPECT_EQ(reason, QString());
     } else if (refused == u"*") {
         EXPECT_NE(reason, QString());
-        EXPECT_TRUE(reason.contains(QDir::toNativeSeparators(path))) << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith(u' ' + path)) << reason.toStdString();
     } else {
-        EXPECT_EQ(reason, QStringLiteral("%1 はほかの利用者が作ったリンクのため、読み書きしません。")
-                              .arg(QDir::toNativeSeparators(dir.filePath(refused))));
+        EXPECT_EQ(reason, refusalOf(Error{.what = Failure::ForeignLink, .path = dir.filePath(refused)}));
     }
 }
 

@@ -112,7 +112,7 @@ TEST(TemporaryFile, FinishedWritesLeaveNothing)
 {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("DATA"));
-    EXPECT_EQ(writeFileAtomically(data, "new\r\n", Prefix), QString());
+    EXPECT_FALSE(writeFileAtomically(data, "new\r\n", Prefix));
     EXPECT_EQ(replaceUnchangedFile(data, "newer\r\n", "new\r\n", Prefix).status, ReplaceResult::Status::Replaced);
     EXPECT_EQ(replaceUnchangedFile(data, "newest\r\n", "new\r\n", Prefix).status, ReplaceResult::Status::ChangedOnDisk);
     EXPECT_EQ(namesIn(dir), QStringList{"DATA"});
@@ -130,7 +130,7 @@ TEST(TemporaryFile, BesideALinksTarget)
     ASSERT_TRUE(QFile::link(real, dir.filePath(QStringLiteral("DATA"))));
     ASSERT_TRUE(put(synced.filePath(QStringLiteral(".w-LeftBehind")), "half"));
 
-    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("DATA")), "new", Prefix), QString());
+    EXPECT_FALSE(writeFileAtomically(dir.filePath(QStringLiteral("DATA")), "new", Prefix));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("DATA"))).isSymLink());
     EXPECT_EQ(namesIn(synced), QStringList{"real.dat"});
     QFile written(real);

@@ -1,4 +1,3 @@
-#include "files/reasons.h"
 #include "files/textencoding.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +55,6 @@ TEST(ReadableText, EveryLineBreakIsAnLf)
     EXPECT_EQ(readableText("a\r\nb\rc\n"), QStringLiteral("a\nb\nc"));
     EXPECT_EQ(readableText(CodePage932Text + "\r\n"), QStringLiteral("あ漢 x"));
     EXPECT_EQ(readableText("\xEF\xBB\xBF\xe3\x81\x82\n"), QStringLiteral("あ"));
-}
-
-TEST(SystemReason, CommonCausesInJapanese)
-{
-    EXPECT_EQ(systemReason(ENOSPC), QStringLiteral("ディスクに空きがありません"));
-    EXPECT_EQ(systemReason(EFBIG), QStringLiteral("ファイルの大きさの上限を超えます"));
-    EXPECT_FALSE(systemReason(EIO).isEmpty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // outcome: "saved", "changed" (the window would ask before overwriting) or
 // the error. For tests that run it beside other writers.
 #include "schedule/editing.h"
+#include "wording/schedule.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -21,8 +22,8 @@ int main(int argc, char *argv[])
     }
     schedule::DataEdit edit(schedule::DataPaths::inFolder(QString::fromLocal8Bit(argv[1])));
     const schedule::DataEdit::Begun begun = edit.begin(QDate(2001, 8, 10), schedule::NoticeDays{});
-    if (!begun.error.isEmpty()) {
-        std::puts(qPrintable(begun.error));
+    if (begun.error) {
+        std::puts(qPrintable(wording::say(*begun.error)));
         return 1;
     }
     QString text = begun.text;
@@ -36,7 +37,7 @@ int main(int argc, char *argv[])
         std::puts("changed");
         return 0;
     default:
-        std::puts(qPrintable(saved.error));
+        std::puts(qPrintable(saved.error ? wording::say(*saved.error) : QString()));
         return 1;
     }
 }

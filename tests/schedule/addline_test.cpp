@@ -2,6 +2,7 @@
 
 #include "files.h"
 #include "rowname.h"
+#include "told.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,11 +80,11 @@ TEST_P(AddLineBytes, FileHoldsTheLineInItsOwnEncodingAndLineBreak)
     const AddResult r = addLine(folder, c.missing, c.line, Today, false);
     if (!c.after) {
         EXPECT_EQ(r.outcome, Outcome::Refused);
-        EXPECT_TRUE(r.error.contains(QDir::toNativeSeparators(folder))) << r.error.toStdString();
+        EXPECT_TRUE(told(r.error).contains(QDir::toNativeSeparators(folder))) << told(r.error).toStdString();
         EXPECT_FALSE(QFileInfo::exists(folder));
         return;
     }
-    EXPECT_EQ(r.outcome, Outcome::Added) << r.error.toStdString();
+    EXPECT_EQ(r.outcome, Outcome::Added) << told(r.error).toStdString();
     EXPECT_EQ(contentOf(dat), *c.after);
     EXPECT_EQ(r.line, splitLines(files::readableText(*c.after)).size());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{u"KOLVEN.DAT"_s}) << "no temporary file is left";
@@ -137,9 +138,9 @@ TEST_P(AddLineRefusal, FileIsLeftAsItWasAndTheReasonNamesIt)
 
     const AddResult r = addLine(dir.path(), MissingFolder::Refuse, c.line, Today, true);
     EXPECT_EQ(r.outcome, Outcome::Refused);
-    EXPECT_TRUE(r.error.startsWith(u"データファイル "_s + QDir::toNativeSeparators(dat))) << r.error.toStdString();
-    EXPECT_TRUE(r.error.contains(c.says)) << r.error.toStdString();
-    EXPECT_TRUE(r.error.endsWith(u"行は加えていません。"_s)) << r.error.toStdString();
+    EXPECT_TRUE(told(r.error).startsWith(u"データファイル "_s + QDir::toNativeSeparators(dat))) << told(r.error).toStdString();
+    EXPECT_TRUE(told(r.error).contains(c.says)) << told(r.error).toStdString();
+    EXPECT_TRUE(told(r.error).endsWith(u"行は加えていません。"_s)) << told(r.error).toStdString();
     EXPECT_EQ(contentOf(dat), c.before);
 }
 

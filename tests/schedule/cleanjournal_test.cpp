@@ -2,6 +2,7 @@
 
 #include "files.h"
 #include "rowname.h"
+#include "told.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,21 +61,19 @@ TEST_P(RecoverIntent, LeavesEachMovedLineInExactlyOneFile)
     const QString old = dir.filePath("KOLVEN.OLD");
     const QString journal = dir.filePath("KOLVEN.JNL");
     const DataPaths paths = DataPaths::inFolder(dir.path());
-    ASSERT_EQ(recordIntent(paths, {c.archiveExisted, c.archiveExisted ? Earlier.size() : 0, Moved,
-                                     OldData, NewData}),
-              QString());
+    ASSERT_FALSE(recordIntent(paths, {c.archiveExisted, c.archiveExisted ? Earlier.size() : 0, Moved, OldData, NewData}));
     ASSERT_TRUE(testfiles::put(dat, c.data));
     if (!c.archive.isNull()) {
         ASSERT_TRUE(testfiles::put(old, c.archive));
     }
 
-    EXPECT_EQ(recoverIntent(paths), QString());
+    EXPECT_EQ(told(recoverIntent(paths)), QString());
     EXPECT_EQ(contentOf(dat), c.data);
     EXPECT_EQ(QFile::exists(old), !c.archiveAfter.isNull());
     EXPECT_EQ(contentOf(old), c.archiveAfter);
     EXPECT_FALSE(QFile::exists(journal));
     // Once resolved, a second run finds nothing to do.
-    EXPECT_EQ(recoverIntent(paths), QString());
+    EXPECT_EQ(told(recoverIntent(paths)), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(CleanCutShort, RecoverIntent, testing::ValuesIn(Cases), RowName());
@@ -90,13 +89,13 @@ TEST(RecoverIntentRecord, TornOrPlantedRecordsDoNoHarm)
 
     // Cut short while it was written: never acted on.
     ASSERT_TRUE(testfiles::put(journal, "{\"archive\": \"KOLVEN.O"));
-    EXPECT_EQ(recoverIntent(paths), QString());
+    EXPECT_EQ(told(recoverIntent(paths)), QString());
     EXPECT_FALSE(QFile::exists(journal));
     EXPECT_EQ(contentOf(dir.filePath("KOLVEN.OLD")), Earlier + Moved);
 
     // An archive outside the folder is never touched.
     ASSERT_TRUE(testfiles::put(journal, "{\"archive\": \"../KOLVEN.OLD\", \"archiveSize\": \"0\"}"));
-    EXPECT_NE(recoverIntent(paths), QString());
+    EXPECT_NE(told(recoverIntent(paths)), QString());
     EXPECT_EQ(contentOf(dir.filePath("KOLVEN.OLD")), Earlier + Moved);
 }
 
@@ -169,7 +168,7 @@ TEST_P(PlantedRecord, IsRefusedByNameAndNoFileChanges)
     ASSERT_TRUE(QDir(top.path()).mkdir("data"));
     const QDir dir(top.filePath("data"));
     const DataPaths paths = DataPaths::inFolder(dir.path());
-    ASSERT_EQ(recordIntent(paths, {true, Earlier.size(), Moved, OldData, NewData}), QString());
+    ASSERT_FALSE(recordIntent(paths, {true, Earlier.size(), Moved, OldData, NewData}));
     const QByteArray proper = contentOf(paths.journal);
     ASSERT_TRUE(QFile::remove(paths.journal));
     if (!GetParam().plant(paths.journal, proper))
@@ -184,7 +183,7 @@ TEST_P(PlantedRecord, IsRefusedByNameAndNoFileChanges)
         ASSERT_TRUE(testfiles::put(path, bytes));
     const qint64 recordSize = QFileInfo(paths.journal).size();
 
-    const QString message = recoverIntent(paths);
+    const QString message = told(recoverIntent(paths));
     EXPECT_TRUE(message.startsWith(QStringLiteral("前回の整理の記録 %1 を処理できません（").arg(QDir::toNativeSeparators(paths.journal))))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().reason))) << message.toStdString();

@@ -1,6 +1,7 @@
 #include "schedule/cleanup.h"
 
 #include "files.h"
+#include "told.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ namespace {
 // What the message box says after the clean-up.
 QString report(const CleanResult &r)
 {
-    return cleanReport(r).join(u"\r\n"_s);
+    return wording::cleanReport(r).join(u"\r\n"_s);
 }
 
 const QStringList MixedFile{

@@ -4,6 +4,7 @@
 #include "diskfull.h"
 #include "files.h"
 #include "lowspace.h"
+#include "told.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +51,7 @@ TEST(CleanOnAFullDisk, KeepsBothFilesAsTheyWere)
     CleanResult r;
     disk.whileFull([&] { r = DataClean(DataPaths::inFolder(QFileInfo(dat).path()), QDate(2001, 8, 10), 2); });
     EXPECT_FALSE(r.ok());
-    expectDiskFullError(disk, r.error, old);
+    expectDiskFullError(disk, told(r.error), old);
     EXPECT_EQ(contentOf(dat), original);
     EXPECT_EQ(contentOf(old), "2001/7/1 earlier\r\n");
 }
@@ -90,7 +91,7 @@ TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
         overlapped += written != before ? 1 : 0;
         // A clean-up that gives up leaves every line where it was.
         if (r.outcome == CleanResult::Outcome::Failed) {
-            EXPECT_EQ(r.archived, 0) << r.error.toStdString();
+            EXPECT_EQ(r.archived, 0) << told(r.error).toStdString();
         }
     } while (written < Lines);
     appender.join();

@@ -1,6 +1,7 @@
 #include "schedule/conflictcopies.h"
 
 #include "files.h"
+#include "told.h"
 
 #include <QTemporaryDir>
 
@@ -97,8 +98,8 @@ TEST(ConflictCopiesBeside, ListsTheDataFolder)
 // The note names every copy with its date and says what the user does.
 TEST(ConflictCopiesNote, NamesEachCopyAndWhatToDo)
 {
-    EXPECT_TRUE(schedule::conflictCopiesNote({}).isEmpty());
-    const QString note = schedule::conflictCopiesNote({{u"KOLVEN (conflicted copy 2026-12-12 091500).DAT"_s, {2026, 12, 12}},
+    EXPECT_TRUE(wording::conflictCopiesNote({}).isEmpty());
+    const QString note = wording::conflictCopiesNote({{u"KOLVEN (conflicted copy 2026-12-12 091500).DAT"_s, {2026, 12, 12}},
                                                        {u"KOLVEN (太郎's conflicted copy 2026-12-20).DAT"_s, {2026, 12, 20}}});
     EXPECT_TRUE(note.contains(u"KOLVEN (conflicted copy 2026-12-12 091500).DAT（2026/12/12）"_s)) << note.toStdString();
     EXPECT_TRUE(note.contains(u"KOLVEN (太郎's conflicted copy 2026-12-20).DAT（2026/12/20）"_s)) << note.toStdString();

@@ -4,6 +4,7 @@
 #include "files/folders.h"
 #include "schedule/datafile.h"
 #include "schedule/datafolder.h"
+#include "told.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,18 +113,19 @@ TEST(DataFileIo, ReadWriteAndErrors)
     const QString path = dir.filePath(u"KOLVEN.DAT"_s);
     const LoadResult missing = readDataFile(path);
     EXPECT_FALSE(missing.file);
-    EXPECT_TRUE(missing.error.contains(path));
+    EXPECT_TRUE(told(missing.error).contains(path));
 
-    EXPECT_EQ(files::writeFileAtomically(path, JapaneseBytes, u".t-"), QString());
+    EXPECT_FALSE(files::writeFileAtomically(path, JapaneseBytes, u".t-"));
     const LoadResult loaded = readDataFile(path);
     ASSERT_TRUE(loaded.file);
     EXPECT_EQ(loaded.file->bytes, JapaneseBytes);
 
     const QString inMissingFolder = dir.filePath(u"no/such/KOLVEN.DAT"_s);
-    const QString error = files::writeFileAtomically(inMissingFolder, "x", u".t-");
-    EXPECT_TRUE(error.contains(inMissingFolder)) << error.toStdString();
+    const std::optional<files::Error> error = files::writeFileAtomically(inMissingFolder, "x", u".t-");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, inMissingFolder);
 
-    EXPECT_EQ(files::appendLines(path, "more\r\n").error, QString());
+    EXPECT_FALSE(files::appendLines(path, "more\r\n").error);
     EXPECT_EQ(readDataFile(path).file->bytes, JapaneseBytes + "more\r\n");
 }
 
@@ -187,7 +189,7 @@ TEST(DataFileIo, SizeLimit)
         {"over a thousand megabytes", qint64(1536) * 1024 * 1024, refused.arg(u"1,536.0 MB"_s)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(sizeRefusal(path, c.size), c.refusal) << c.name;
+        EXPECT_EQ(told(sizeRefusal(path, c.size)), c.refusal) << c.name;
 }
 
 TEST(DataFileIo, FileOverTheSizeLimitIsRefusedUnread)
@@ -210,11 +212,11 @@ TEST(DataFileIo, LineLimitSentences)
 {
     const QString path = u"/data/KOLVEN.DAT"_s;
     const QString file = u"データファイル "_s + QDir::toNativeSeparators(path);
-    EXPECT_EQ(lineCountRefusal(path, MaxDataFileLines), QString());
-    EXPECT_EQ(lineCountRefusal(path, 1234567),
+    EXPECT_EQ(told(lineCountRefusal(path, MaxDataFileLines)), QString());
+    EXPECT_EQ(told(lineCountRefusal(path, 1234567)),
               file + u" は 1,234,567 行あり、扱える行数（100,000 行）を超えています。ファイルは変更していません。"_s);
-    EXPECT_EQ(lineLengthRefusal(path, 3, MaxLineCharacters), QString());
-    EXPECT_EQ(lineLengthRefusal(path, 12345, 10001),
+    EXPECT_EQ(told(lineLengthRefusal(path, 3, MaxLineCharacters)), QString());
+    EXPECT_EQ(told(lineLengthRefusal(path, 12345, 10001)),
               file + u" の 12,345 行目は 10,001 文字あり、1 行に扱える長さ（10,000 文字）を超えています。"
                      u"ファイルは変更していません。"_s);
 }
@@ -227,7 +229,7 @@ TEST(DataFileIo, LinesBeyondTheLimitsAreRefusedUnchanged)
     const QString path = dir.filePath(u"KOLVEN.DAT"_s);
     const QByteArray header("@10,2\r\n");
     const QByteArray kanji("\x8a\xbf"); // 漢
-    const QString tooManyLines = lineCountRefusal(path, MaxDataFileLines + 1);
+    const QString tooManyLines = told(lineCountRefusal(path, MaxDataFileLines + 1));
     const struct {
         const char *name;
         QByteArray bytes;
@@ -242,15 +244,15 @@ TEST(DataFileIo, LinesBeyondTheLimitsAreRefusedUnchanged)
         {"lines ended by a lone CR", header + QByteArray("a\r").repeated(MaxDataFileLines), tooManyLines},
         {"a line of two-byte characters as long as allowed", header + kanji.repeated(MaxLineCharacters), QString()},
         {"a line of two-byte characters one too long", header + "5 x\r\n" + kanji.repeated(MaxLineCharacters + 1),
-         lineLengthRefusal(path, 3, MaxLineCharacters + 1)},
+         told(lineLengthRefusal(path, 3, MaxLineCharacters + 1))},
         {"a long first line", QByteArray("@").repeated(MaxLineCharacters + 2) + "\r\n",
-         lineLengthRefusal(path, 1, MaxLineCharacters + 2)},
+         told(lineLengthRefusal(path, 1, MaxLineCharacters + 2))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(testfiles::put(path, c.bytes));
         const LoadResult loaded = readDataFile(path);
-        EXPECT_EQ(loaded.error, c.refusal);
+        EXPECT_EQ(told(loaded.error), c.refusal);
         EXPECT_EQ(loaded.file.has_value(), c.refusal.isEmpty());
         EXPECT_EQ(testfiles::contentOf(path), c.bytes);
     }

@@ -2,6 +2,7 @@
 
 #include "files.h"
 #include "lowspace.h"
+#include "told.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ TEST_F(DataEditFile, SavingKeepsTheBytesOfEveryUnchangedLine)
     put(dat, "@10,2\n\xed\x40 x\n2001/8/5 a\n");
     DataEdit edit(paths);
     const DataEdit::Begun begun = edit.begin(Today, {});
-    ASSERT_EQ(begun.error, QString());
+    ASSERT_EQ(told(begun.error), QString());
     EXPECT_EQ(begun.text, u"@10,2\n\n2001/8/5 a\n\u7e8a x\n"_s);
     EXPECT_EQ(begun.caret, 6);
 
@@ -59,7 +60,7 @@ TEST_F(DataEditFile, TextBeyondTheLimitsIsNotSaved)
     const DataEdit::Begun begun = edit.begin(Today, {});
     const DataEdit::Saved saved = edit.save(begun.text + QString(MaxLineCharacters + 1, u'x'));
     EXPECT_EQ(saved.outcome, Outcome::Failed);
-    EXPECT_TRUE(saved.error.contains(u"1 行に扱える長さ"_s)) << saved.error.toStdString();
+    EXPECT_TRUE(told(saved.error).contains(u"1 行に扱える長さ"_s)) << told(saved.error).toStdString();
     EXPECT_EQ(contentOf(dat), "@10,2\n");
 }
 
@@ -110,7 +111,7 @@ TEST(DataEdit, FailedWriteLeavesTheFileAndSaysWhy)
     DataEdit::Saved saved;
     disk.whileFull([&] { saved = edit.save(text); });
     EXPECT_EQ(saved.outcome, Outcome::Failed);
-    EXPECT_TRUE(saved.error.contains(QDir::toNativeSeparators(dat))) << saved.error.toStdString();
+    EXPECT_TRUE(told(saved.error).contains(QDir::toNativeSeparators(dat))) << told(saved.error).toStdString();
     EXPECT_EQ(contentOf(dat), "@10,2\r\n");
 }
 
@@ -118,14 +119,14 @@ TEST(DataEdit, UnreadableFileBeginsNothing)
 {
     QTemporaryDir dir;
     DataEdit edit(DataPaths::inFolder(dir.path()));
-    EXPECT_TRUE(edit.begin(Today, {}).error.contains(u"KOLVEN.DAT"_s));
+    EXPECT_TRUE(told(edit.begin(Today, {}).error).contains(u"KOLVEN.DAT"_s));
 }
 
 TEST(PrepareDataFiles, FirstRunMakesTheFileWithTheDefaultHeader)
 {
     QTemporaryDir dir;
     const DataFiles first = prepareDataFiles(dir.path(), {});
-    EXPECT_EQ(first.error, QString());
+    EXPECT_EQ(told(first.error), QString());
     EXPECT_TRUE(first.created);
     ASSERT_TRUE(first.paths);
     EXPECT_EQ(contentOf(first.paths->data), "@10,2\r\n");
@@ -133,7 +134,7 @@ TEST(PrepareDataFiles, FirstRunMakesTheFileWithTheDefaultHeader)
 
     const DataFiles second = prepareDataFiles(dir.path(), {});
     EXPECT_FALSE(second.created);
-    EXPECT_EQ(second.error, QString());
+    EXPECT_EQ(told(second.error), QString());
 }
 
 TEST(PrepareDataFiles, NamedFolderMustBeAFolderThatExists)
@@ -147,8 +148,8 @@ TEST(PrepareDataFiles, NamedFolderMustBeAFolderThatExists)
     for (const auto &[folder, says] : cases) {
         SCOPED_TRACE(folder.toStdString());
         const DataFiles files = prepareDataFiles(folder, {});
-        EXPECT_TRUE(files.error.contains(QDir::toNativeSeparators(folder))) << files.error.toStdString();
-        EXPECT_TRUE(files.error.contains(says)) << files.error.toStdString();
+        EXPECT_TRUE(told(files.error).contains(QDir::toNativeSeparators(folder))) << told(files.error).toStdString();
+        EXPECT_TRUE(told(files.error).contains(says)) << told(files.error).toStdString();
         EXPECT_FALSE(files.paths);
     }
 }
@@ -161,8 +162,8 @@ TEST(PrepareDataFiles, FullDiskCreatesNoEmptyFile)
     disk.whileFull([&] { files = prepareDataFiles(folder, {}); });
     EXPECT_FALSE(files.created);
     // The first file the run makes is the lock file.
-    EXPECT_TRUE(files.error.contains(u"KOLVEN.LCK"_s)) << files.error.toStdString();
-    EXPECT_TRUE(files.error.contains(u"ディスクに空きがありません"_s)) << files.error.toStdString();
+    EXPECT_TRUE(told(files.error).contains(u"KOLVEN.LCK"_s)) << told(files.error).toStdString();
+    EXPECT_TRUE(told(files.error).contains(u"ディスクに空きがありません"_s)) << told(files.error).toStdString();
     EXPECT_FALSE(QFile::exists(disk.filePath(u"KOLVEN.DAT"_s)));
 }
 

@@ -1,6 +1,8 @@
 #include "schedule/icalendar.h"
 
 #include "datafiles.h"
+#include "files.h"
+#include "told.h"
 
 #include <QByteArrayList>
 #include <QLocale>
@@ -203,7 +205,7 @@ TEST(IcsExport, RangeWhoseEventsListTooManyDatesIsRefused)
         {"one-off entries, which list no more dates", fileOfLines(u"2001/8/5 x"_s, 1000), QString()},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(exportRefusal(c.file, first, last), c.refusal) << c.name;
+        EXPECT_EQ(told(exportRefusal(c.file, first, last)), c.refusal) << c.name;
 }
 
 TEST(IcsExport, UidFollowsTheLineAndItsPlaceAmongEqualLines)

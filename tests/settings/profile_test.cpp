@@ -4,6 +4,7 @@
 
 #include "files.h"
 #include "lowspace.h"
+#include "told.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -193,7 +194,7 @@ TEST_F(Profile, WriteChangesOnlyItsOwnLine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(c.before);
-        EXPECT_EQ(settings::WriteSetting(iniFile, c.key, c.value), "");
+        EXPECT_EQ(told(settings::WriteSetting(iniFile, c.key, c.value)), "");
         EXPECT_EQ(fileBytes(), c.after);
         EXPECT_EQ(settings::ReadSetting(iniFile, c.key, "default", 254), c.value);
     }
@@ -214,7 +215,7 @@ TEST_F(Profile, WriteRefusesWhatTheFileCannotHoldAndKeepsTheFile)
     writeFile(UserFile);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(settings::WriteSetting(iniFile, c.key, c.value).contains(iniFile));
+        EXPECT_TRUE(told(settings::WriteSetting(iniFile, c.key, c.value)).contains(iniFile));
         EXPECT_EQ(fileBytes(), UserFile);
     }
 }
@@ -263,7 +264,7 @@ TEST_P(ProfileWrites, EveryKeyInOneWriteAndEveryOtherLineKept)
 {
     const ManyKeys &c = GetParam();
     writeFile(c.before);
-    EXPECT_EQ(settings::WriteSettings(iniFile, c.changes), "");
+    EXPECT_EQ(told(settings::WriteSettings(iniFile, c.changes)), "");
     EXPECT_EQ(fileBytes(), c.after);
 }
 
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, ProfileWrites, ::testing::ValuesIn(ManyKeysCa
 TEST_F(Profile, OneValueTheFileCannotHoldRefusesTheWholeWrite)
 {
     writeFile(UserFile);
-    const QString error = settings::WriteSettings(iniFile, {{"WIDTH", "7455"}, {"CALENDER", QStringLiteral("café")}});
+    const QString error = told(settings::WriteSettings(iniFile, {{"WIDTH", "7455"}, {"CALENDER", QStringLiteral("café")}}));
     EXPECT_TRUE(error.contains(iniFile)) << error.toStdString();
     EXPECT_EQ(fileBytes(), UserFile);
 }
@@ -285,9 +286,9 @@ protected:
     {
         Profile::SetUp();
         writeFile(UserFile);
-        std::variant<files::FolderLock, QString> taken =
+        std::variant<files::FolderLock, files::Error> taken =
             files::FolderLock::take(dir.path(), dir.filePath(settings::LockFileName.toString()));
-        ASSERT_TRUE(std::holds_alternative<files::FolderLock>(taken)) << std::get<QString>(taken).toStdString();
+        ASSERT_TRUE(std::holds_alternative<files::FolderLock>(taken)) << told(std::get<files::Error>(taken)).toStdString();
         lock.emplace(std::move(std::get<files::FolderLock>(taken)));
     }
 
@@ -299,7 +300,7 @@ TEST_F(ProfileLocked, WriteWaitsUntilTheLockIsLetGo)
     std::atomic<bool> done = false;
     QString error = "<not finished>";
     std::thread writer([&] {
-        error = settings::WriteSetting(iniFile, "TOP", "1");
+        error = told(settings::WriteSetting(iniFile, "TOP", "1"));
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -315,7 +316,7 @@ TEST_F(ProfileLocked, WriteWaitsUntilTheLockIsLetGo)
 TEST_F(ProfileLocked, WriteThatCannotHaveTheLockNamesTheFileAndWritesNothing)
 {
     const auto started = std::chrono::steady_clock::now();
-    const QString error = settings::WriteSettings(iniFile, {{"TOP", "1"}}, std::chrono::milliseconds(200));
+    const QString error = told(settings::WriteSettings(iniFile, {{"TOP", "1"}}, std::chrono::milliseconds(200)));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(iniFile))) << error.toStdString();
     EXPECT_EQ(fileBytes(), UserFile);
@@ -324,7 +325,7 @@ TEST_F(ProfileLocked, WriteThatCannotHaveTheLockNamesTheFileAndWritesNothing)
 TEST_F(Profile, WriteCreatesAMissingFolder)
 {
     const QString nested = dir.filePath(QStringLiteral("config/kolven/KOLVEN.INI"));
-    EXPECT_EQ(settings::WriteSetting(nested, "WIDTH", "7455"), "");
+    EXPECT_EQ(told(settings::WriteSetting(nested, "WIDTH", "7455")), "");
     EXPECT_EQ(settings::ReadSetting(nested, "WIDTH", "default", 8), "7455");
 }
 
@@ -335,7 +336,7 @@ TEST_F(Profile, WriteWhereAFileStandsForTheFolderNamesTheFile)
     blocker.close();
     const QString target = blocker.fileName() + QStringLiteral("/KOLVEN.INI");
 
-    const QString error = settings::WriteSetting(target, "WIDTH", "7455");
+    const QString error = told(settings::WriteSetting(target, "WIDTH", "7455"));
     EXPECT_TRUE(error.contains(target)) << error.toStdString();
 }
 
@@ -347,7 +348,7 @@ TEST_F(Profile, WriteToAReadOnlyFolderNamesTheFile)
         GTEST_SKIP() << "this user can write to any folder";
     }
 
-    const QString error = settings::WriteSetting(iniFile, "WIDTH", "7455");
+    const QString error = told(settings::WriteSetting(iniFile, "WIDTH", "7455"));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(error.contains(iniFile)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(iniFile));
@@ -405,7 +406,7 @@ TEST(ProfileOnAFullDisk, KeepsTheFileAsItWas)
         f.write(original);
     }
     QString error;
-    disk.whileFull([&] { error = settings::WriteSetting(ini, u"WIDTH"_s, u"7455"_s); });
+    disk.whileFull([&] { error = told(settings::WriteSetting(ini, u"WIDTH"_s, u"7455"_s)); });
     EXPECT_TRUE(error.startsWith(u"設定ファイル "_s + QDir::toNativeSeparators(ini))) << error.toStdString();
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

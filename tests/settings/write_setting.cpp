@@ -2,6 +2,7 @@
 // run several writers as processes: write_setting FILE KEY VALUE. Prints
 // the error and ends with 1 when the write failed.
 #include "settings/profile.h"
+#include "wording/settings.h"
 
 #include <QCoreApplication>
 
@@ -14,10 +15,10 @@ int main(int argc, char *argv[])
         std::fputs("usage: write_setting FILE KEY VALUE\n", stderr);
         return 2;
     }
-    const QString error = settings::WriteSettings(QString::fromLocal8Bit(argv[1]),
+    const std::optional<settings::Error> error = settings::WriteSettings(QString::fromLocal8Bit(argv[1]),
                                                   {{QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])}});
-    if (!error.isEmpty()) {
-        std::puts(qPrintable(error));
+    if (error) {
+        std::puts(qPrintable(wording::say(*error)));
         return 1;
     }
     return 0;

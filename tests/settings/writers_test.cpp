@@ -4,6 +4,7 @@
 #include "settings/profile.h"
 
 #include "files.h"
+#include "told.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -115,7 +116,7 @@ TEST_P(SettingsWriteKilled, NextWriteRemovesWhatItLeft)
     ASSERT_EQ(temporariesIn(folder).size(), 1);
     EXPECT_EQ(contentOf(file), before);
 
-    EXPECT_EQ(settings::WriteSetting(ini, QStringLiteral("HEIGHT"), QStringLiteral("2")), "");
+    EXPECT_EQ(told(settings::WriteSetting(ini, QStringLiteral("HEIGHT"), QStringLiteral("2"))), "");
     EXPECT_EQ(temporariesIn(folder), QStringList());
     EXPECT_EQ(temporariesIn(dir.path()), QStringList());
     EXPECT_EQ(QFileInfo(ini).isSymLink(), GetParam().throughLink);

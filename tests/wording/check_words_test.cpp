@@ -1,5 +1,6 @@
 #include "wording/check.h"
 
+#include "datafiles.h"
 #include "files.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "files/error.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace files {
 
 // Every function here checks each step of a write (write, flush, sync,
 // rename) and reports the first that failed, so that a full disk is never
-// taken for success. Errors are sentences naming the file and the reason.
+// taken for success. Errors name the file and the reason (see error.h).
 // A file is never written through a link another user planted, and a
 // replaced file keeps its owner and mode. Each write names the prefix of its
 // temporary files (see temporaries.h): the program's own, so that what a
@@ -17,8 +20,8 @@ namespace files {
 
 // Replaces the file with bytes: written to a temporary file beside it,
 // synced to disk, then renamed over it, so the file is either wholly old or
-// wholly new. The empty string on success.
-[[nodiscard]] QString writeFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix);
+// wholly new. Nothing on success.
+[[nodiscard]] std::optional<Error> writeFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix);
 
 // How long a replace waits for other programs that have the file open for
 // writing, before it and again after it.
@@ -26,18 +29,17 @@ inline constexpr std::chrono::milliseconds WritersWait{2000};
 
 // As writeFileAtomically, for a file that is not there yet: put in place
 // only while nothing stands at path, so that a file another program made
-// meanwhile is never replaced (it is then refused, and the sentence says
-// so). Where the file system cannot rename only to a new name, a last
+// meanwhile is never replaced (it is then refused: MadeMeanwhile). Where the file system cannot rename only to a new name, a last
 // check just before the rename stands in.
-[[nodiscard]] QString createFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix);
+[[nodiscard]] std::optional<Error> createFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix);
 
 struct ReplaceResult {
     // OpenForWriting: another program kept the file open for writing
     // throughout the wait. Only Replaced changed the file.
     enum class Status { Replaced, ChangedOnDisk, OpenForWriting, Failed };
     Status status = Status::Failed;
-    QString error;   // for OpenForWriting and Failed
-    QString warning; // for Replaced: what another program may have lost
+    std::optional<Error> error; // for OpenForWriting and Failed
+    Warnings warnings;          // for Replaced: what another program may have lost
 };
 
 // As writeFileAtomically, but only while the file still holds exactly
@@ -45,13 +47,13 @@ struct ReplaceResult {
 // another program changed it or has it open for writing. A program that
 // opens the old file while it is being replaced is waited for, and what it
 // added goes to the end of the new file; where that cannot be done or the
-// system cannot tell of such programs, the warning says so.
+// system cannot tell of such programs, a warning says so.
 [[nodiscard]] ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
                                                  const QByteArray &expected, QStringView temporaryPrefix,
                                                  std::chrono::milliseconds writersWait = WritersWait);
 
 struct AppendResult {
-    QString error;        // empty on success
+    std::optional<Error> error; // nothing on success
     qint64 oldSize = 0;   // the file's size before, for undoAppend
     bool existed = false; // whether the file was there before, for undoAppend
 };
@@ -64,7 +66,7 @@ struct AppendResult {
                                        const QByteArray &lineBreak = "\r\n");
 
 // Undoes an appendLines: cuts the file back to size, or removes it when it
-// did not exist before; the empty string on success.
-[[nodiscard]] QString undoAppend(const QString &path, bool existed, qint64 size);
+// did not exist before; nothing on success.
+[[nodiscard]] std::optional<Error> undoAppend(const QString &path, bool existed, qint64 size);
 
 } // namespace files

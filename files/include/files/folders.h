@@ -12,8 +12,9 @@ namespace files {
 // The folder for the file called name when the user names none: the
 // program's own folder when it already holds that file (a copy of the
 // program carried with its files), else the per-user folder of that kind
-// (perUser: AppDataLocation is $XDG_DATA_HOME/kolven on Linux,
-// AppConfigLocation $XDG_CONFIG_HOME/kolven), so that nothing is written
+// (perUser: AppDataLocation is $XDG_DATA_HOME/<application name> on
+// Linux, AppConfigLocation $XDG_CONFIG_HOME/<application name>), so that
+// nothing is written
 // beside an installed or freshly built program. Nothing is created.
 [[nodiscard]] QString folderFor(QStringView name, const QString &programFolder,
                                 QStandardPaths::StandardLocation perUser);

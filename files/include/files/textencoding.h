@@ -11,9 +11,9 @@
 
 namespace files {
 
-// How a text file's text is stored. Files made by Kolven are code page 932
-// (Shift_JIS as Windows has it); a file the user keeps in UTF-8 (as most
-// Linux editors save) stays UTF-8.
+// How a text file's text is stored: code page 932 (Shift_JIS as Windows
+// has it), or UTF-8 (as most Linux editors save), with or without a byte
+// order mark.
 enum class TextEncoding { CodePage932, Utf8, Utf8WithByteOrderMark };
 
 inline constexpr QByteArrayView Utf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -22,9 +22,6 @@ inline constexpr QByteArrayView Utf8ByteOrderMark = "\xEF\xBB\xBF";
 // mark, or are valid UTF-8 and hold at least one character beyond ASCII;
 // code page 932 otherwise (plain ASCII reads the same either way).
 [[nodiscard]] TextEncoding encodingOf(QByteArrayView bytes);
-
-// The name the user knows the encoding by, for messages.
-[[nodiscard]] QString encodingName(TextEncoding encoding);
 
 // The file's line break, to write lines back with: that of its first line;
 // CR LF when it has none.

@@ -19,8 +19,8 @@ struct AddResult {
     Outcome outcome = Outcome::Refused;
     int line = 0;                  // for Added and Reported: its number in the file, from 1
     std::vector<Finding> findings; // what check says of that line (with force, added all the same)
-    QString error;                 // for Refused and Failed: names the file and the reason
-    QString notice;                // for Added: what to tell all the same (see WriteSession::notice)
+    Errors error;                  // for Refused and Failed: why, then NotAdded
+    std::optional<files::Error> notice; // for Added: what to tell all the same (see WriteSession::notice)
 };
 
 // Appends line to the data file in folder, holding the folder's write

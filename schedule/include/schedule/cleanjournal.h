@@ -1,9 +1,12 @@
 #pragma once
 
 #include "schedule/datafolder.h"
+#include "schedule/error.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace schedule {
 
@@ -21,9 +24,9 @@ struct CleanIntent {
     QByteArray newData;     // the data file after
 };
 
-// Writes the record to the folder's journal, synced to disk; the empty
-// string, or why it could not be written.
-[[nodiscard]] QString recordIntent(const DataPaths &paths, const CleanIntent &intent);
+// Writes the record to the folder's journal, synced to disk; nothing, or
+// why it could not be written.
+[[nodiscard]] std::optional<files::Error> recordIntent(const DataPaths &paths, const CleanIntent &intent);
 
 // Removes the record once both files are as intended.
 void forgetIntent(const DataPaths &paths);
@@ -34,9 +37,9 @@ void forgetIntent(const DataPaths &paths);
 // holds them; else the archive is cut back to its size before the run, or
 // removed when the run made it. Nothing happens without a record. Only a
 // record that is a regular file of this user or root (no link), of at most
-// a few KiB, and that names the folder's archive is acted on. The empty
-// string, or the sentence that says why the record cannot be resolved,
-// naming it (nothing is changed then).
-[[nodiscard]] QString recoverIntent(const DataPaths &paths);
+// a few KiB, and that names the folder's archive is acted on. Nothing, or
+// why the record cannot be resolved (one of the Record failures; nothing
+// is changed then).
+[[nodiscard]] std::optional<Error> recoverIntent(const DataPaths &paths);
 
 } // namespace schedule

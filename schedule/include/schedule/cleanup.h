@@ -2,6 +2,7 @@
 
 #include "schedule/datafile.h"
 #include "schedule/datafolder.h"
+#include "schedule/error.h"
 
 #include <QDate>
 #include <QString>
@@ -33,19 +34,14 @@ struct CleanResult {
     Outcome outcome = Outcome::Failed;
     int archived = 0;    // lines moved; after a failure, those left in both files
     QString archivePath; // where the lines went
-    QString error;       // for Failed: names the file and the reason
-    QString warning;     // for the others: what went wrong after the data file was replaced
-    QString notice;      // told with any outcome, not a failure (see WriteSession::notice)
+    Errors error;        // for Failed: what failed, then what the files were left as
+    files::Warnings warnings; // for the others: what went wrong after the data file was replaced
+    std::optional<files::Error> notice; // told with any outcome, not a failure (see WriteSession::notice)
 
     // False when a file could not be read or written, or something went
     // wrong after the data file was replaced.
-    [[nodiscard]] bool ok() const { return outcome != Outcome::Failed && warning.isEmpty(); }
+    [[nodiscard]] bool ok() const { return outcome != Outcome::Failed && warnings.isEmpty(); }
 };
-
-inline constexpr QStringView NothingToCleanMessage = u"整理できるデータはありませんでした";
-
-// What the user is told of a clean-up, line by line.
-[[nodiscard]] QStringList cleanReport(const CleanResult &result);
 
 // Runs the clean-up on the folder's files, holding its lock: the data
 // file is read, the archive appended and synced, and only then is the data

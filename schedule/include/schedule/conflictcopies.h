@@ -31,11 +31,4 @@ struct ConflictCopy {
 // the folder cannot be listed.
 [[nodiscard]] std::vector<ConflictCopy> conflictCopiesBeside(const DataPaths &paths);
 
-// What kolven-cli check says of one copy: its name, its date and what to do.
-[[nodiscard]] QString conflictCopyFinding(const ConflictCopy &copy);
-
-// The note the window and the reminder give of the copies, one sentence
-// that names each with its date and says what to do; empty when none.
-[[nodiscard]] QString conflictCopiesNote(const std::vector<ConflictCopy> &copies);
-
 } // namespace schedule

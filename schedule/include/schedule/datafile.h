@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "schedule/error.h"
+
 #include "files/textencoding.h"
 
 #include <optional>
@@ -41,10 +43,10 @@ struct DataFile {
     [[nodiscard]] QByteArray head() const;
 };
 
-// A file read whole, or the sentence that says why it could not be.
+// A file read whole, or why it could not be.
 struct LoadResult {
     std::optional<DataFile> file;
-    QString error;
+    std::optional<Error> error;
 };
 
 [[nodiscard]] DataFile decodeDataFile(const QByteArray &bytes, const QString &path = {});
@@ -54,17 +56,18 @@ struct LoadResult {
 // MaxDataFileLines lines or a line of more than MaxLineCharacters.
 [[nodiscard]] LoadResult readDataFile(const QString &path);
 
-// The sentence that refuses the data file at path for its size; empty when
-// size is MaxDataFileBytes or less.
-[[nodiscard]] QString sizeRefusal(const QString &path, qint64 size);
+// The refusal of the data file at path for its size (TooLarge); nothing
+// when size is MaxDataFileBytes or less.
+[[nodiscard]] std::optional<Error> sizeRefusal(const QString &path, qint64 size);
 
-// The sentence that refuses the data file at path for its number of lines;
-// empty when lines is MaxDataFileLines or fewer.
-[[nodiscard]] QString lineCountRefusal(const QString &path, qsizetype lines);
+// The refusal of the data file at path for its number of lines
+// (TooManyLines); nothing when lines is MaxDataFileLines or fewer.
+[[nodiscard]] std::optional<Error> lineCountRefusal(const QString &path, qsizetype lines);
 
-// The sentence that refuses the data file at path for its line `line` (from
-// 1) of `characters` characters; empty when that is MaxLineCharacters or fewer.
-[[nodiscard]] QString lineLengthRefusal(const QString &path, qsizetype line, qsizetype characters);
+// The refusal of the data file at path for its line `line` (from 1) of
+// `characters` characters (LineTooLong); nothing when that is
+// MaxLineCharacters or fewer.
+[[nodiscard]] std::optional<Error> lineLengthRefusal(const QString &path, qsizetype line, qsizetype characters);
 
 // The first character that the file's encoding cannot hold, with its line
 // (from 1).

@@ -15,7 +15,7 @@ namespace schedule {
 struct DataFiles {
     std::optional<DataPaths> paths; // none when the folder is refused
     bool created = false; // the data file did not exist and was made now
-    QString error;     // why the program cannot go on; empty when it can
+    std::optional<Error> error; // why the program cannot go on; nothing when it can
 };
 
 // What becomes of a data folder that is not there: one the user named must
@@ -23,8 +23,8 @@ struct DataFiles {
 enum class MissingFolder { Refuse, Make };
 
 // Why folder cannot hold the data file (it is no folder, or it is missing
-// and may not or cannot be made); empty when it can.
-[[nodiscard]] QString dataFolderRefusal(const QString &folder, MissingFolder missing);
+// and may not or cannot be made); nothing when it can.
+[[nodiscard]] std::optional<Error> dataFolderRefusal(const QString &folder, MissingFolder missing);
 
 // Finds the data folder and makes the data file when there is none, holding
 // only a header of the default notice days. A named folder must exist; the
@@ -45,15 +45,15 @@ public:
                              // line after line 1 for a new entry
         int caret = 0;       // where that empty line starts
         NoticeDays notice;   // in force after the header was read
-        QString error;       // the file could not be read; nothing began
+        std::optional<Error> error; // the file could not be read; nothing began
     };
 
     enum class Outcome { Saved, Unchanged, Unencodable, ChangedOnDisk, Failed };
     struct Saved {
         Outcome outcome = Outcome::Failed;
         std::optional<Unencodable> problem; // for Unencodable
-        QString error;                      // for Failed: names the file and the reason
-        QString warning;                    // for Saved: what another program may have lost
+        std::optional<Error> error;         // for Failed: names the file and the reason
+        Errors warnings;                    // for Saved: a stale lock taken over, what another program may have lost
     };
 
     explicit DataEdit(DataPaths paths);

@@ -24,10 +24,10 @@ namespace schedule {
 // range over many of them would take minutes and gigabytes.
 inline constexpr qint64 MaxListedDates = 5000000;
 
-// The sentence that refuses to export file from `from` to `to` because its
-// events would list more than MaxListedDates dates; empty when they list no
-// more. kolven-cli ics asks before it exports.
-[[nodiscard]] QString exportRefusal(const DataFile &file, QDate from, QDate to);
+// The refusal to export file from `from` to `to` because its events would
+// list more than MaxListedDates dates (ExportTooMany); nothing when they
+// list no more. kolven-cli ics asks before it exports.
+[[nodiscard]] std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to);
 
 // A text value escaped for iCalendar: a backslash before "\", ";" and ",";
 // control characters other than tab, which a text value cannot hold,

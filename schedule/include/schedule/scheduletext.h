@@ -64,7 +64,7 @@ struct ShowResult {
 struct FileView {
     QByteArray bytes;
     std::optional<ShowResult> view;
-    QString error; // empty when the file was read
+    std::optional<Error> error; // nothing when the file was read
     bool unchanged = false;
 };
 [[nodiscard]] FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,

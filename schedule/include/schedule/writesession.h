@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schedule/datafolder.h"
+#include "schedule/error.h"
 
 #include "files/platform/folderlock.h"
 
@@ -18,14 +19,13 @@ namespace schedule {
 // The session lasts as long as the object.
 class WriteSession {
 public:
-    // The session for the data folder; else the sentence that says why
-    // nothing may be written.
-    [[nodiscard]] static std::variant<WriteSession, QString> begin(const DataPaths &paths,
+    // The session for the data folder; else why nothing may be written.
+    [[nodiscard]] static std::variant<WriteSession, Error> begin(const DataPaths &paths,
                                                                   std::chrono::milliseconds wait = files::FolderLock::DefaultWait);
 
     // What the writer must tell along with its outcome (another computer's
-    // stale lock taken over); empty when nothing.
-    [[nodiscard]] QString notice() const { return m_lock.notice(); }
+    // stale lock taken over); nothing when nothing.
+    [[nodiscard]] std::optional<files::Error> notice() const { return m_lock.notice(); }
 
 private:
     explicit WriteSession(files::FolderLock lock);

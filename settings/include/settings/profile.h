@@ -1,9 +1,12 @@
 #pragma once
 
+#include "settings/error.h"
+
 #include <QList>
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace settings {
@@ -42,12 +45,11 @@ using Change = std::pair<QString, QString>;
 // user's names), and a write removes what a write cut short left there; a
 // missing folder is created. A key or value the file cannot hold (a line
 // break, a character code page 932 lacks) refuses the whole write. A file
-// that already holds every value is left untouched. The empty string on
-// success, else a sentence naming the file and the reason; on failure the
-// file is as it was.
-QString WriteSettings(const QString &iniFile, const QList<Change> &changes, std::chrono::milliseconds lockWait = LockWait);
+// that already holds every value is left untouched. Nothing on success,
+// else why not; on failure the file is as it was.
+std::optional<Error> WriteSettings(const QString &iniFile, const QList<Change> &changes, std::chrono::milliseconds lockWait = LockWait);
 
 // WriteSettings for a single key.
-QString WriteSetting(const QString &iniFile, const QString &key, const QString &value);
+std::optional<Error> WriteSetting(const QString &iniFile, const QString &key, const QString &value);
 
 } // namespace settings

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/error.h"
 #include "files/platform/hostlock.h"
 
 #include <QString>
@@ -28,36 +29,23 @@ public:
 
     struct Held;
 
-    // Why the lock was not taken: another writer held it for the whole
-    // wait, or the system refused it (errorNumber says why).
-    struct Refusal {
-        bool busy = false;
-        int errorNumber = 0;
-        QString at; // the folder or the lock file: what is locked, or what could not be opened
-        std::optional<HostLock::Holder> holder; // busy with another computer's lock: its holder
-    };
-
     // Who may write to the folder at once.
     enum class Reach { ThisComputer, AcrossComputers };
 
     // Takes the lock on folder, or on lockFile in it where the folder cannot
-    // be locked, waiting up to wait while another writer holds it; else the
-    // sentence that says why nothing was changed. It names the process that
-    // holds the lock and its user where they can be found (see
-    // lockholder.h), and the owner of a lock file another user made.
-    [[nodiscard]] static std::variant<FolderLock, QString> take(const QString &folder, const QString &lockFile,
-                                                                 std::chrono::milliseconds wait = DefaultWait,
-                                                                 Reach reach = Reach::ThisComputer);
-
-    // As take, for callers that word the refusal themselves.
-    [[nodiscard]] static std::variant<FolderLock, Refusal> tryTake(const QString &folder, const QString &lockFile,
-                                                                    std::chrono::milliseconds wait = DefaultWait,
-                                                                    Reach reach = Reach::ThisComputer);
+    // be locked, waiting up to wait while another writer holds it; else why
+    // not (one of the Lock failures, path the folder, otherPath the lock
+    // file). It names the process that holds the lock and its user where
+    // they can be found (see lockholder.h), and the owner of a lock file
+    // another user made.
+    [[nodiscard]] static std::variant<FolderLock, Error> take(const QString &folder, const QString &lockFile,
+                                                               std::chrono::milliseconds wait = DefaultWait,
+                                                               Reach reach = Reach::ThisComputer);
 
     // What the writer should be told though the lock was taken: that it took
-    // over another computer's lock gone stale, whose write stopped midway.
-    // Empty when there is nothing to tell.
-    [[nodiscard]] QString notice() const;
+    // over another computer's lock gone stale, whose write stopped midway
+    // (LockTakenOver). Nothing when there is nothing to tell.
+    [[nodiscard]] std::optional<Error> notice() const;
 
     static constexpr std::chrono::milliseconds DefaultWait{5000};
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "schedule/cleanup.h"
+#include "schedule/conflictcopies.h"
+#include "schedule/error.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace wording {
+
+// The sentence that tells the error, naming its file and reason.
+[[nodiscard]] QString say(const schedule::Error &error);
+
+// The sentences of each, one after another; empty when none.
+[[nodiscard]] QString say(const schedule::Errors &errors);
+
+// What the user is told of a clean-up, line by line.
+[[nodiscard]] QStringList cleanReport(const schedule::CleanResult &result);
+
+// What kolven-cli check says of one conflict copy: its name, its date and
+// what to do.
+[[nodiscard]] QString conflictCopyFinding(const schedule::ConflictCopy &copy);
+
+// The note the window and the reminder give of the copies, one sentence
+// that names each with its date and says what to do; empty when none.
+[[nodiscard]] QString conflictCopiesNote(const std::vector<schedule::ConflictCopy> &copies);
+
+} // namespace wording
