@@ -63,7 +63,7 @@ Outcome showView(const QString &datFile, QDate today)
     Outcome o;
     o.bytes = std::move(view.utf8);
     if (view.headerDamaged)
-        o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
+        o.err = wording::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }
 
@@ -75,7 +75,7 @@ Outcome showText(const QString &datFile, ShowMode mode, QDate today)
     schedule::ShowResult shown = schedule::DataShow(*loaded.file, mode, today, schedule::NoticeDays{});
     Outcome o = printed(forTerminal(shown.lines));
     if (shown.headerDamaged)
-        o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
+        o.err = wording::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }
 
@@ -95,7 +95,7 @@ Outcome printMonth(const QString &datFile, QDate today)
         lines << QString() << entries.lines;
     Outcome o = printed(forTerminal(lines));
     if (entries.headerDamaged)
-        o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
+        o.err = wording::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }
 
@@ -154,7 +154,7 @@ Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const QDate
     o.bytes = schedule::toICalendar(file, from, to, now);
     // As in the view: the export still runs, with the default notice days.
     if (schedule::headerOf(file.lines).damaged())
-        o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
+        o.err = wording::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }
 

@@ -163,7 +163,7 @@ Outcome notify(const QString &datFile, QDate today)
         schedule::viewOfDays(*loaded.file, today, schedule::NoticeDays{}, today, today.addDays(1));
     // As in the view, the reminder still goes out with the default notice days.
     if (shown.headerDamaged)
-        o.err = schedule::DamagedHeaderMessage.toString() + u'\n';
+        o.err = wording::DamagedHeaderMessage.toString() + u'\n';
     // Conflict copies are told every time: their lines are in no view until
     // the user moves them into the data file.
     const schedule::DataPaths paths = schedule::DataPaths::inFolder(QFileInfo(datFile).path());

@@ -210,12 +210,12 @@ bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
     lstLIST->addItems(shown.view->items);
     QString text = shown.view->lines.join(u'\n');
     if (shown.view->headerDamaged && telling == Telling::InText)
-        text = schedule::DamagedHeaderMessage.toString() + u'\n' + text;
+        text = wording::DamagedHeaderMessage.toString() + u'\n' + text;
     if (!m_conflictNote.isEmpty())
         text = m_conflictNote + u'\n' + text;
     Text1->setPlainText(text);
     if (shown.view->headerDamaged && telling == Telling::Box)
-        m_env.dialogs->tell(this, QMessageBox::Warning, schedule::DamagedHeaderMessage.toString());
+        m_env.dialogs->tell(this, QMessageBox::Warning, wording::DamagedHeaderMessage.toString());
     return true;
 }
 

@@ -203,5 +203,5 @@ void MonthCalendar::showDay(QDate day)
     }
     const schedule::ShowResult entries = schedule::viewOfOwnDays(*m_file, m_today, m_notice, day, day);
     m_dayEntries->setPlainText(entries.lines.isEmpty() ? QStringLiteral("予定はありません。") : entries.lines.join(u'\n'));
-    m_legend->setText(entries.headerDamaged ? schedule::DamagedHeaderMessage.toString() : Legend);
+    m_legend->setText(entries.headerDamaged ? wording::DamagedHeaderMessage.toString() : Legend);
 }

@@ -6,6 +6,7 @@
 #include "app/windows/filewatch.h"
 
 #include "schedule/scheduletext.h"
+#include "wording/schedule.h"
 
 #include <QFileSystemWatcher>
 #include <QListWidget>
@@ -126,7 +127,7 @@ void LiveFileTest::problemsShowInTheText_data()
 {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("shown"); // the text's first line; %1 the data file
-    QTest::newRow("damaged header") << u"header"_s << schedule::DamagedHeaderMessage.toString();
+    QTest::newRow("damaged header") << u"header"_s << wording::DamagedHeaderMessage.toString();
     QTest::newRow("file deleted") << u"deleted"_s << u"ファイル %1 がありません。"_s;
     QTest::newRow("a folder in the file's place") << u"folder"_s << u"%1 は通常のファイルではない"_s;
 }

@@ -7,6 +7,7 @@
 #include "app/placement/geometry.h"
 
 #include "schedule/scheduletext.h"
+#include "wording/schedule.h"
 
 #include "version.h"
 
@@ -98,7 +99,7 @@ void StartupTest::damagedHeaderIsReported()
     Desk::write(desk.datFile(), "@10\r\nx\r\n");
     const auto window = desk.start();
     QVERIFY(window);
-    QCOMPARE(desk.dialogs.toldTexts(), QStringList{schedule::DamagedHeaderMessage.toString()});
+    QCOMPARE(desk.dialogs.toldTexts(), QStringList{wording::DamagedHeaderMessage.toString()});
     QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(), " x\n ");
 }
 

@@ -13,8 +13,6 @@ namespace schedule {
 
 enum class ShowMode { View = 0, Edit = 1 };
 
-inline constexpr QStringView DamagedHeaderMessage = u"告知日数設定が破損しています。修正してください。";
-
 // How much of a view is made: at most `lines` lines, together at most
 // `characters` characters (line breaks not counted).
 struct ViewLimit {

@@ -9,7 +9,13 @@
 
 #include <vector>
 
+#include <QStringView>
+
 namespace wording {
+
+// What is said when line 1 of the data file is no valid header: the
+// entries are read with the default notice days meanwhile.
+inline constexpr QStringView DamagedHeaderMessage = u"告知日数設定が破損しています。修正してください。";
 
 // The sentence that tells the error, naming its file and reason.
 [[nodiscard]] QString say(const schedule::Error &error);
