@@ -1,12 +1,12 @@
-# Warnings and source encoding for every target, and the instrumentation of
-# the sanitizer and fuzzer builds (KOLVEN_SANITIZE, KOLVEN_FUZZ).
+# The source encoding for every target, and the instrumentation of the
+# sanitizer and fuzzer builds (KOLVEN_SANITIZE, KOLVEN_FUZZ). Warnings are
+# the presets' business (CMakePresets.json), so that a build configured by
+# hand or packaged by a distribution keeps its own.
 
 if(MSVC)
   # MSVC reads a source without a byte order mark in the local code page,
   # which would garble the Japanese literals.
-  add_compile_options(/W4 /utf-8 $<$<COMPILE_LANGUAGE:CXX>:/permissive->)
-elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  add_compile_options(-Wall -Wextra)
+  add_compile_options(/utf-8 $<$<COMPILE_LANGUAGE:CXX>:/permissive->)
 endif()
 
 if(KOLVEN_SANITIZE OR KOLVEN_FUZZ)

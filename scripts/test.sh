@@ -22,13 +22,16 @@ stage "packages"
 bash scripts/install-deps.sh test
 
 stage "build and tests"
-bash scripts/build.sh
 if $quick; then
+  bash scripts/build.sh
   ctest --preset quick --parallel "$jobs"
   stage "done"
   exit 0
 fi
-ctest --preset dev --parallel "$jobs"
+# The build CI makes: the dev build with warnings as errors, in build-ci/.
+cmake --preset ci >/dev/null
+cmake --build --preset ci --parallel "$jobs"
+ctest --preset ci --parallel "$jobs"
 
 stage "sanitizer build and tests"
 cmake --preset asan >/dev/null

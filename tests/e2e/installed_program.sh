@@ -9,7 +9,9 @@ set -euo pipefail
 if [ -z "${KOLVEN_INSTALLED_INNER:-}" ]; then
   build=$1
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  # A normal user runs the program from a prefix it may not write to, made
+  # read-only below; it is made writable again so that it can be removed.
+  trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
   prefix=$work/prefix
   cmake --install "$build" --prefix "$prefix" >/dev/null
   for f in bin/kolven bin/kolven-cli share/applications/kolven.desktop share/icons/hicolor/scalable/apps/kolven.svg; do
