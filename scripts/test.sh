@@ -36,12 +36,13 @@ ctest --preset ci --parallel "$jobs"
 stage "sanitizer build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan --parallel "$jobs"
-# The preset leaves out the window manager and Wayland tests: they time how
-# the window settles under a window manager or compositor, which the
-# sanitizers slow several times over; the plain build runs them, and the
-# first-day test runs the instrumented program under X all the same. (Under
-# Wayland the sanitizer also reports leaks inside libwayland-client and Qt's
-# xdg-shell plugin, not in Kolven.)
+# The preset leaves out the tests labelled timing: they time how the window
+# settles under a window manager or compositor, which the sanitizers slow
+# several times over; the plain build runs them, and the first-day test runs
+# the instrumented program under X all the same. (Under Wayland the sanitizer
+# also reports leaks inside libwayland-client and Qt's xdg-shell plugin, not
+# in Kolven.) It leaves out the package tests too: an instrumented build is
+# never packaged or installed as a package.
 ctest --preset asan --parallel "$jobs"
 
 stage "fuzzer"
