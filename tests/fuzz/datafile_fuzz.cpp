@@ -6,6 +6,7 @@
 #include "schedule/cleanup.h"
 #include "schedule/datafile.h"
 #include "schedule/scheduletext.h"
+#include "wording/schedule.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,7 @@ void checkCleanUp(const QByteArray &bytes, const DataFile &file, const QDir &fol
 
     const CleanResult result = DataClean(DataPaths::inFolder(folder.path()), today, noticeAfter);
     if (!result.ok()) {
-        std::fprintf(stderr, "%s\n", qPrintable(result.error));
+        std::fprintf(stderr, "%s\n", qPrintable(wording::say(result.error)));
         fail("clean-up failed in a folder it may write", today);
     }
     const DataFile kept = decodeDataFile(readAll(datFile));
