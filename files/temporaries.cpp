@@ -3,6 +3,7 @@
 #include "files/folders.h"
 #include "files/platform/identity.h"
 #include "files/platform/inuse.h"
+#include "files/platform/safeopen.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -89,6 +90,9 @@ bool isTemporaryName(QStringView name, QStringView prefix)
 
 void removeLeftTemporaries(const QString &folder, QStringView prefix)
 {
+    // Another user's link would choose the folder whose files of this user go.
+    if (unsafePathReason(folder))
+        return;
     const QDir dir(folder);
     const QStringList candidates =
         dir.entryList({prefix.toString() + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);

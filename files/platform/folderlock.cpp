@@ -2,6 +2,7 @@
 
 #include "files/platform/lockholder.h"
 #include "files/platform/ownership.h"
+#include "files/platform/safeopen.h"
 
 #include <QFile>
 
@@ -179,6 +180,12 @@ std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &
 std::variant<FolderLock, Error> FolderLock::take(const QString &folder, const QString &lockFile,
                                                 std::chrono::milliseconds wait, Reach reach)
 {
+    // The folder and the lock file are opened by name, and the lock file
+    // made and removed there: another user's link on the way would choose
+    // the folder.
+    for (const QString &path : {folder, lockFile})
+        if (std::optional<Error> unsafe = unsafePathReason(path))
+            return *unsafe;
     std::variant<std::unique_ptr<Held>, Refusal> taken = tryTake(folder, lockFile, wait, reach);
     if (auto *held = std::get_if<std::unique_ptr<Held>>(&taken))
         return FolderLock(std::move(*held));

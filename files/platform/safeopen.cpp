@@ -57,9 +57,13 @@ QByteArray linkTarget(const QByteArray &link)
     return length < 0 ? QByteArray() : target.left(length);
 }
 
-} // namespace
+// Where path leads, name by name, or the link it must not follow.
+struct Way {
+    std::optional<Error> refused;
+    QByteArray reached; // no link in it; empty when the way stops short (a missing name, a file midway)
+};
 
-std::optional<Error> unsafeFileReason(const QString &path)
+Way follow(const QString &path)
 {
     QByteArray absolute = QFile::encodeName(path);
     if (!absolute.startsWith('/'))
@@ -86,9 +90,9 @@ std::optional<Error> unsafeFileReason(const QString &path)
             return {};
         if (S_ISLNK(st.st_mode)) {
             if (!isUserOrRoot(st.st_uid))
-                return Error{.what = Failure::ForeignLink, .path = QFile::decodeName(at)};
+                return {Error{.what = Failure::ForeignLink, .path = QFile::decodeName(at)}, {}};
             if (++links > MaxLinks)
-                return Error{.what = Failure::TooManyLinks, .path = path};
+                return {Error{.what = Failure::TooManyLinks, .path = path}, {}};
             const QByteArray target = linkTarget(at);
             if (target.isEmpty())
                 return {};
@@ -101,8 +105,23 @@ std::optional<Error> unsafeFileReason(const QString &path)
             return {};
         real.append(name);
     }
+    return {{}, joined(real)};
+}
+
+} // namespace
+
+std::optional<Error> unsafePathReason(const QString &path)
+{
+    return follow(path).refused;
+}
+
+std::optional<Error> unsafeFileReason(const QString &path)
+{
+    const Way way = follow(path);
+    if (way.refused || way.reached.isEmpty())
+        return way.refused;
     struct stat reached;
-    if (::lstat(joined(real).constData(), &reached) != 0)
+    if (::lstat(way.reached.constData(), &reached) != 0)
         return {};
     if (!S_ISREG(reached.st_mode))
         return notRegular(path);
@@ -170,6 +189,11 @@ std::optional<Error> openUnlinkedForReading(const QString &path, QFile &file)
 }
 
 #else
+
+std::optional<Error> unsafePathReason(const QString &)
+{
+    return {};
+}
 
 std::optional<Error> unsafeFileReason(const QString &path)
 {

@@ -1,5 +1,9 @@
 #include "files/platform/safeopen.h"
 
+#include "files/filewrite.h"
+#include "files/platform/folderlock.h"
+#include "files/temporaries.h"
+
 #include "rowname.h"
 
 #include <QDir>
@@ -13,6 +17,7 @@
 #include <unistd.h>
 
 using namespace files;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -148,5 +153,119 @@ TEST_P(WholePath, RefusesAnotherUsersLinkAnywhereOnTheWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WholePath, ::testing::ValuesIn(PathCases), RowName());
+
+// The user "nobody" owns files no login uses: a link of theirs is another
+// user's link for root and for every ordinary user alike.
+constexpr uid_t Nobody = 65534;
+
+constexpr QStringView Prefix = u".w-";
+
+// An open of the files library on a folder or a file in it; the error it
+// reports, nothing when it went through or reports none.
+struct FolderOpen {
+    const char *name;
+    std::optional<Error> (*open)(const QString &folder);
+    bool reports;       // a refusal is told as an error value
+    bool clearsLeftover; // through the user's own link, it removes a write's leftover
+};
+
+std::optional<Error> errorOf(const std::variant<FolderLock, Error> &taken)
+{
+    if (const Error *error = std::get_if<Error>(&taken))
+        return *error;
+    return {};
+}
+
+const FolderOpen FolderOpens[] = {
+    {"the folder lock on the folder",
+     [](const QString &folder) {
+         return errorOf(FolderLock::take(folder, QDir(folder).filePath(u"LOCK"_s), std::chrono::milliseconds(0)));
+     },
+     true, false},
+    {"the folder lock with the lock file every computer sees",
+     [](const QString &folder) {
+         return errorOf(FolderLock::take(folder, QDir(folder).filePath(u"LOCK"_s), std::chrono::milliseconds(0),
+                                         FolderLock::Reach::AcrossComputers));
+     },
+     true, false},
+    {"the removal of what writes left",
+     [](const QString &folder) {
+         removeLeftTemporaries(folder, Prefix);
+         return std::optional<Error>();
+     },
+     false, true},
+    {"a write of a file in the folder",
+     [](const QString &folder) { return writeFileAtomically(QDir(folder).filePath(u"DATA"_s), "new", Prefix); }, true,
+     true},
+    {"a read of a file in the folder",
+     [](const QString &folder) {
+         QFile file;
+         return openForReading(QDir(folder).filePath(u"DATA"_s), file);
+     },
+     true, false},
+};
+
+void PrintTo(const FolderOpen &open, std::ostream *os)
+{
+    *os << open.name;
+}
+
+// The names in folder, each with its file's bytes.
+std::string contentOf(const QString &folder)
+{
+    std::string content;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        content += name.toStdString() + '=' + (file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "") + ' ';
+    }
+    return content;
+}
+
+class ForeignFolderLink : public ::testing::TestWithParam<std::tuple<FolderOpen, bool>> {};
+
+// A folder reached through a link that nobody owns is neither locked,
+// read, written nor cleaned: each open refuses it, naming the link; the
+// same opens go through the user's own link.
+TEST_P(ForeignFolderLink, IsNotFollowedByAnyOpenOfTheFolder)
+{
+    const auto &[open, nobodys] = GetParam();
+    if (nobodys && ::geteuid() != 0)
+        GTEST_SKIP() << "a link of nobody's needs root to make";
+    QTemporaryDir temporary;
+    const QDir dir(temporary.path());
+    ASSERT_TRUE(dir.mkdir(u"real"_s));
+    const QString real = dir.filePath(u"real"_s);
+    ASSERT_TRUE(put(QDir(real).filePath(u"DATA"_s), "old"));
+    ASSERT_TRUE(put(QDir(real).filePath(u".w-a1B2c3D4e5"_s), "half"));
+    const QString link = dir.filePath(u"link"_s);
+    const QByteArray linkName = QFile::encodeName(link);
+    ASSERT_EQ(::symlink("real", linkName.constData()), 0);
+    if (nobodys) {
+        ASSERT_EQ(::lchown(linkName.constData(), Nobody, Nobody), 0);
+    }
+    const std::string before = contentOf(real);
+
+    const std::optional<Error> error = open.open(link);
+    if (nobodys) {
+        const QString refusal = open.reports ? refusalOf(Error{.what = Failure::ForeignLink, .path = link}) : QString();
+        EXPECT_EQ(refusalOf(error).toStdString(), refusal.toStdString());
+        EXPECT_EQ(contentOf(real), before);
+    } else {
+        EXPECT_EQ(refusalOf(error).toStdString(), "");
+        EXPECT_EQ(contentOf(real).find(".w-a1B2c3D4e5=half") != std::string::npos, !open.clearsLeftover);
+    }
+}
+
+// The open's row name, and whose link it goes through.
+std::string folderOpenName(const ::testing::TestParamInfo<std::tuple<FolderOpen, bool>> &info)
+{
+    const FolderOpen &open = std::get<0>(info.param);
+    return RowName()(::testing::TestParamInfo<FolderOpen>(open, info.index))
+        + (std::get<1>(info.param) ? "_through_nobody_s_link" : "_through_the_user_s_own_link");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ForeignFolderLink, ::testing::Combine(::testing::ValuesIn(FolderOpens), ::testing::Bool()),
+                         folderOpenName);
 
 } // namespace

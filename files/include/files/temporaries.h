@@ -19,7 +19,9 @@ namespace files {
 // list of such files is kept, and nothing is removed by identity alone.
 class TemporaryFile {
 public:
-    // The temporary file in folder; else the error number.
+    // The temporary file in folder; else the error number. Links on the way
+    // to folder are followed as they stand: the writes of filewrite.h check
+    // the file's path first.
     [[nodiscard]] static std::variant<TemporaryFile, int> create(const QString &folder, QStringView prefix);
 
     TemporaryFile(TemporaryFile &&) noexcept;
@@ -42,7 +44,8 @@ private:
 [[nodiscard]] bool isTemporaryName(QStringView name, QStringView prefix);
 
 // Removes from folder the temporary files with prefix that writes cut short
-// left behind.
+// left behind; nothing from a folder reached through a link that
+// unsafePathReason refuses.
 void removeLeftTemporaries(const QString &folder, QStringView prefix);
 
 } // namespace files

@@ -37,7 +37,8 @@ public:
     // not (one of the Lock failures, path the folder, otherPath the lock
     // file). It names the process that holds the lock and its user where
     // they can be found (see lockholder.h), and the owner of a lock file
-    // another user made.
+    // another user made. Neither path is followed through another user's
+    // link: ForeignLink or TooManyLinks then, as unsafePathReason says.
     [[nodiscard]] static std::variant<FolderLock, Error> take(const QString &folder, const QString &lockFile,
                                                                std::chrono::milliseconds wait = DefaultWait,
                                                                Reach reach = Reach::ThisComputer);

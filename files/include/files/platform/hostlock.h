@@ -43,6 +43,8 @@ public:
     };
 
     // Takes the lock file at path, waiting up to wait while another holds it.
+    // Links on the way to path are followed as they stand (the lock file's
+    // own name never): FolderLock::take checks them first.
     [[nodiscard]] static std::variant<HostLock, Refusal> take(const QString &path, std::chrono::milliseconds wait);
 
     HostLock(HostLock &&) noexcept;
