@@ -4,10 +4,7 @@
 
 namespace commandline {
 
-QString argumentText(const QStringList &arguments)
-{
-    return arguments.mid(1).join(u' ');
-}
+QString argumentText(const QStringList &arguments) { return arguments.mid(1).join(u' '); }
 
 QString argumentText(int argc, const char *const argv[])
 {
@@ -35,19 +32,18 @@ std::optional<QString> answerWithoutWindow(const QString &argumentText)
             .arg(KOLVEN_VERSION_MINOR)
             .arg(KOLVEN_VERSION_PATCH);
     if (argumentText == u"--help")
-        return QStringLiteral(
-            "Usage: kolven [FOLDER]\n"
-            "\n"
-            "Shows the day's schedule from FOLDER/KOLVEN.DAT, creating the file on the first run.\n"
-            "\n"
-            "Everything after the program name is FOLDER, blanks and leading dashes included;\n"
-            "a FOLDER in double quotes loses them. A FOLDER of 3 characters or fewer is\n"
-            "ignored. Without FOLDER, the per-user data folder is used (~/.local/share/kolven\n"
-            "on Linux), or the program's own folder when it already holds KOLVEN.DAT.\n"
-            "A folder named --help or --version is given as ./--help or ./--version.\n"
-            "\n"
-            "  --help     print this text\n"
-            "  --version  print the version\n");
+        return QStringLiteral("Usage: kolven [FOLDER]\n"
+                              "\n"
+                              "Shows the day's schedule from FOLDER/KOLVEN.DAT, creating the file on the first run.\n"
+                              "\n"
+                              "Everything after the program name is FOLDER, blanks and leading dashes included;\n"
+                              "a FOLDER in double quotes loses them. A FOLDER of 3 characters or fewer is\n"
+                              "ignored. Without FOLDER, the per-user data folder is used (~/.local/share/kolven\n"
+                              "on Linux), or the program's own folder when it already holds KOLVEN.DAT.\n"
+                              "A folder named --help or --version is given as ./--help or ./--version.\n"
+                              "\n"
+                              "  --help     print this text\n"
+                              "  --version  print the version\n");
     return std::nullopt;
 }
 
@@ -56,9 +52,6 @@ QString caption(int major, int minor, int patch)
     return QStringLiteral("Kolven ") + QString::number(major + minor * 0.1 + patch * 0.01, 'f', 2);
 }
 
-QString programCaption()
-{
-    return caption(KOLVEN_VERSION_MAJOR, KOLVEN_VERSION_MINOR, KOLVEN_VERSION_PATCH);
-}
+QString programCaption() { return caption(KOLVEN_VERSION_MAJOR, KOLVEN_VERSION_MINOR, KOLVEN_VERSION_PATCH); }
 
 } // namespace commandline

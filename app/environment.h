@@ -11,7 +11,7 @@ class Dialogs;
 // command line, the program's folder and settings file, today's date, the
 // message boxes and the end of the program. Tests give their own.
 struct Environment {
-    QString argumentText;  // the command line after the program name
+    QString argumentText; // the command line after the program name
     QString programFolder;
     QString iniFile;
     std::function<QDate()> today;

@@ -1,6 +1,6 @@
 #include "app/commandline.h"
-#include "app/messages/dialogs.h"
 #include "app/environment.h"
+#include "app/messages/dialogs.h"
 #include "app/placement/geometry.h"
 #include "app/windows/kolvenwindow.h"
 #include "app/windows/programresources.h"

@@ -19,8 +19,7 @@ constexpr qsizetype MiB = 1024 * 1024;
 
 // The header and then line(i) for i = 0, 1, ... while the file stays within
 // the limits of readDataFile.
-template <typename Line>
-QByteArray atTheLimits(const QString &header, Line line)
+template <typename Line> QByteArray atTheLimits(const QString &header, Line line)
 {
     QByteArray bytes = cp932({header});
     for (int i = 0; i + 1 < schedule::MaxDataFileLines; ++i) {
@@ -32,10 +31,7 @@ QByteArray atTheLimits(const QString &header, Line line)
     return bytes;
 }
 
-QString weekday(int i)
-{
-    return QString(schedule::WeekdayChars[i % 7]);
-}
+QString weekday(int i) { return QString(schedule::WeekdayChars[i % 7]); }
 
 } // namespace
 
@@ -57,15 +53,37 @@ QStringList generatedLines(int lineCount, const QString &padding)
         const QString w = weekday(pick(0, 6));
         QString line;
         switch (i % 9) {
-        case 0: line = QStringLiteral("%1 月例の支払い %2").arg(pick(1, 31)).arg(i); break;
-        case 1: line = QStringLiteral("%1 ゴミ出し %2").arg(w).arg(i); break;
-        case 2: line = QStringLiteral("%1%2 定例会議 %3").arg(pick(1, 5)).arg(w).arg(i); break;
-        case 3: line = QStringLiteral("%1/%2 誕生日 %3").arg(pick(1, 12)).arg(pick(1, 31)).arg(i); break;
-        case 4: line = QStringLiteral("%1/%2%3 記念日").arg(pick(1, 12)).arg(pick(1, 5)).arg(w); break;
-        case 5: line = QStringLiteral("%1/%2/%3 +3-1 打ち合わせ %4").arg(pick(1995, 2030)).arg(pick(1, 12)).arg(pick(1, 28)).arg(i); break;
-        case 6: line = QStringLiteral("メモ %1").arg(i); break;
-        case 7: line = QStringLiteral(";%1/%2 古い予定").arg(pick(1, 12)).arg(pick(1, 28)); break;
-        default: line = QStringLiteral("Memo%1").arg(i); break;
+        case 0:
+            line = QStringLiteral("%1 月例の支払い %2").arg(pick(1, 31)).arg(i);
+            break;
+        case 1:
+            line = QStringLiteral("%1 ゴミ出し %2").arg(w).arg(i);
+            break;
+        case 2:
+            line = QStringLiteral("%1%2 定例会議 %3").arg(pick(1, 5)).arg(w).arg(i);
+            break;
+        case 3:
+            line = QStringLiteral("%1/%2 誕生日 %3").arg(pick(1, 12)).arg(pick(1, 31)).arg(i);
+            break;
+        case 4:
+            line = QStringLiteral("%1/%2%3 記念日").arg(pick(1, 12)).arg(pick(1, 5)).arg(w);
+            break;
+        case 5:
+            line = QStringLiteral("%1/%2/%3 +3-1 打ち合わせ %4")
+                       .arg(pick(1995, 2030))
+                       .arg(pick(1, 12))
+                       .arg(pick(1, 28))
+                       .arg(i);
+            break;
+        case 6:
+            line = QStringLiteral("メモ %1").arg(i);
+            break;
+        case 7:
+            line = QStringLiteral(";%1/%2 古い予定").arg(pick(1, 12)).arg(pick(1, 28));
+            break;
+        default:
+            line = QStringLiteral("Memo%1").arg(i);
+            break;
         }
         lines << line + padding;
     }
@@ -77,7 +95,9 @@ const std::vector<DataCase> &limitCases()
     static const std::vector<DataCase> cases{
         // Every kind of line, as many and as long as the limits allow.
         {"ordinary_lines_8MB",
-         [] { return cp932(generatedLines(int(schedule::MaxDataFileLines) - 1, QStringLiteral(" ") + QString(60, u'x'))); },
+         [] {
+             return cp932(generatedLines(int(schedule::MaxDataFileLines) - 1, QStringLiteral(" ") + QString(60, u'x')));
+         },
          true},
         {"one_letter_lines",
          [] { return atTheLimits(QStringLiteral("@10,2"), [](int) { return QStringLiteral("a"); }); }, true},
@@ -132,10 +152,10 @@ const std::vector<DataCase> &limitCases()
         {"one_line_of_1MB", [] { return "@10,2\r\n" + QByteArray(MiB, 'x'); }, false},
         {"one_line_of_4MB", [] { return "@10,2\r\n" + QByteArray(4 * MiB, 'x'); }, false},
         // A few kilobytes whose whole view runs to millions of lines.
-        {"header_32767_1000_wednesday_lines",
-         [] { return "@32767,32767\r\n" + cp932({u"水 x"_s}).repeated(1000); }, true},
-        {"header_32767_3000_wednesday_lines",
-         [] { return "@32767,32767\r\n" + cp932({u"水 x"_s}).repeated(3000); }, true},
+        {"header_32767_1000_wednesday_lines", [] { return "@32767,32767\r\n" + cp932({u"水 x"_s}).repeated(1000); },
+         true},
+        {"header_32767_3000_wednesday_lines", [] { return "@32767,32767\r\n" + cp932({u"水 x"_s}).repeated(3000); },
+         true},
     };
     return cases;
 }

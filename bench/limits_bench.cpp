@@ -76,7 +76,8 @@ CommandRun runCli(const std::vector<std::string> &arguments, const QString &repo
         return {};
     constexpr QByteArrayView Killed = "terminated by signal ";
     const qsizetype killed = text.indexOf(Killed);
-    const int exitStatus = killed < 0 ? fields[0].toInt() : -text.sliced(killed + Killed.size()).split('\n').first().toInt();
+    const int exitStatus = killed < 0 ? fields[0].toInt()
+                                      : -text.sliced(killed + Killed.size()).split('\n').first().toInt();
     return {exitStatus, fields[1].toDouble() / 1024};
 }
 
@@ -93,8 +94,7 @@ void cliCommand(benchmark::State &state, const benchfiles::DataCase &c, const st
             return;
         }
         state.ResumeTiming();
-        run = runCli({command, "--date", "2026-12-16", dir.path().toStdString()},
-                     dir.filePath(QStringLiteral("time")));
+        run = runCli({command, "--date", "2026-12-16", dir.path().toStdString()}, dir.filePath(QStringLiteral("time")));
     }
     state.counters["peakMB"] = run.peakMB;
     state.counters["status"] = run.status;

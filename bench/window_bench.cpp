@@ -11,8 +11,8 @@
 #include "once.h"
 #include "peakmemory.h"
 
-#include "app/messages/dialogs.h"
 #include "app/environment.h"
+#include "app/messages/dialogs.h"
 #include "app/placement/geometry.h"
 #include "app/windows/kolvenwindow.h"
 #include "app/windows/monthcalendar.h"

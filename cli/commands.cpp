@@ -43,10 +43,7 @@ Outcome failure(const QString &err, int status = 1)
     return o;
 }
 
-QString forTerminal(const QStringList &lines)
-{
-    return lines.join(u'\n') + u'\n';
-}
+QString forTerminal(const QStringList &lines) { return lines.join(u'\n') + u'\n'; }
 
 // The view goes out as UTF-8 made line by line: a view can run to millions
 // of lines, which as one QString would take twice the memory and a copy.
@@ -88,8 +85,8 @@ Outcome printMonth(const QString &datFile, QDate today)
         return failure(wording::say(*loaded.error) + u'\n');
     const schedule::MonthMarks marks = schedule::monthMarks(*loaded.file, schedule::NoticeDays{}, today);
     const QDate last = marks.first.addDays(marks.first.daysInMonth() - 1);
-    const schedule::ShowResult entries =
-        schedule::viewOfOwnDays(*loaded.file, today, schedule::NoticeDays{}, marks.first, last);
+    const schedule::ShowResult entries = schedule::viewOfOwnDays(*loaded.file, today, schedule::NoticeDays{},
+                                                                 marks.first, last);
     QStringList lines = monthGrid(marks);
     if (!entries.lines.isEmpty())
         lines << QString() << entries.lines;
@@ -165,8 +162,8 @@ Outcome add(const Arguments &arguments, const QString &folder, QDate today)
 {
     // The desktop program makes its default folder at the first start; a
     // folder the user named must be there.
-    const schedule::MissingFolder missing =
-        arguments.folder.isEmpty() ? schedule::MissingFolder::Make : schedule::MissingFolder::Refuse;
+    const schedule::MissingFolder missing = arguments.folder.isEmpty() ? schedule::MissingFolder::Make
+                                                                       : schedule::MissingFolder::Refuse;
     const schedule::AddResult added = schedule::addLine(folder, missing, arguments.line, today, arguments.force);
     switch (added.outcome) {
     case schedule::AddResult::Outcome::Added:

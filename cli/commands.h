@@ -11,8 +11,8 @@ namespace cli {
 // What a command prints and its exit status: 0 success, 1 a file or data
 // problem (for check: a line reported), 2 a usage error.
 struct Outcome {
-    QString out;      // standard output, LF line breaks
-    QString err;      // standard error
+    QString out; // standard output, LF line breaks
+    QString err; // standard error
     int status = 0;
     QByteArray bytes; // standard output after out, written unchanged
 };

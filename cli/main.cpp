@@ -34,14 +34,12 @@ void noteOutput(FILE *stream, bool ok)
 void write(FILE *stream, const QByteArray &bytes)
 {
     errno = 0;
-    noteOutput(stream, std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream)
-                           == static_cast<size_t>(bytes.size()));
+    noteOutput(stream,
+               std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream)
+                   == static_cast<size_t>(bytes.size()));
 }
 
-void print(FILE *stream, const QString &text)
-{
-    write(stream, text.toUtf8());
-}
+void print(FILE *stream, const QString &text) { write(stream, text.toUtf8()); }
 
 // The status to exit with: status, or 1 with a message when standard output
 // could not take everything (a full disk, /dev/full). A reader that went
@@ -52,8 +50,9 @@ int finished(int status)
     noteOutput(stdout, std::fflush(stdout) == 0 && !std::ferror(stdout));
     if (outputError == 0)
         return status;
-    print(stderr, QStringLiteral("標準出力に書き込めません（%1）。出力は途中で切れています。\n")
-                      .arg(wording::systemReason(outputError)));
+    print(stderr,
+          QStringLiteral("標準出力に書き込めません（%1）。出力は途中で切れています。\n")
+              .arg(wording::systemReason(outputError)));
     return 1;
 }
 
@@ -104,9 +103,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const cli::Arguments &args = parsed.arguments;
-    const QString folder = args.folder.isEmpty()
-        ? schedule::defaultDataFolder(QCoreApplication::applicationDirPath())
-        : args.folder;
+    const QString folder = args.folder.isEmpty() ? schedule::defaultDataFolder(QCoreApplication::applicationDirPath())
+                                                 : args.folder;
     // The one place kolven-cli reads the clock.
     const QDateTime now = QDateTime::currentDateTime();
     const QDate today = args.date.value_or(now.date());

@@ -111,7 +111,8 @@ std::optional<Reminder> reminderFor(const QStringList &viewItems, QDate today)
 
     Reminder r{counts.join(u'・'), {}};
     qsizetype room = MaxReminderEntries;
-    for (const auto &[heading, texts] : {std::pair{QStringLiteral("今日"), todays}, std::pair{QStringLiteral("明日"), tomorrows}}) {
+    for (const auto &[heading, texts] :
+         {std::pair{QStringLiteral("今日"), todays}, std::pair{QStringLiteral("明日"), tomorrows}}) {
         if (texts.isEmpty() || room == 0)
             continue;
         r.lines.append(heading);
@@ -159,8 +160,8 @@ Outcome notify(const QString &datFile, QDate today)
     }
     // Only today's and tomorrow's items are made: a far-reaching header gives
     // the whole view millions of lines.
-    const schedule::ShowResult shown =
-        schedule::viewOfDays(*loaded.file, today, schedule::NoticeDays{}, today, today.addDays(1));
+    const schedule::ShowResult shown = schedule::viewOfDays(*loaded.file, today, schedule::NoticeDays{}, today,
+                                                            today.addDays(1));
     // As in the view, the reminder still goes out with the default notice days.
     if (shown.headerDamaged)
         o.err = wording::DamagedHeaderMessage.toString() + u'\n';

@@ -21,11 +21,7 @@ QByteArray digestOf(const QString &path)
 
 } // namespace
 
-ChangePoll::ChangePoll(QString path)
-    : m_path(std::move(path))
-{
-    take(stampOf(m_path));
-}
+ChangePoll::ChangePoll(QString path) : m_path(std::move(path)) { take(stampOf(m_path)); }
 
 bool ChangePoll::look()
 {

@@ -5,10 +5,7 @@
 
 namespace files {
 
-bool codecAvailable(const char *name)
-{
-    return QStringDecoder(name).isValid() && QStringEncoder(name).isValid();
-}
+bool codecAvailable(const char *name) { return QStringDecoder(name).isValid() && QStringEncoder(name).isValid(); }
 
 std::optional<QString> missingCodec()
 {

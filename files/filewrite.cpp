@@ -42,10 +42,7 @@ Error unchanged(Error error)
     return error;
 }
 
-QString folderOf(const QString &path)
-{
-    return QFileInfo(path).absolutePath();
-}
+QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
 
 // The file a write replaces: the one path names, through the user's own
 // links (checked before), so that a link stays a link.
@@ -156,14 +153,15 @@ Swapped swapIn(const Staged &staged, const QString &path, const QFile &oldFile)
     if (error == 0)
         error = exchange(temporary, staged.target);
     const QString kept = keepAside(temporary, staged.target);
-    return {Status::Failed, Error{.what = Failure::ReplacedTwice, .systemError = error, .path = path, .otherPath = kept}};
+    return {Status::Failed,
+            Error{.what = Failure::ReplacedTwice, .systemError = error, .path = path, .otherPath = kept}};
 }
 
 // After the rename: bytes another program wrote to the old file go to the
 // end of the new one. Returns what the user must be told; empty when all is
 // well.
-Warnings carryOver(const QString &path, QFile &old, const QByteArray &expected, ReadLease::State lease, bool leaseBroken,
-                  std::chrono::milliseconds writersWait)
+Warnings carryOver(const QString &path, QFile &old, const QByteArray &expected, ReadLease::State lease,
+                   bool leaseBroken, std::chrono::milliseconds writersWait)
 {
     // Held and never broken: no program had the file open for writing when
     // the lease was taken, and none opened it until the rename.
@@ -179,7 +177,8 @@ Warnings carryOver(const QString &path, QFile &old, const QByteArray &expected, 
         const QByteArray added = now->sliced(expected.size());
         const AppendResult carried = appendLines(path, added);
         if (carried.error)
-            warnings << *carried.error << Error{.what = Failure::NotCarriedOver, .path = path, .text = readableText(added)};
+            warnings << *carried.error
+                     << Error{.what = Failure::NotCarriedOver, .path = path, .text = readableText(added)};
     }
     return warnings;
 }

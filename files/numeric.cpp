@@ -3,8 +3,8 @@
 #include <QString>
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -12,15 +12,9 @@ namespace files {
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n';
-}
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Length of the number form at the start of s: sign, digits, optional
 // point with digits, optional exponent. 0 when s does not start with one.
@@ -144,9 +138,6 @@ std::optional<std::int16_t> fieldToInteger(QStringView field)
     return toInteger(parsePrefix(core, core.size()));
 }
 
-std::optional<std::int16_t> readInteger(QStringView text)
-{
-    return toInteger(readNumber(text));
-}
+std::optional<std::int16_t> readInteger(QStringView text) { return toInteger(readNumber(text)); }
 
 } // namespace files

@@ -54,29 +54,17 @@ std::variant<TemporaryFile, int> TemporaryFile::create(const QString &folder, QS
     return EEXIST;
 }
 
-TemporaryFile::TemporaryFile(std::unique_ptr<Open> open)
-    : m_open(std::move(open))
-{
-}
+TemporaryFile::TemporaryFile(std::unique_ptr<Open> open) : m_open(std::move(open)) {}
 
 TemporaryFile::TemporaryFile(TemporaryFile &&) noexcept = default;
 TemporaryFile &TemporaryFile::operator=(TemporaryFile &&) noexcept = default;
 TemporaryFile::~TemporaryFile() = default;
 
-QFile &TemporaryFile::file()
-{
-    return m_open->file;
-}
+QFile &TemporaryFile::file() { return m_open->file; }
 
-const QFile &TemporaryFile::file() const
-{
-    return m_open->file;
-}
+const QFile &TemporaryFile::file() const { return m_open->file; }
 
-QString TemporaryFile::path() const
-{
-    return m_open->path;
-}
+QString TemporaryFile::path() const { return m_open->path; }
 
 bool isTemporaryName(QStringView name, QStringView prefix)
 {
@@ -94,8 +82,8 @@ void removeLeftTemporaries(const QString &folder, QStringView prefix)
     if (unsafePathReason(folder))
         return;
     const QDir dir(folder);
-    const QStringList candidates =
-        dir.entryList({prefix.toString() + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QStringList candidates = dir.entryList({prefix.toString() + QStringLiteral("*")},
+                                                 QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &name : candidates) {
         if (isTemporaryName(name, prefix))
             (void)removeIfLeftBehind(dir.filePath(name));

@@ -86,14 +86,16 @@ QByteArray lineBreakOf(QByteArrayView bytes)
 
 QStringDecoder decoderFor(TextEncoding encoding)
 {
-    return encoding == TextEncoding::CodePage932 ? QStringDecoder(CodePage932, QStringConverter::Flag::Stateless)
-                                                 : QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return encoding == TextEncoding::CodePage932
+        ? QStringDecoder(CodePage932, QStringConverter::Flag::Stateless)
+        : QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
 }
 
 QStringEncoder encoderFor(TextEncoding encoding)
 {
-    return encoding == TextEncoding::CodePage932 ? QStringEncoder(CodePage932, QStringConverter::Flag::Stateless)
-                                                 : QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return encoding == TextEncoding::CodePage932
+        ? QStringEncoder(CodePage932, QStringConverter::Flag::Stateless)
+        : QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
 }
 
 std::optional<QByteArray> encodeText(const QString &text, TextEncoding encoding)
@@ -152,8 +154,8 @@ bool endsInLoneLeadByte(QByteArrayView raw)
 } // namespace
 
 LineDecoder::LineDecoder(TextEncoding encoding)
-    : m_decoder(decoderFor(encoding))
-    , m_codePage932(encoding == TextEncoding::CodePage932)
+    : m_decoder(decoderFor(encoding)),
+      m_codePage932(encoding == TextEncoding::CodePage932)
 {
 }
 

@@ -108,7 +108,8 @@ AddResult addLine(const QString &folder, MissingFolder missing, const QString &l
         before = std::move(*loaded.file);
     }
     if (const QString character = unfaithfulCharacter(line, before.encoding); !character.isEmpty())
-        return refused({.what = Failure::Unencodable, .path = paths.data, .text = character, .encoding = before.encoding});
+        return refused(
+            {.what = Failure::Unencodable, .path = paths.data, .text = character, .encoding = before.encoding});
 
     // Line 1 is the header: a file without one gets a new file's first, so
     // that the line is not taken for it.

@@ -100,10 +100,7 @@ NthReach nthReach(int n)
     return NthReach::AfterMonth;
 }
 
-DayNumber dayNumber(QDate date)
-{
-    return date.toJulianDay() - UnixEpochJulianDay;
-}
+DayNumber dayNumber(QDate date) { return date.toJulianDay() - UnixEpochJulianDay; }
 
 std::optional<QDate> toDate(DayNumber day)
 {

@@ -13,15 +13,9 @@ namespace {
 constexpr QChar WideSlash = u'／';
 constexpr QChar IdeographicSpace = u'\u3000';
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-bool isWideDigit(QChar c)
-{
-    return c >= u'０' && c <= u'９';
-}
+bool isWideDigit(QChar c) { return c >= u'０' && c <= u'９'; }
 
 // Whether a date field was most likely meant as a date: it holds a digit, a slash
 // or a weekday character, in half or full width.
@@ -78,7 +72,8 @@ std::optional<Found> notReadAsEntry(const QString &line, const ViewLine &parsed,
         return std::nullopt;
 
     const QString half = halfWidth(parsed.dateText);
-    if (half != parsed.dateText && parseViewLine(half + line.sliced(parsed.dateText.size()), notice).kind == LineKind::Entry)
+    if (half != parsed.dateText
+        && parseViewLine(half + line.sliced(parsed.dateText.size()), notice).kind == LineKind::Entry)
         return WideCharacters{parsed.dateText};
 
     if (parsed.reason == AlwaysShownReason::OutOfRange && parsed.field.isEmpty())
@@ -118,15 +113,19 @@ std::optional<Found> movedDate(const ViewLine &parsed)
             return std::nullopt;
         return MonthlyNthLeaves{d.nth, d.weekday, nthReach(d.nth)};
     case DateKind::YearlyNthWeekday: {
-        const YearlyNthMoves moves{d.month, carryMonth(0, d.month).month,
-                                 parsed.nthAsWritten ? std::nullopt : std::optional(parsed.nthField), d.nth,
-                                 d.weekday, nthReach(d.nth)};
+        const YearlyNthMoves moves{d.month,
+                                   carryMonth(0, d.month).month,
+                                   parsed.nthAsWritten ? std::nullopt : std::optional(parsed.nthField),
+                                   d.nth,
+                                   d.weekday,
+                                   nthReach(d.nth)};
         if (moves.monthUsed == moves.monthWritten && !moves.misreadField && moves.reach == NthReach::WithinMonth)
             return std::nullopt;
         return moves;
     }
     case DateKind::YearlyDate: {
-        const YearlyDateRolls rolls{{d.month, d.day}, monthDayIn(d.month, d.day, false), monthDayIn(d.month, d.day, true)};
+        const YearlyDateRolls rolls{
+            {d.month, d.day}, monthDayIn(d.month, d.day, false), monthDayIn(d.month, d.day, true)};
         if (rolls.inCommonYear == rolls.written && rolls.inLeapYear == rolls.written)
             return std::nullopt;
         return rolls;
@@ -165,7 +164,8 @@ std::optional<Found> tokenProblem(const QString &line, const ViewLine &parsed, N
             return std::nullopt;
         return TokenReadAsText{word.toString(), fault, ViewTokenMax};
     }
-    if (parsed.date.kind == DateKind::OneOff && cleanupTakesAsOneOff(parsed.dateText) && cleanupToken(rest) != parsed.token)
+    if (parsed.date.kind == DateKind::OneOff && cleanupTakesAsOneOff(parsed.dateText)
+        && cleanupToken(rest) != parsed.token)
         return TokenNotCleaned{parsed.token, notice.after};
     return std::nullopt;
 }

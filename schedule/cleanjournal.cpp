@@ -30,7 +30,8 @@ struct Digest {
 
     [[nodiscard]] bool isPrefixOf(const QByteArray &bytes) const
     {
-        return bytes.size() >= size && QCryptographicHash::hash(bytes.first(size), QCryptographicHash::Sha256) == sha256;
+        return bytes.size() >= size
+            && QCryptographicHash::hash(bytes.first(size), QCryptographicHash::Sha256) == sha256;
     }
     [[nodiscard]] bool isWhole(const QByteArray &bytes) const { return bytes.size() == size && isPrefixOf(bytes); }
 };
@@ -51,12 +52,14 @@ struct Record {
 
 QJsonObject toJson(const Digest &d)
 {
-    return {{QStringLiteral("size"), QString::number(d.size)}, {QStringLiteral("sha256"), QString::fromLatin1(d.sha256.toHex())}};
+    return {{QStringLiteral("size"), QString::number(d.size)},
+            {QStringLiteral("sha256"), QString::fromLatin1(d.sha256.toHex())}};
 }
 
 Digest digestFromJson(const QJsonObject &o)
 {
-    return {o.value(QStringLiteral("size")).toString().toLongLong(), QByteArray::fromHex(o.value(QStringLiteral("sha256")).toString().toLatin1())};
+    return {o.value(QStringLiteral("size")).toString().toLongLong(),
+            QByteArray::fromHex(o.value(QStringLiteral("sha256")).toString().toLatin1())};
 }
 
 std::optional<Record> parse(const QByteArray &bytes)
@@ -143,10 +146,7 @@ Error unresolved(const QString &journal, Failure what, std::optional<files::Erro
 
 // The archive's name as the record keeps it: the file name of the folder's
 // own archive, which is the only one a record may name.
-QString archiveName(const DataPaths &paths)
-{
-    return QFileInfo(paths.archive).fileName();
-}
+QString archiveName(const DataPaths &paths) { return QFileInfo(paths.archive).fileName(); }
 
 } // namespace
 
@@ -198,8 +198,9 @@ std::optional<Error> recoverIntent(const DataPaths &paths)
     // It may grow while it is read.
     const QByteArray bytes = recordFile.read(MaxRecordBytes + 1);
     if (recordFile.error() != QFileDevice::NoError)
-        return unresolved(journal, Failure::RecordUnopenable,
-                          files::Error{.what = files::Failure::CannotRead, .systemText = recordFile.errorString(), .path = journal});
+        return unresolved(
+            journal, Failure::RecordUnopenable,
+            files::Error{.what = files::Failure::CannotRead, .systemText = recordFile.errorString(), .path = journal});
     if (bytes.size() > MaxRecordBytes)
         return tooBig;
     recordFile.close();

@@ -1,9 +1,9 @@
 #include "schedule/cleanup.h"
 
+#include "files/numeric.h"
 #include "schedule/calendar.h"
 #include "schedule/cleanjournal.h"
 #include "schedule/grammar.h"
-#include "files/numeric.h"
 #include "schedule/sortedlist.h"
 #include "schedule/writesession.h"
 
@@ -38,15 +38,9 @@ bool isExpired(const QString &line, qsizetype space, DayNumber today, int notice
     return date + days->after < today;
 }
 
-CleanResult failed(const Errors &error)
-{
-    return {CleanResult::Outcome::Failed, 0, {}, error, {}, {}};
-}
+CleanResult failed(const Errors &error) { return {CleanResult::Outcome::Failed, 0, {}, error, {}, {}}; }
 
-CleanResult nothingToClean()
-{
-    return {CleanResult::Outcome::NothingToClean, 0, {}, {}, {}, {}};
-}
+CleanResult nothingToClean() { return {CleanResult::Outcome::NothingToClean, 0, {}, {}, {}, {}}; }
 
 // After a replace that failed once the lines were appended. The data file
 // may now be another program's, made from the new content while that was
@@ -116,7 +110,8 @@ CleanResult cleanIn(const DataPaths &paths, QDate today, std::optional<int> noti
         return failed({message, Error{.what = Failure::NothingMoved}});
     }
     forgetIntent(paths);
-    CleanResult r = plan.archived == 0 ? nothingToClean() : CleanResult{CleanResult::Outcome::Moved, plan.archived, oldFile, {}, {}, {}};
+    CleanResult r = plan.archived == 0 ? nothingToClean()
+                                       : CleanResult{CleanResult::Outcome::Moved, plan.archived, oldFile, {}, {}, {}};
     r.warnings = replaced.warnings;
     return r;
 }

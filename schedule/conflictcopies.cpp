@@ -23,8 +23,9 @@ struct Pattern {
 const std::vector<Pattern> &patterns()
 {
     const auto named = [](const QString &middle) {
-        return QRegularExpression(QStringLiteral("^%1%2%3$").arg(QRegularExpression::escape(Base), middle,
-                                                                 QRegularExpression::escape(Extension)));
+        return QRegularExpression(
+            QStringLiteral("^%1%2%3$")
+                .arg(QRegularExpression::escape(Base), middle, QRegularExpression::escape(Extension)));
     };
     static const std::vector<Pattern> all{
         // Syncthing: the time and the first characters of the device ID.

@@ -51,7 +51,8 @@ DataFile decodeDataFile(const QByteArray &bytes, const QString &path)
     file.lineBreak = files::lineBreakOf(bytes);
     const qsizetype first = file.head().size();
     qsizetype count = 0;
-    files::forEachLine(bytes, [&count](qsizetype, qsizetype) { ++count; }, first);
+    files::forEachLine(
+        bytes, [&count](qsizetype, qsizetype) { ++count; }, first);
     file.lines.reserve(count);
     file.starts.reserve(count);
 
@@ -79,10 +80,11 @@ LoadResult readDataFile(const QString &path)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         const int error = errno;
-        return {std::nullopt, fromFiles({.what = files::Failure::CannotRead,
-                                         .systemError = error,
-                                         .systemText = error != 0 ? QString() : f.errorString(),
-                                         .path = path})};
+        return {std::nullopt,
+                fromFiles({.what = files::Failure::CannotRead,
+                           .systemError = error,
+                           .systemText = error != 0 ? QString() : f.errorString(),
+                           .path = path})};
     }
     return decodeWithinLimits(bytes, path);
 }

@@ -11,11 +11,8 @@ namespace schedule {
 DataPaths DataPaths::inFolder(const QString &folder)
 {
     const QString at = QDir(folder).absolutePath();
-    return {at,
-            files::fileInFolder(at, DataFileName),
-            files::fileInFolder(at, ArchiveFileName),
-            files::fileInFolder(at, JournalFileName),
-            files::fileInFolder(at, LockFileName)};
+    return {at, files::fileInFolder(at, DataFileName), files::fileInFolder(at, ArchiveFileName),
+            files::fileInFolder(at, JournalFileName), files::fileInFolder(at, LockFileName)};
 }
 
 DataPaths::DataPaths(QString folder, QString data, QString archive, QString journal, QString lock)

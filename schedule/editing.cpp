@@ -91,8 +91,8 @@ DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QStr
     }
     if (files::isPresent(paths.data))
         return prepared;
-    if (const std::optional<files::Error> error =
-            files::createFileAtomically(paths.data, newFileHeader().toLatin1() + "\r\n", TemporaryPrefix))
+    if (const std::optional<files::Error> error = files::createFileAtomically(
+            paths.data, newFileHeader().toLatin1() + "\r\n", TemporaryPrefix))
         prepared.error = fromFiles(*error);
     prepared.created = !prepared.error;
     return prepared;
@@ -112,10 +112,7 @@ std::optional<QByteArray> currentBytes(const QString &path)
 
 } // namespace
 
-DataEdit::DataEdit(DataPaths paths)
-    : m_paths(std::move(paths))
-{
-}
+DataEdit::DataEdit(DataPaths paths) : m_paths(std::move(paths)) {}
 
 DataEdit::Begun DataEdit::begin(QDate today, NoticeDays notice)
 {
@@ -171,7 +168,8 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
     if (overwrite) {
         const std::optional<QByteArray> now = currentBytes(m_paths.data);
         if (!now) {
-            if (const std::optional<files::Error> error = files::createFileAtomically(m_paths.data, encoded.bytes, TemporaryPrefix))
+            if (const std::optional<files::Error> error = files::createFileAtomically(m_paths.data, encoded.bytes,
+                                                                                      TemporaryPrefix))
                 r.error = fromFiles(*error);
             r.outcome = r.error ? Outcome::Failed : Outcome::Saved;
             if (!r.error)
@@ -180,7 +178,8 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
         }
         expected = *now;
     }
-    const files::ReplaceResult replaced = files::replaceUnchangedFile(m_paths.data, encoded.bytes, expected, TemporaryPrefix);
+    const files::ReplaceResult replaced = files::replaceUnchangedFile(m_paths.data, encoded.bytes, expected,
+                                                                      TemporaryPrefix);
     switch (replaced.status) {
     case files::ReplaceResult::Status::Replaced:
         r.outcome = Outcome::Saved;

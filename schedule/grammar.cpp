@@ -1,16 +1,13 @@
 #include "schedule/grammar.h"
 
-#include "schedule/calendar.h"
 #include "files/numeric.h"
+#include "schedule/calendar.h"
 
 namespace schedule {
 
 namespace {
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // A field the integer conversion must read: its value, or why it has none.
 struct FieldValue {
@@ -38,10 +35,7 @@ struct FieldReading {
     bool nthAsWritten = true;
 };
 
-FieldReading fault(AlwaysShownReason problem, const QString &field)
-{
-    return {{}, problem, field, {}, true};
-}
+FieldReading fault(AlwaysShownReason problem, const QString &field) { return {{}, problem, field, {}, true}; }
 
 FieldReading readTwoFields(const QString &monthField, const QString &x)
 {
@@ -169,15 +163,9 @@ QString optionToken(QStringView rest, int maxLength)
     return rest.first(rest.indexOf(u' ')).toString();
 }
 
-bool cleanupTakesAsOneOff(QStringView dateText)
-{
-    return dateText.count(u'/') == 2;
-}
+bool cleanupTakesAsOneOff(QStringView dateText) { return dateText.count(u'/') == 2; }
 
-QString cleanupToken(QStringView rest)
-{
-    return optionToken(rest, CleanTokenMax);
-}
+QString cleanupToken(QStringView rest) { return optionToken(rest, CleanTokenMax); }
 
 std::optional<NoticeDays> tokenDays(QStringView token, NoticeDays notice)
 {
@@ -284,9 +272,6 @@ int OrderKey(QStringView line)
     return slash >= 0 ? 100 - static_cast<int>(slash + 1) : 999;
 }
 
-QString keyedItem(const QString &line)
-{
-    return QString::number(OrderKey(line)) + u' ' + line;
-}
+QString keyedItem(const QString &line) { return QString::number(OrderKey(line)) + u' ' + line; }
 
 } // namespace schedule

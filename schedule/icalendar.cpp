@@ -4,7 +4,6 @@
 #include "schedule/grammar.h"
 #include "schedule/occurrences.h"
 
-
 #include <QCryptographicHash>
 #include <QHash>
 
@@ -30,7 +29,7 @@ void appendDate(QByteArray &out, QDate date)
     int day = 0;
     date.getDate(&year, &month, &day);
     const char digits[] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
-                           char('0' + year % 10),   char('0' + month / 10),       char('0' + month % 10),
+                           char('0' + year % 10),   char('0' + month / 10),      char('0' + month % 10),
                            char('0' + day / 10),    char('0' + day % 10)};
     out.append(digits, sizeof digits);
 }
@@ -82,8 +81,8 @@ OccurrenceRun eventDates(const DateField &field, QDate from, QDate to)
 // (ordinal 1 for the first of them).
 QByteArray uid(const QString &line, int ordinal)
 {
-    return QCryptographicHash::hash(line.toUtf8(), QCryptographicHash::Sha1).toHex() + '-'
-        + QByteArray::number(ordinal) + "@kolven";
+    return QCryptographicHash::hash(line.toUtf8(), QCryptographicHash::Sha1).toHex() + '-' + QByteArray::number(ordinal)
+        + "@kolven";
 }
 
 } // namespace

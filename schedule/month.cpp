@@ -22,9 +22,6 @@ MonthMarks monthMarks(const DataFile &file, NoticeDays notice, QDate day)
     return marks;
 }
 
-QString monthTitle(QDate day)
-{
-    return QStringLiteral("%1年%2月").arg(day.year()).arg(day.month());
-}
+QString monthTitle(QDate day) { return QStringLiteral("%1年%2月").arg(day.year()).arg(day.month()); }
 
 } // namespace schedule

@@ -21,8 +21,7 @@ OccurrenceRun::OccurrenceRun(const DateField &field, int before, int after, QDat
 {
 }
 
-OccurrenceRun::OccurrenceRun(const DateField &field, DayNumber from, DayNumber to, QDate near)
-    : m_date(field)
+OccurrenceRun::OccurrenceRun(const DateField &field, DayNumber from, DayNumber to, QDate near) : m_date(field)
 {
     from = std::max(from, firstListedDay());
     to = std::min(to, lastListedDay());

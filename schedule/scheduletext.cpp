@@ -92,8 +92,7 @@ ViewSource readSource(const QStringList &lines, QDate today, NoticeDays notice, 
 // Keeps the first count always-shown lines in list order. Their items all
 // start with the same five spaces, so the lines compare as the items do;
 // equal ones keep file order.
-void sortAlwaysShown(std::vector<qsizetype> &numbers, const QStringList &lines, const ListOrder &order,
-                     qsizetype count)
+void sortAlwaysShown(std::vector<qsizetype> &numbers, const QStringList &lines, const ListOrder &order, qsizetype count)
 {
     const auto before = [&](qsizetype a, qsizetype b) {
         const int c = order.compare(lines[a], lines[b]);
@@ -128,20 +127,11 @@ std::vector<quint32> textOrder(const std::vector<DatedLine> &dated, const QStrin
 // Items of different days differ first in a digit of their fixed-width
 // date, so the day alone orders them; always-shown items start with
 // spaces, which come before digits, so they come before every dated item.
-quint64 itemKey(DayNumber day, quint32 rank)
-{
-    return (quint64(day - firstListedDay()) << 32) | rank;
-}
+quint64 itemKey(DayNumber day, quint32 rank) { return (quint64(day - firstListedDay()) << 32) | rank; }
 
-DayNumber dayOfKey(quint64 key)
-{
-    return DayNumber(key >> 32) + firstListedDay();
-}
+DayNumber dayOfKey(quint64 key) { return DayNumber(key >> 32) + firstListedDay(); }
 
-quint32 rankOfKey(quint64 key)
-{
-    return quint32(key & 0xFFFFFFFFu);
-}
+quint32 rankOfKey(quint64 key) { return quint32(key & 0xFFFFFFFFu); }
 
 // The start of every item of a day, "YYYY/MM/DD(" + weekday + ")" + day
 // count, made once for the items of the day that come one after another.
@@ -221,8 +211,8 @@ template <typename Add>
 ViewSummary firstItems(const QStringList &lines, QDate today, NoticeDays notice, qint64 maxLines, Add add)
 {
     std::vector<OccurrenceRun> runs;
-    ViewSource source =
-        readSource(lines, today, notice, std::nullopt, [&](quint32, const OccurrenceRun &run) { runs.push_back(run); });
+    ViewSource source = readSource(lines, today, notice, std::nullopt,
+                                   [&](quint32, const OccurrenceRun &run) { runs.push_back(run); });
     ViewSummary summary{source.notice, source.headerDamaged, qint64(source.alwaysShown.size()) + source.datedItems};
     const ListOrder order;
     sortAlwaysShown(source.alwaysShown, lines, order, qsizetype(std::min<qint64>(maxLines, source.alwaysShown.size())));
@@ -357,8 +347,8 @@ ShowResult datedItems(const QStringList &lines, QDate today, NoticeDays notice, 
 {
     ShowResult r;
     WindowText text(r);
-    const ViewSummary summary =
-        allItems(lines, today, notice, days, [&](QStringView prefix, QStringView item) { text.add(prefix, item); });
+    const ViewSummary summary = allItems(lines, today, notice, days,
+                                         [&](QStringView prefix, QStringView item) { text.add(prefix, item); });
     r.notice = summary.notice;
     r.headerDamaged = summary.headerDamaged;
     return r;
@@ -370,21 +360,16 @@ qint64 lineCharacters(QStringView prefix, QStringView text)
     return 1 + prefix.size() - AlwaysShownPrefix.size() + text.size();
 }
 
-QString japaneseNumber(qint64 n)
-{
-    return QLocale(QLocale::Japanese, QLocale::Japan).toString(n);
-}
+QString japaneseNumber(qint64 n) { return QLocale(QLocale::Japanese, QLocale::Japan).toString(n); }
 
 } // namespace
 
-QString dayCount(qint64 days)
-{
-    return (QStringLiteral("   ") + QString::number(days) + u' ').right(4);
-}
+QString dayCount(qint64 days) { return (QStringLiteral("   ") + QString::number(days) + u' ').right(4); }
 
 QString itemsLeftOut(qint64 count)
 {
-    return QStringLiteral("ほかに %1 行あります。kolven-cli show ではさらに多くを表示できます。").arg(japaneseNumber(count));
+    return QStringLiteral("ほかに %1 行あります。kolven-cli show ではさらに多くを表示できます。")
+        .arg(japaneseNumber(count));
 }
 
 QString linesNotPrinted(qint64 count, qint64 maxBytes)

@@ -40,8 +40,7 @@ QList<qsizetype> sortedOrder(const QStringList &items)
     return order;
 }
 
-ListOrder::ListOrder()
-    : m_caseless(japaneseCollator(Qt::CaseInsensitive)), m_full(japaneseCollator(Qt::CaseSensitive))
+ListOrder::ListOrder() : m_caseless(japaneseCollator(Qt::CaseInsensitive)), m_full(japaneseCollator(Qt::CaseSensitive))
 {
 }
 

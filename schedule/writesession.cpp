@@ -6,17 +6,14 @@
 
 namespace schedule {
 
-WriteSession::WriteSession(files::FolderLock lock)
-    : m_lock(std::move(lock))
-{
-}
+WriteSession::WriteSession(files::FolderLock lock) : m_lock(std::move(lock)) {}
 
 std::variant<WriteSession, Error> WriteSession::begin(const DataPaths &paths, std::chrono::milliseconds wait)
 {
     // The lock file every computer sees is taken on every folder: the
     // computer that serves a share sees it as its own folder.
-    std::variant<files::FolderLock, files::Error> lock =
-        files::FolderLock::take(paths.folder, paths.lock, wait, files::FolderLock::Reach::AcrossComputers);
+    std::variant<files::FolderLock, files::Error> lock = files::FolderLock::take(
+        paths.folder, paths.lock, wait, files::FolderLock::Reach::AcrossComputers);
     if (const auto *error = std::get_if<files::Error>(&lock))
         return fromFiles(*error);
     if (std::optional<Error> error = recoverIntent(paths))

@@ -86,15 +86,9 @@ struct Lookup {
     return files::encodeText(text, files::TextEncoding::CodePage932);
 }
 
-[[nodiscard]] bool sameName(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+[[nodiscard]] bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-[[nodiscard]] bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+[[nodiscard]] bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 [[nodiscard]] ParsedLine parseLine(const QByteArray &text)
 {
@@ -130,8 +124,7 @@ struct Lookup {
             }
             if (sameName(line.name, SectionName))
                 found.section = i;
-        } else if (line.kind == LineKind::Entry && found.section >= 0 && found.entry < 0
-                   && sameName(line.name, key)) {
+        } else if (line.kind == LineKind::Entry && found.section >= 0 && found.entry < 0 && sameName(line.name, key)) {
             found.entry = i;
             found.valueStart = line.valueStart;
         }
@@ -148,10 +141,7 @@ void insertLine(QList<RawLine> &lines, qsizetype at, const QByteArray &text)
     lines.insert(at, {text, "\r\n"});
 }
 
-[[nodiscard]] bool hasLineBreak(const QString &text)
-{
-    return text.contains(u'\r') || text.contains(u'\n');
-}
+[[nodiscard]] bool hasLineBreak(const QString &text) { return text.contains(u'\r') || text.contains(u'\n'); }
 
 // A key that, once written, would read back as the same key.
 [[nodiscard]] bool isUsableKey(const QString &key)
@@ -228,7 +218,8 @@ QString ReadSetting(const QString &iniFile, const QString &key, const QString &d
     return decode(files::cutBetweenCharacters(value, maxBytes));
 }
 
-std::optional<Error> WriteSettings(const QString &iniFile, const QList<Change> &changes, std::chrono::milliseconds lockWait)
+std::optional<Error> WriteSettings(const QString &iniFile, const QList<Change> &changes,
+                                   std::chrono::milliseconds lockWait)
 {
     QList<EncodedChange> encoded;
     for (const auto &[key, value] : changes) {
@@ -243,8 +234,8 @@ std::optional<Error> WriteSettings(const QString &iniFile, const QList<Change> &
     // The per-user configuration folder may not exist before the first write.
     const QString folder = QFileInfo(iniFile).absolutePath();
     QDir().mkpath(folder);
-    const std::variant<files::FolderLock, files::Error> lock =
-        files::FolderLock::take(folder, QDir(folder).filePath(LockFileName.toString()), lockWait);
+    const std::variant<files::FolderLock, files::Error> lock = files::FolderLock::take(
+        folder, QDir(folder).filePath(LockFileName.toString()), lockWait);
     if (const auto *refusal = std::get_if<files::Error>(&lock)) {
         if (isBusy(refusal->what))
             return Error{.what = Failure::Busy, .path = iniFile};

@@ -18,10 +18,7 @@ using namespace schedule;
 
 const QString EveryDay = QStringLiteral("この行は毎日表示されます。");
 
-QString number(qint64 n)
-{
-    return QString::number(n);
-}
+QString number(qint64 n) { return QString::number(n); }
 
 // "-32768～32767": the numbers the data file holds.
 QString numberRange()
@@ -29,15 +26,9 @@ QString numberRange()
     return number(std::numeric_limits<std::int16_t>::min()) + u'～' + number(std::numeric_limits<std::int16_t>::max());
 }
 
-QString weekdayName(int weekday)
-{
-    return WeekdayChars[weekday - 1] + QStringLiteral("曜日");
-}
+QString weekdayName(int weekday) { return WeekdayChars[weekday - 1] + QStringLiteral("曜日"); }
 
-QString monthDay(MonthDay d)
-{
-    return number(d.month) + u'/' + number(d.day);
-}
+QString monthDay(MonthDay d) { return number(d.month) + u'/' + number(d.day); }
 
 QString headerFaultReason(HeaderFault fault)
 {
@@ -68,7 +59,8 @@ QString nthLeavesMonth(const QString &scope, int n, int weekday, NthReach reach)
     case NthReach::LastOfMonthBefore:
         return QStringLiteral("%1第 %2 %3は、前の月の最後の%3になります。").arg(scope, number(n), w);
     case NthReach::FirstOfNextWhenFour:
-        return QStringLiteral("%1第 %2 %3は、%3が 4 回しかない月には翌月の第 1 %3になります。").arg(scope, number(n), w);
+        return QStringLiteral("%1第 %2 %3は、%3が 4 回しかない月には翌月の第 1 %3になります。")
+            .arg(scope, number(n), w);
     case NthReach::AfterMonth:
         return QStringLiteral("%1第 %2 %3は月の中に収まらず、翌月以降の日付になります。").arg(scope, number(n), w);
     }
@@ -92,10 +84,7 @@ QString sentence(const BlankNotASpace &f)
         .arg(f.dateText, f.blank == u'\t' ? QStringLiteral("タブ") : QStringLiteral("全角空白"), EveryDay);
 }
 
-QString sentence(const SlashesOnly &)
-{
-    return QStringLiteral("日付が「/」だけのため、この行は表示されません。");
-}
+QString sentence(const SlashesOnly &) { return QStringLiteral("日付が「/」だけのため、この行は表示されません。"); }
 
 QString sentence(const DateWithoutSpace &f)
 {
@@ -193,13 +182,15 @@ QString sentence(const TokenReadAsText &f)
 
 QString sentence(const TokenNotCleaned &f)
 {
-    return QStringLiteral("日数指定「%1」は %2 文字あり、整理では読まれません。整理では後の日数を既定の %3 日とします。")
+    return QStringLiteral(
+               "日数指定「%1」は %2 文字あり、整理では読まれません。整理では後の日数を既定の %3 日とします。")
         .arg(f.token, number(f.token.size()), number(f.cleanAfter));
 }
 
 QString sentence(const Archived &)
 {
-    return QStringLiteral("日付と後の日数が過ぎた一度きりの予定のため、整理すると %1 に移されます。").arg(ArchiveFileName);
+    return QStringLiteral("日付と後の日数が過ぎた一度きりの予定のため、整理すると %1 に移されます。")
+        .arg(ArchiveFileName);
 }
 
 } // namespace

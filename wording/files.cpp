@@ -13,15 +13,13 @@ using files::Failure;
 
 namespace {
 
-QString staleSeconds()
-{
-    return QString::number(std::chrono::seconds(files::HostLock::StaleAfter).count());
-}
+QString staleSeconds() { return QString::number(std::chrono::seconds(files::HostLock::StaleAfter).count()); }
 
 // The computer a lock file names, as the sentence says it.
 QString computer(const files::Error &error)
 {
-    return error.host.isEmpty() ? QStringLiteral("ほかのコンピュータ") : QStringLiteral("コンピュータ %1 ").arg(error.host);
+    return error.host.isEmpty() ? QStringLiteral("ほかのコンピュータ")
+                                : QStringLiteral("コンピュータ %1 ").arg(error.host);
 }
 
 QString sentence(const files::Error &e)
@@ -43,9 +41,10 @@ QString sentence(const files::Error &e)
     case Failure::EndUnreadable:
         return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(path, reason(e));
     case Failure::HardLinked:
-        return QStringLiteral("ファイル %1 にはほかの名前（ハードリンク）もあり、置き換えるとそちらに古い内容が残るため、"
-                              "書き込みません。同じファイルを二つの名前で使うにはシンボリックリンクにしてください。"
-                              "ファイルは変更していません。")
+        return QStringLiteral(
+                   "ファイル %1 にはほかの名前（ハードリンク）もあり、置き換えるとそちらに古い内容が残るため、"
+                   "書き込みません。同じファイルを二つの名前で使うにはシンボリックリンクにしてください。"
+                   "ファイルは変更していません。")
             .arg(path);
     case Failure::MadeMeanwhile:
         return QStringLiteral("ほかのプログラムがファイル %1 を作ったところなので、書き込みませんでした。").arg(path);
@@ -65,50 +64,62 @@ QString sentence(const files::Error &e)
                               "そのプログラムがこのあと書き込む内容はファイルに入りません。")
             .arg(path);
     case Failure::WritersUnknown:
-        return QStringLiteral("ファイル %1 にほかのプログラムが同時に書き込んでいないかは、このシステムでは確かめられません。"
-                              "書き込んでいた場合、その内容は失われている可能性があります。")
+        return QStringLiteral(
+                   "ファイル %1 にほかのプログラムが同時に書き込んでいないかは、このシステムでは確かめられません。"
+                   "書き込んでいた場合、その内容は失われている可能性があります。")
             .arg(path);
     case Failure::NotCarriedOver:
-        return QStringLiteral("ほかのプログラムが置き換えの間に追加した次の内容はファイルに入っていません：\n") + e.text;
+        return QStringLiteral("ほかのプログラムが置き換えの間に追加した次の内容はファイルに入っていません：\n")
+            + e.text;
     case Failure::LockBusy:
         return QStringLiteral("ほかの Kolven かプログラムがデータフォルダ %1 のファイルを書き換えています。"
                               "しばらくしてからもう一度試してください。ファイルは変更していません。")
             .arg(path);
     case Failure::LockBusyProcess:
-        return QStringLiteral("利用者 %2 のプログラム（プロセス番号 %3）がデータフォルダ %1 のファイルを書き換えています。"
-                              "しばらくしてからもう一度試してください。ファイルは変更していません。")
+        return QStringLiteral(
+                   "利用者 %2 のプログラム（プロセス番号 %3）がデータフォルダ %1 のファイルを書き換えています。"
+                   "しばらくしてからもう一度試してください。ファイルは変更していません。")
             .arg(path, e.user, process);
     case Failure::LockHeldByUser:
         return QStringLiteral("利用者 %2 のプログラム（プロセス番号 %3）がデータフォルダ %1 をロックしています。"
-                              "%2 がそのプログラムを終えてロックを放すまで、ファイルを書き換えられません。ファイルは変更していません。")
+                              "%2 "
+                              "がそのプログラムを終えてロックを放すまで、ファイルを書き換えられません。ファイルは変更し"
+                              "ていません。")
             .arg(path, e.user, process);
     case Failure::LockFailed:
-        return QStringLiteral("データフォルダ %1 をロックできません（%2）。ファイルは変更していません。").arg(path, reason(e));
+        return QStringLiteral("データフォルダ %1 をロックできません（%2）。ファイルは変更していません。")
+            .arg(path, reason(e));
     case Failure::LockFileFailed:
         return QStringLiteral("データフォルダ %1 のロックファイル %2 を作れません（%3）。ファイルは変更していません。")
             .arg(path, other, reason(e));
     case Failure::LockFileOfUser:
-        return QStringLiteral("データフォルダ %1 をロックできません（ロックファイル %2 は利用者 %3 のファイルのため開けません：%4）。"
-                              "%3 か管理者がロックファイルを削除するまで、ファイルを書き換えられません。ファイルは変更していません。")
+        return QStringLiteral(
+                   "データフォルダ %1 をロックできません（ロックファイル %2 は利用者 %3 "
+                   "のファイルのため開けません：%4）。"
+                   "%3 "
+                   "か管理者がロックファイルを削除するまで、ファイルを書き換えられません。ファイルは変更していません。")
             .arg(path, other, e.user, reason(e));
     case Failure::LockHeldElsewhere: {
         const QString since = e.since.isValid() ? e.since.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
                                                 : QStringLiteral("不明な時刻");
-        return QStringLiteral("%2のプログラム（プロセス番号 %3）が %4 からロックファイル %5 を持ち、データフォルダ %1 のファイルを"
-                              "書き換えています。しばらくしてからもう一度試してください。そのコンピュータが止まっているときは、"
-                              "ロックファイルの最後の更新から %6 秒たつと引き継ぎます。ファイルは変更していません。")
+        return QStringLiteral(
+                   "%2のプログラム（プロセス番号 %3）が %4 からロックファイル %5 を持ち、データフォルダ %1 のファイルを"
+                   "書き換えています。しばらくしてからもう一度試してください。そのコンピュータが止まっているときは、"
+                   "ロックファイルの最後の更新から %6 秒たつと引き継ぎます。ファイルは変更していません。")
             .arg(path, computer(e), process, since, other, staleSeconds());
     }
     case Failure::LockLeftElsewhere: {
         const QString owner = e.user.isEmpty() ? QStringLiteral("ほかの利用者") : e.user;
-        return QStringLiteral("データフォルダ %1 のロックファイル %2 は%3のプログラム（プロセス番号 %4）が残したもので、"
-                              "%5 秒以上更新されていませんが、利用者 %6 のファイルのため取り除けません。"
-                              "%6 か管理者が削除するまで、ファイルを書き換えられません。ファイルは変更していません。")
+        return QStringLiteral(
+                   "データフォルダ %1 のロックファイル %2 は%3のプログラム（プロセス番号 %4）が残したもので、"
+                   "%5 秒以上更新されていませんが、利用者 %6 のファイルのため取り除けません。"
+                   "%6 か管理者が削除するまで、ファイルを書き換えられません。ファイルは変更していません。")
             .arg(path, other, computer(e), process, staleSeconds(), owner);
     }
     case Failure::LockTakenOver:
-        return QStringLiteral("%1のプログラム（プロセス番号 %2）がロックファイル %3 を %4 秒以上更新しないまま残していたため、"
-                              "引き継ぎました。そのコンピュータでの書き込みは途中で止まった可能性があります。")
+        return QStringLiteral(
+                   "%1のプログラム（プロセス番号 %2）がロックファイル %3 を %4 秒以上更新しないまま残していたため、"
+                   "引き継ぎました。そのコンピュータでの書き込みは途中で止まった可能性があります。")
             .arg(computer(e), process, path, staleSeconds());
     }
     return {};
@@ -142,10 +153,7 @@ QString systemReason(int errorNumber)
     }
 }
 
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 QString encodingName(files::TextEncoding encoding)
 {

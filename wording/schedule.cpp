@@ -17,15 +17,9 @@ using schedule::Failure;
 
 namespace {
 
-QString japaneseNumber(qint64 n)
-{
-    return QLocale(QLocale::Japanese, QLocale::Japan).toString(n);
-}
+QString japaneseNumber(qint64 n) { return QLocale(QLocale::Japanese, QLocale::Japan).toString(n); }
 
-QString megabytes(qint64 bytes)
-{
-    return QString::number(bytes / (1024 * 1024));
-}
+QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
 
 QString notSaved(const schedule::Error &e, const QString &what)
 {
@@ -34,13 +28,11 @@ QString notSaved(const schedule::Error &e, const QString &what)
 
 QString unresolved(const schedule::Error &e, const QString &why)
 {
-    return QStringLiteral("前回の整理の記録 %1 を処理できません（%2）。ファイルは変更していません。").arg(native(e.path), why);
+    return QStringLiteral("前回の整理の記録 %1 を処理できません（%2）。ファイルは変更していません。")
+        .arg(native(e.path), why);
 }
 
-QString cause(const schedule::Error &e)
-{
-    return e.cause ? say(*e.cause) : QString();
-}
+QString cause(const schedule::Error &e) { return e.cause ? say(*e.cause) : QString(); }
 
 QStringList withWarning(QStringList report, const QString &warning)
 {
@@ -49,10 +41,7 @@ QStringList withWarning(QStringList report, const QString &warning)
     return report;
 }
 
-QString shownDate(QDate date)
-{
-    return date.toString(QStringLiteral("yyyy/MM/dd"));
-}
+QString shownDate(QDate date) { return date.toString(QStringLiteral("yyyy/MM/dd")); }
 
 } // namespace
 
@@ -68,26 +57,31 @@ QString say(const schedule::Error &e)
         // Rounded up, so that a file over the limit never reads as 64.0 MB.
         constexpr double Megabyte = 1024 * 1024;
         const double size = std::ceil(double(e.count) * 10 / Megabyte) / 10;
-        return QStringLiteral("データファイル %1 は %2 MB あり、扱える大きさ（%3 MB）を超えています。ファイルは変更していません。")
+        return QStringLiteral(
+                   "データファイル %1 は %2 MB あり、扱える大きさ（%3 MB）を超えています。ファイルは変更していません。")
             .arg(file, QLocale(QLocale::Japanese, QLocale::Japan).toString(size, 'f', 1),
                  megabytes(schedule::MaxDataFileBytes));
     }
     case Failure::TooManyLines:
-        return QStringLiteral("データファイル %1 は %2 行あり、扱える行数（%3 行）を超えています。ファイルは変更していません。")
+        return QStringLiteral(
+                   "データファイル %1 は %2 行あり、扱える行数（%3 行）を超えています。ファイルは変更していません。")
             .arg(file, japaneseNumber(e.count), japaneseNumber(schedule::MaxDataFileLines));
     case Failure::LineTooLong:
         return QStringLiteral("データファイル %1 の %2 行目は %3 文字あり、1 行に扱える長さ（%4 文字）を超えています。"
                               "ファイルは変更していません。")
             .arg(file, japaneseNumber(e.line), japaneseNumber(e.count), japaneseNumber(schedule::MaxLineCharacters));
     case Failure::EditTooManyLines:
-        return notSaved(e, QStringLiteral("は %1 行あり、扱える行数（%2 行）を超える")
-                               .arg(japaneseNumber(e.count), japaneseNumber(schedule::MaxDataFileLines)));
+        return notSaved(e,
+                        QStringLiteral("は %1 行あり、扱える行数（%2 行）を超える")
+                            .arg(japaneseNumber(e.count), japaneseNumber(schedule::MaxDataFileLines)));
     case Failure::EditLineTooLong:
-        return notSaved(e, QStringLiteral("の %1 行目は %2 文字あり、1 行に扱える長さ（%3 文字）を超える")
-                               .arg(japaneseNumber(e.line), japaneseNumber(e.count),
-                                    japaneseNumber(schedule::MaxLineCharacters)));
+        return notSaved(
+            e,
+            QStringLiteral("の %1 行目は %2 文字あり、1 行に扱える長さ（%3 文字）を超える")
+                .arg(japaneseNumber(e.line), japaneseNumber(e.count), japaneseNumber(schedule::MaxLineCharacters)));
     case Failure::EditTooLarge:
-        return notSaved(e, QStringLiteral("は扱える大きさ（%1 MB）を超える").arg(megabytes(schedule::MaxDataFileBytes)));
+        return notSaved(e,
+                        QStringLiteral("は扱える大きさ（%1 MB）を超える").arg(megabytes(schedule::MaxDataFileBytes)));
     case Failure::NamedNotFolder:
         return QStringLiteral("起動時に指定された %1 はフォルダではありません。").arg(file);
     case Failure::NamedFolderMissing:
@@ -118,7 +112,8 @@ QString say(const schedule::Error &e)
         return QStringLiteral("データファイル %1 は%2で書かれていて、「%3」はそこに書けない文字です。")
             .arg(file, wording::encodingName(e.encoding), e.text);
     case Failure::WouldChangeEncoding:
-        return QStringLiteral("データファイル %1 にこの行を加えると、ファイル全体が%2として読まれ、ほかの行の文字が変わってしまいます。")
+        return QStringLiteral("データファイル %1 "
+                              "にこの行を加えると、ファイル全体が%2として読まれ、ほかの行の文字が変わってしまいます。")
             .arg(file, wording::encodingName(e.encoding));
     case Failure::NotAdded:
         return QStringLiteral("行は加えていません。");
@@ -131,27 +126,33 @@ QString say(const schedule::Error &e)
     case Failure::RecordTooBig:
         return unresolved(e, QStringLiteral("%1 バイトを超えていて、整理の記録ではありません").arg(e.count));
     case Failure::RecordNamesOtherArchive:
-        return unresolved(e, QStringLiteral("移動先に %1 ではなく「%2」を挙げています").arg(schedule::ArchiveFileName, e.text));
+        return unresolved(
+            e, QStringLiteral("移動先に %1 ではなく「%2」を挙げています").arg(schedule::ArchiveFileName, e.text));
     case Failure::RecordFilesUnreadable:
         return unresolved(e, QStringLiteral("ファイルを読めません"));
     case Failure::CleanWouldBeTooLarge:
-        return QStringLiteral("整理するとデータファイル %1 が扱える大きさ（%2 MB）を超えるため、整理をやめました。何も移動していません。")
+        return QStringLiteral("整理するとデータファイル %1 が扱える大きさ（%2 "
+                              "MB）を超えるため、整理をやめました。何も移動していません。")
             .arg(file, megabytes(schedule::MaxDataFileBytes));
     case Failure::CleanChangedMidway:
-        return QStringLiteral("データファイル %1 が整理の途中でほかのプログラムに変更されたため、整理をやめました。").arg(file);
+        return QStringLiteral("データファイル %1 が整理の途中でほかのプログラムに変更されたため、整理をやめました。")
+            .arg(file);
     case Failure::NothingMoved:
         return QStringLiteral("何も移動していません。");
     case Failure::DataFileUnchanged:
         return QStringLiteral("データファイルは変更していません。");
     case Failure::MovedLinesStay:
-        return QStringLiteral("データファイルにない %1 行は %2 に移動してあります。").arg(e.count).arg(native(e.otherPath));
+        return QStringLiteral("データファイルにない %1 行は %2 に移動してあります。")
+            .arg(e.count)
+            .arg(native(e.otherPath));
     case Failure::MovedLinesGoNextTime:
         return QStringLiteral("移動しかけた %1 行は、次に Kolven がこのフォルダに書き込むときに %2 から取り除きます。")
             .arg(e.count)
             .arg(native(e.otherPath));
     case Failure::ExportTooMany:
-        return QStringLiteral("データファイル %1 の予定を %2 から %3 まで書き出すと、規則で表せない予定の日付が %4 個になり、"
-                              "一度に書き出せる数（%5 個）を超えます。--from と --to の間を狭めてください。")
+        return QStringLiteral(
+                   "データファイル %1 の予定を %2 から %3 まで書き出すと、規則で表せない予定の日付が %4 個になり、"
+                   "一度に書き出せる数（%5 個）を超えます。--from と --to の間を狭めてください。")
             .arg(file, e.from.toString(Qt::ISODate), e.to.toString(Qt::ISODate), japaneseNumber(e.count),
                  japaneseNumber(schedule::MaxListedDates));
     }

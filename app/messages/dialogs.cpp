@@ -1,7 +1,7 @@
 #include "app/messages/dialogs.h"
 
-#include "app/windows/filedialog.h"
 #include "app/messages/messagebox.h"
+#include "app/windows/filedialog.h"
 
 void Dialogs::tell(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {

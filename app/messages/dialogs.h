@@ -15,8 +15,7 @@ public:
     virtual void tell(QWidget *parent, QMessageBox::Icon icon, const QString &text);
 
     // A question; the button the user chose.
-    virtual QMessageBox::StandardButton ask(QWidget *parent, const QString &text,
-                                            QMessageBox::StandardButtons buttons,
+    virtual QMessageBox::StandardButton ask(QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton);
 
     // The file-open dialog; the chosen file's full path, empty when cancelled.

@@ -10,15 +10,9 @@ namespace {
 const QString ClosingMarks = QStringLiteral("、。，．！？：；）」』】〕ー");
 const QString OpeningMarks = QStringLiteral("（「『【〔");
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\u3000';
-}
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
 
-bool isHiragana(QChar c)
-{
-    return c >= u'\u3041' && c <= u'\u309f';
-}
+bool isHiragana(QChar c) { return c >= u'\u3041' && c <= u'\u309f'; }
 
 // Kanji and katakana begin a new word after kana: 「ファイルが|保存」.
 bool beginsWord(QChar c)
@@ -26,17 +20,11 @@ bool beginsWord(QChar c)
     return (c >= u'\u4e00' && c <= u'\u9fff') || (c >= u'\u30a1' && c <= u'\u30fa') || c == u'々';
 }
 
-bool isPathSeparator(QChar c)
-{
-    return c == u'/' || c == u'\\';
-}
+bool isPathSeparator(QChar c) { return c == u'/' || c == u'\\'; }
 
 // Where a path ends: blanks and Japanese punctuation and brackets, which
 // a path in a message stands between.
-bool endsPath(QChar c)
-{
-    return isBlank(c) || (c != u'ー' && (ClosingMarks.contains(c) || OpeningMarks.contains(c)));
-}
+bool endsPath(QChar c) { return isBlank(c) || (c != u'ー' && (ClosingMarks.contains(c) || OpeningMarks.contains(c))); }
 
 // Position i lies in a run of text that holds a path separator.
 bool insidePath(QStringView s, qsizetype i)

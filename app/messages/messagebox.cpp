@@ -1,8 +1,8 @@
 #include "app/messages/messagebox.h"
 
+#include "app/messages/linebreak.h"
 #include "app/placement/centring.h"
 #include "app/placement/framewatch.h"
-#include "app/messages/linebreak.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -23,8 +23,9 @@ void MessageBox::showEvent(QShowEvent *event)
 {
     const QFontMetrics metrics(findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->font());
     const int width = lineWidth();
-    setText(linebreak::lines(m_text, width, [&metrics](QStringView s) { return metrics.horizontalAdvance(s.toString()); })
-                .join(u'\n'));
+    setText(linebreak::lines(m_text, width, [&metrics](QStringView s) {
+                return metrics.horizontalAdvance(s.toString());
+            }).join(u'\n'));
     // Sizes the box for its text.
     QMessageBox::showEvent(event);
     centreOnOwner(this, m_frame->margins());

@@ -6,8 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-FrameWatch::FrameWatch(QWidget *window)
-    : QObject(window), m_window(window)
+FrameWatch::FrameWatch(QWidget *window) : QObject(window), m_window(window)
 {
     window->winId();
     window->windowHandle()->installEventFilter(this);
@@ -24,10 +23,7 @@ FrameWatch::~FrameWatch()
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-QRect FrameWatch::outerGeometry() const
-{
-    return m_window->geometry().marginsAdded(m_margins);
-}
+QRect FrameWatch::outerGeometry() const { return m_window->geometry().marginsAdded(m_margins); }
 
 QMargins FrameWatch::marginsOf(const QWidget *window)
 {
@@ -54,10 +50,7 @@ void FrameWatch::check()
 
 // Checked once the event has been handled, so that the signal's receivers
 // see the widget's new geometry.
-void FrameWatch::checkLater()
-{
-    QMetaObject::invokeMethod(this, &FrameWatch::check, Qt::QueuedConnection);
-}
+void FrameWatch::checkLater() { QMetaObject::invokeMethod(this, &FrameWatch::check, Qt::QueuedConnection); }
 
 bool FrameWatch::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {

@@ -50,10 +50,7 @@ Arrangement arrange(double windowWidth, double windowHeight, const Constants &c)
     return a;
 }
 
-QSizeF layoutSize(const QSizeF &inside, const QSizeF &frame)
-{
-    return inside + frame.boundedTo(QSizeF(120, 400));
-}
+QSizeF layoutSize(const QSizeF &inside, const QSizeF &frame) { return inside + frame.boundedTo(QSizeF(120, 400)); }
 
 Placement placeWindow(const PlacementInput &in, const Constants &c)
 {
@@ -84,10 +81,7 @@ Placement placeWindow(const PlacementInput &in, const Constants &c)
     return p;
 }
 
-int sizeFromSetting(const QString &text)
-{
-    return toWhole(files::readNumber(text));
-}
+int sizeFromSetting(const QString &text) { return toWhole(files::readNumber(text)); }
 
 QString settingNumber(double twips)
 {
@@ -95,15 +89,9 @@ QString settingNumber(double twips)
     return QString::number(double(float(twips)), 'g', 7);
 }
 
-double perPixel(const QWidget *widget)
-{
-    return 1440.0 / widget->screen()->logicalDotsPerInch();
-}
+double perPixel(const QWidget *widget) { return 1440.0 / widget->screen()->logicalDotsPerInch(); }
 
-int toPixels(double twips, double perPixel)
-{
-    return qRound(twips / perPixel);
-}
+int toPixels(double twips, double perPixel) { return qRound(twips / perPixel); }
 
 QRect toPixels(const Rect &rect, double perPixel)
 {

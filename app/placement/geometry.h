@@ -65,7 +65,7 @@ struct Arrangement {
 struct PlacementInput {
     int width = 0;
     int height = 0;
-    std::optional<double> top;  // nothing when the position is not remembered
+    std::optional<double> top; // nothing when the position is not remembered
     std::optional<double> left;
     double screenWidth = 0;
     double screenHeight = 0;

@@ -4,10 +4,7 @@
 
 namespace {
 
-bool near(int a, int b, int slack)
-{
-    return std::abs(a - b) <= slack;
-}
+bool near(int a, int b, int slack) { return std::abs(a - b) <= slack; }
 
 } // namespace
 

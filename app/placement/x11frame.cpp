@@ -24,8 +24,7 @@ xcb_connection_t *connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
 
 xcb_atom_t atomNamed(std::string_view name)
 {
@@ -42,10 +41,7 @@ xcb_atom_t extentsAtom()
     return atom;
 }
 
-xcb_window_t rootOf(xcb_connection_t *c)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
+xcb_window_t rootOf(xcb_connection_t *c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
 
 // Whether the running window manager lists the atom in _NET_SUPPORTED.
 bool managerSupports(xcb_connection_t *c, xcb_atom_t atom)
@@ -65,10 +61,7 @@ bool managerSupports(xcb_connection_t *c, xcb_atom_t atom)
 
 } // namespace
 
-bool available()
-{
-    return connection() != nullptr;
-}
+bool available() { return connection() != nullptr; }
 
 std::optional<QMargins> extents(const QWindow *window)
 {
@@ -79,7 +72,8 @@ std::optional<QMargins> extents(const QWindow *window)
     const Owned<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, id, extentsAtom(), XCB_ATOM_CARDINAL, 0, 4), nullptr),
         &std::free);
-    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32
+        || xcb_get_property_value_length(reply.get()) != 16)
         return std::nullopt;
     // The property holds left, right, top, bottom in the screen's pixels;
     // the widgets count in Qt's, which QT_SCALE_FACTOR makes larger.
@@ -129,24 +123,13 @@ bool isExtentsChange(const void *nativeEvent, quintptr windowId)
 // Built without X11: the frame is always Qt's own reading.
 namespace x11frame {
 
-bool available()
-{
-    return false;
-}
+bool available() { return false; }
 
-std::optional<QMargins> extents(const QWindow *)
-{
-    return std::nullopt;
-}
+std::optional<QMargins> extents(const QWindow *) { return std::nullopt; }
 
-void requestExtents(const QWindow *, std::chrono::milliseconds)
-{
-}
+void requestExtents(const QWindow *, std::chrono::milliseconds) {}
 
-bool isExtentsChange(const void *, quintptr)
-{
-    return false;
-}
+bool isExtentsChange(const void *, quintptr) { return false; }
 
 } // namespace x11frame
 

@@ -25,8 +25,7 @@ enum Column { Name, Size, Type, DateModified };
 
 } // namespace
 
-OpenFileDialog::OpenFileDialog(QWidget *parent, const QString &startPath)
-    : QFileDialog(parent, QString(), startPath)
+OpenFileDialog::OpenFileDialog(QWidget *parent, const QString &startPath) : QFileDialog(parent, QString(), startPath)
 {
     setFileMode(QFileDialog::ExistingFile);
     // The dialog does not own its provider, and the thread that reads the

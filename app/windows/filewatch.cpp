@@ -9,9 +9,7 @@ constexpr int SettleMilliseconds = 250;
 
 } // namespace
 
-FileWatch::FileWatch(QObject *parent)
-    : QObject(parent),
-      m_watcher(this)
+FileWatch::FileWatch(QObject *parent) : QObject(parent), m_watcher(this)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleMilliseconds);

@@ -18,14 +18,16 @@ QFont font(const QStringList &families, double pointSize)
 
 QFont proportional(double pointSize)
 {
-    return font({QString::fromUtf8("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Noto Sans CJK JP")},
-                pointSize);
+    return font(
+        {QString::fromUtf8("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Noto Sans CJK JP")},
+        pointSize);
 }
 
 QFont fixedPitch(double pointSize)
 {
-    QFont f = font({QString::fromUtf8("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans Mono CJK JP")},
-                   pointSize);
+    QFont f = font(
+        {QString::fromUtf8("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans Mono CJK JP")},
+        pointSize);
     f.setStyleHint(QFont::TypeWriter);
     return f;
 }

@@ -1,25 +1,25 @@
 #include "app/windows/kolvenwindow.h"
 
-#include "app/windows/accessibility.h"
 #include "app/appsettings.h"
+#include "app/commandline.h"
+#include "app/messages/dialogs.h"
+#include "app/placement/framewatch.h"
+#include "app/placement/windowsystem.h"
 #include "app/programs/calendarchoice.h"
 #include "app/programs/calendarcommand.h"
-#include "app/commandline.h"
+#include "app/programs/startfailure.h"
+#include "app/windows/accessibility.h"
 #include "app/windows/commandbutton.h"
-#include "app/messages/dialogs.h"
 #include "app/windows/filewatch.h"
 #include "app/windows/fonts.h"
-#include "app/placement/framewatch.h"
 #include "app/windows/monthcalendar.h"
 #include "app/windows/offthread.h"
 #include "app/windows/optiondialog.h"
-#include "app/programs/startfailure.h"
-#include "app/placement/windowsystem.h"
 
+#include "files/numeric.h"
 #include "schedule/conflictcopies.h"
 #include "schedule/datafolder.h"
 #include "schedule/editing.h"
-#include "files/numeric.h"
 #include "schedule/scheduletext.h"
 #include "schedule/sharedfolder.h"
 #include "settings/profile.h"
@@ -29,12 +29,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QScopedValueRollback>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTimer>
@@ -134,8 +134,10 @@ void KOLVEN::placeFromSettings()
     in.width = c.DefWidth;
     in.height = c.DefHeight;
     if (appsettings::isOn(ini, appsettings::LastSize)) {
-        in.width = geometry::sizeFromSetting(appsettings::shortValue(ini, appsettings::Width, QString::number(c.DefWidth)));
-        in.height = geometry::sizeFromSetting(appsettings::shortValue(ini, appsettings::Height, QString::number(c.DefHeight)));
+        in.width = geometry::sizeFromSetting(
+            appsettings::shortValue(ini, appsettings::Width, QString::number(c.DefWidth)));
+        in.height = geometry::sizeFromSetting(
+            appsettings::shortValue(ini, appsettings::Height, QString::number(c.DefHeight)));
     }
     if (appsettings::isOn(ini, appsettings::Position) && windowsystem::placesWindows()) {
         in.top = files::readNumber(appsettings::shortValue(ini, appsettings::Top, QStringLiteral("0")));
@@ -162,8 +164,8 @@ void KOLVEN::placeFromSettings()
 
 bool KOLVEN::openDataFile()
 {
-    const schedule::DataFiles files =
-        schedule::prepareDataFiles(commandline::namedDataFolder(m_env.argumentText), m_env.programFolder);
+    const schedule::DataFiles files = schedule::prepareDataFiles(commandline::namedDataFolder(m_env.argumentText),
+                                                                 m_env.programFolder);
     if (files.error) {
         tellError(wording::say(*files.error) + QStringLiteral("プログラムを終了します。"));
         return false;
@@ -328,8 +330,8 @@ void KOLVEN::settlePlacement()
 void KOLVEN::windowExposed()
 {
     const bool sizedByCompositor = !windowsystem::placesWindows() && !m_wasActive;
-    if ((!m_kept.knowsLying() || sizedByCompositor) && !m_placementFailed
-        && windowState() == Qt::WindowNoState && windowHandle()->isExposed())
+    if ((!m_kept.knowsLying() || sizedByCompositor) && !m_placementFailed && windowState() == Qt::WindowNoState
+        && windowHandle()->isExposed())
         m_kept.setLying(geometry());
 }
 
@@ -388,19 +390,21 @@ bool KOLVEN::saveEditedText()
     case Outcome::Unchanged:
         return true;
     case Outcome::Unencodable:
-        m_env.dialogs->tell(this, QMessageBox::Warning,
-                            QStringLiteral("データファイル %1 に保存できません。%2 行目の「%3」はシフト JIS（コードページ 932）"
-                                           "にない文字です。別の文字に直してから保存してください。")
-                                .arg(QDir::toNativeSeparators(m_paths->data))
-                                .arg(saved.problem->line)
-                                .arg(saved.problem->character));
+        m_env.dialogs->tell(
+            this, QMessageBox::Warning,
+            QStringLiteral("データファイル %1 に保存できません。%2 行目の「%3」はシフト JIS（コードページ 932）"
+                           "にない文字です。別の文字に直してから保存してください。")
+                .arg(QDir::toNativeSeparators(m_paths->data))
+                .arg(saved.problem->line)
+                .arg(saved.problem->character));
         selectCharacter(*saved.problem);
         return false;
     case Outcome::ChangedOnDisk:
     case Outcome::Failed:
         break;
     }
-    tellError((saved.error ? wording::say(*saved.error) : QString()) + QStringLiteral("編集中の内容はそのまま残っています。"));
+    tellError((saved.error ? wording::say(*saved.error) : QString())
+              + QStringLiteral("編集中の内容はそのまま残っています。"));
     return false;
 }
 
@@ -430,8 +434,9 @@ void KOLVEN::setEditAppearance(bool editing)
     if (!editing) // the caret still moves and selects, as in a locked text box
         Text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPalette palette = Text1->palette();
-    palette.setColor(QPalette::Base, editing ? QApplication::palette().color(QPalette::Base)
-                                             : QApplication::palette("QMenu").color(QPalette::Window));
+    palette.setColor(QPalette::Base,
+                     editing ? QApplication::palette().color(QPalette::Base)
+                             : QApplication::palette("QMenu").color(QPalette::Window));
     Text1->setPalette(palette);
     // Screen readers name the box by what it holds now.
     Text1->setAccessibleName(editing ? QStringLiteral("データファイルの編集") : QStringLiteral("予定"));
@@ -447,10 +452,7 @@ void KOLVEN::focusText()
     cmdQUIT->setDefault(!m_editing);
 }
 
-void KOLVEN::tellError(const QString &text)
-{
-    m_env.dialogs->tell(this, QMessageBox::Critical, text);
-}
+void KOLVEN::tellError(const QString &text) { m_env.dialogs->tell(this, QMessageBox::Critical, text); }
 
 // In view mode Enter in the read-only text box presses the default button.
 // An Alt combination that no enabled button takes (Alt+Q while quitting is
@@ -486,8 +488,7 @@ void KOLVEN::cmdQUIT_Click()
         // Scaled by a fraction, Qt's pixels are rounded to the screen's.
         const qreal ratio = devicePixelRatioF();
         const int slack = qFuzzyCompare(ratio, qreal(qRound(ratio))) ? 0 : 1;
-        const geometry::Rect g =
-            m_kept.toWrite(geometry(), m_frame->outerGeometry(), geometry::perPixel(this), slack);
+        const geometry::Rect g = m_kept.toWrite(geometry(), m_frame->outerGeometry(), geometry::perPixel(this), slack);
         if (appsettings::isOn(ini, appsettings::LastSize)) {
             changes.append({appsettings::Width, geometry::settingNumber(g.width)});
             changes.append({appsettings::Height, geometry::settingNumber(g.height)});
@@ -522,8 +523,9 @@ void KOLVEN::cmdCalender_Click()
             return;
         reason = startFailureReason(words.first(), process.errorString());
     }
-    m_env.dialogs->tell(this, QMessageBox::Warning,
-                        QStringLiteral("カレンダーのコマンド「%1」を起動できませんでした（%2）。").arg(command, reason));
+    m_env.dialogs->tell(
+        this, QMessageBox::Warning,
+        QStringLiteral("カレンダーのコマンド「%1」を起動できませんでした（%2）。").arg(command, reason));
 }
 
 void KOLVEN::openMonthCalendar()
@@ -592,9 +594,9 @@ void KOLVEN::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    const QMessageBox::StandardButton answer =
-        m_env.dialogs->ask(this, QStringLiteral("編集内容が保存されていません。保存しますか？"),
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const QMessageBox::StandardButton answer = m_env.dialogs->ask(
+        this, QStringLiteral("編集内容が保存されていません。保存しますか？"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::No || (answer == QMessageBox::Yes && saveEditedText()))
         event->accept();
     else

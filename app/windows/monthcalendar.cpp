@@ -10,10 +10,10 @@
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QKeyEvent>
 #include <QTextCharFormat>
 #include <QToolButton>
 
@@ -54,8 +54,8 @@ MonthCalendar::MonthCalendar(QWidget *owner)
     resize(400, 520);
 
     const std::pair<QWidget *, const char *> names[] = {
-        {m_previousMonth, "previousMonth"}, {m_monthTitle, "monthTitle"}, {m_nextMonth, "nextMonth"},
-        {m_grid, "grid"}, {m_dayHeading, "dayHeading"}, {m_dayEntries, "dayEntries"}, {m_legend, "legend"}};
+        {m_previousMonth, "previousMonth"}, {m_monthTitle, "monthTitle"}, {m_nextMonth, "nextMonth"}, {m_grid, "grid"},
+        {m_dayHeading, "dayHeading"},       {m_dayEntries, "dayEntries"}, {m_legend, "legend"}};
     for (const auto &[control, name] : names)
         control->setObjectName(QLatin1String(name));
 
@@ -169,10 +169,7 @@ void MonthCalendar::markShownMonth()
     m_grid->setDateTextFormat(m_today, today);
 }
 
-void MonthCalendar::showSelectedDay()
-{
-    showDay(m_grid->selectedDate());
-}
+void MonthCalendar::showSelectedDay() { showDay(m_grid->selectedDate()); }
 
 // Esc reaches here from the grid and the entries, which leave it alone.
 void MonthCalendar::keyPressEvent(QKeyEvent *event)
@@ -202,6 +199,7 @@ void MonthCalendar::showDay(QDate day)
         return;
     }
     const schedule::ShowResult entries = schedule::viewOfOwnDays(*m_file, m_today, m_notice, day, day);
-    m_dayEntries->setPlainText(entries.lines.isEmpty() ? QStringLiteral("予定はありません。") : entries.lines.join(u'\n'));
+    m_dayEntries->setPlainText(entries.lines.isEmpty() ? QStringLiteral("予定はありません。")
+                                                       : entries.lines.join(u'\n'));
     m_legend->setText(entries.headerDamaged ? wording::DamagedHeaderMessage.toString() : Legend);
 }

@@ -11,8 +11,7 @@
 // thread of its own and returns its result. Meanwhile the windows keep
 // painting and their timers run; the user's clicks and keys wait until the
 // work is done, so that nothing the work depends on can change under it.
-template <typename Work>
-auto whileResponsive(Work work) -> decltype(work())
+template <typename Work> auto whileResponsive(Work work) -> decltype(work())
 {
     std::optional<decltype(work())> result;
     QEventLoop loop;

@@ -1,14 +1,14 @@
 #include "app/windows/optiondialog.h"
 
 #include "app/appsettings.h"
-#include "app/programs/calendarchoice.h"
-#include "app/programs/calendarcommand.h"
-#include "app/placement/centring.h"
-#include "app/windows/commandbutton.h"
 #include "app/messages/dialogs.h"
-#include "app/windows/fonts.h"
+#include "app/placement/centring.h"
 #include "app/placement/framewatch.h"
 #include "app/placement/geometry.h"
+#include "app/programs/calendarchoice.h"
+#include "app/programs/calendarcommand.h"
+#include "app/windows/commandbutton.h"
+#include "app/windows/fonts.h"
 #include "app/windows/offthread.h"
 
 #include "schedule/cleanup.h"
@@ -24,8 +24,9 @@
 frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *parent)
     // A fixed dialog border with a close box and no minimize or maximize
     // button: without CustomizeWindowHint, X11 window managers get them all.
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_env(environment),
       m_files(std::move(files)),
       chkSIZE(new QCheckBox(QStringLiteral("サイズ保存"), this)),
@@ -87,7 +88,8 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
 
 void frmOPTION::place(QWidget *control, int left, int top, int width, int height)
 {
-    control->setGeometry(geometry::toPixels({double(left), double(top), double(width), double(height)}, geometry::perPixel(this)));
+    control->setGeometry(
+        geometry::toPixels({double(left), double(top), double(width), double(height)}, geometry::perPixel(this)));
 }
 
 void frmOPTION::showEvent(QShowEvent *event)
@@ -120,8 +122,8 @@ void frmOPTION::cmdOK_Click()
     if (txtCalender->text().trimmed().isEmpty())
         txtCalender->setText(appsettings::DefaultCalendarCommand);
     const appsettings::Options chosen{chkSIZE->isChecked(), chkPOSITION->isChecked(), txtCalender->text()};
-    if (const std::optional<settings::Error> error =
-            settings::WriteSettings(m_env.iniFile, appsettings::changedOptions(m_shown, chosen))) {
+    if (const std::optional<settings::Error> error = settings::WriteSettings(
+            m_env.iniFile, appsettings::changedOptions(m_shown, chosen))) {
         // The dialog stays open with the user's choices.
         m_env.dialogs->tell(this, QMessageBox::Critical, wording::say(*error));
         return;
@@ -145,7 +147,4 @@ void frmOPTION::commandEdited()
     txtCalender->setAccessibleDescription(opens);
 }
 
-void frmOPTION::cmdEXIT_Click()
-{
-    reject();
-}
+void frmOPTION::cmdEXIT_Click() { reject(); }

@@ -53,7 +53,7 @@ private:
     const Environment &m_env;
     CleanFiles m_files;
     bool m_cleaned = false;
-    QString m_chosenFile; // empty at each opening, then the last file chosen
+    QString m_chosenFile;         // empty at each opening, then the last file chosen
     appsettings::Options m_shown; // as read at the opening
 
     QCheckBox *chkSIZE;

@@ -26,7 +26,7 @@ namespace {
 struct Refusal {
     bool busy = false;
     int errorNumber = 0;
-    QString at; // the folder or the lock file: what is locked, or what could not be opened
+    QString at;                             // the folder or the lock file: what is locked, or what could not be opened
     std::optional<HostLock::Holder> holder; // busy with another computer's lock: its holder
 };
 
@@ -102,7 +102,8 @@ struct FolderLock::Held {
 namespace {
 
 std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &folder, const QString &lockFile,
-                                                                 std::chrono::milliseconds wait, FolderLock::Reach reach)
+                                                                 std::chrono::milliseconds wait,
+                                                                 FolderLock::Reach reach)
 {
     const bool acrossComputers = reach == FolderLock::Reach::AcrossComputers;
     auto held = std::make_unique<FolderLock::Held>();
@@ -135,8 +136,9 @@ std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &
         std::this_thread::sleep_for(Poll);
     }
     if (acrossComputers) {
-        const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                      deadline - std::chrono::steady_clock::now()));
+        const auto left = std::max(
+            std::chrono::milliseconds(0),
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
         std::variant<HostLock, HostLock::Refusal> taken = HostLock::take(lockFile, left);
         if (const auto *refusal = std::get_if<HostLock::Refusal>(&taken))
             return Refusal{refusal->holder.has_value(), refusal->errorNumber, lockFile, refusal->holder};
@@ -150,10 +152,7 @@ std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &
 #else
 
 struct FolderLock::Held {
-    explicit Held(const QString &path)
-        : file(path)
-    {
-    }
+    explicit Held(const QString &path) : file(path) {}
     QLockFile file; // names its host, and is taken over once stale
     std::optional<HostLock> host;
 };
@@ -178,7 +177,7 @@ std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &
 #endif
 
 std::variant<FolderLock, Error> FolderLock::take(const QString &folder, const QString &lockFile,
-                                                std::chrono::milliseconds wait, Reach reach)
+                                                 std::chrono::milliseconds wait, Reach reach)
 {
     // The folder and the lock file are opened by name, and the lock file
     // made and removed there: another user's link on the way would choose
@@ -204,13 +203,11 @@ std::optional<Error> FolderLock::notice() const
     if (!m_held->host || !m_held->host->tookOver())
         return {};
     const HostLock::Holder &holder = *m_held->host->tookOver();
-    return Error{.what = Failure::LockTakenOver, .path = m_held->host->path(), .process = holder.process, .host = holder.host};
+    return Error{
+        .what = Failure::LockTakenOver, .path = m_held->host->path(), .process = holder.process, .host = holder.host};
 }
 
-FolderLock::FolderLock(std::unique_ptr<Held> held)
-    : m_held(std::move(held))
-{
-}
+FolderLock::FolderLock(std::unique_ptr<Held> held) : m_held(std::move(held)) {}
 
 FolderLock::FolderLock(FolderLock &&) noexcept = default;
 FolderLock &FolderLock::operator=(FolderLock &&) noexcept = default;

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -31,15 +31,9 @@ namespace {
 constexpr qint64 MaxBytes = 4096; // a lock file is a few lines; anything bigger is not read
 constexpr std::chrono::milliseconds Poll{50};
 
-QByteArray randomToken()
-{
-    return QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-}
+QByteArray randomToken() { return QByteArray::number(QRandomGenerator::system()->generate64(), 36); }
 
-QByteArray thisMachine()
-{
-    return QSysInfo::machineUniqueId();
-}
+QByteArray thisMachine() { return QSysInfo::machineUniqueId(); }
 
 // What a lock file says, one "name=value" a line.
 struct Content {
@@ -51,9 +45,9 @@ struct Content {
 
 QByteArray describe(const QByteArray &token)
 {
-    return "host=" + QSysInfo::machineHostName().toUtf8() + "\nmachine=" + thisMachine() + "\nprocess="
-        + QByteArray::number(QCoreApplication::applicationPid()) + "\nsince="
-        + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + "\ntoken=" + token + "\n";
+    return "host=" + QSysInfo::machineHostName().toUtf8() + "\nmachine=" + thisMachine()
+        + "\nprocess=" + QByteArray::number(QCoreApplication::applicationPid())
+        + "\nsince=" + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + "\ntoken=" + token + "\n";
 }
 
 Content parse(const QByteArray &bytes)
@@ -110,10 +104,7 @@ Found look(const QString &path)
     return f;
 }
 
-bool runsNoLonger(qint64 process)
-{
-    return process > 0 && ::kill(pid_t(process), 0) != 0 && errno == ESRCH;
-}
+bool runsNoLonger(qint64 process) { return process > 0 && ::kill(pid_t(process), 0) != 0 && errno == ESRCH; }
 
 int writeAndSync(int fd, const QByteArray &bytes)
 {
@@ -154,16 +145,9 @@ int makeExclusive(const QString &path, const QString &draft, const QByteArray &b
     return fd;
 }
 
+void touch(int fd) { (void)::futimens(fd, nullptr); }
 
-void touch(int fd)
-{
-    (void)::futimens(fd, nullptr);
-}
-
-void closeFile(int fd)
-{
-    ::close(fd);
-}
+void closeFile(int fd) { ::close(fd); }
 
 #else
 
@@ -181,10 +165,7 @@ Found look(const QString &path)
     return f;
 }
 
-bool runsNoLonger(qint64)
-{
-    return false;
-}
+bool runsNoLonger(qint64) { return false; }
 
 // Made exclusively, then written; there is no handle to keep.
 int makeExclusive(const QString &path, const QString &, const QByteArray &bytes)
@@ -234,10 +215,10 @@ HostLock::Holder holderOf(const Found &found, bool gone = false)
 // A short tag of this computer, for names.
 QString machineTag()
 {
-    return QString::fromLatin1(QCryptographicHash::hash(thisMachine() + QSysInfo::machineHostName().toUtf8(),
-                                                        QCryptographicHash::Sha256)
-                                   .toHex()
-                                   .left(8));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(thisMachine() + QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(8));
 }
 
 // Where a lock file is written before it is linked to its name, and where
@@ -373,23 +354,14 @@ std::variant<HostLock, HostLock::Refusal> HostLock::take(const QString &path, st
     }
 }
 
-HostLock::HostLock(std::unique_ptr<Held> held)
-    : m_held(std::move(held))
-{
-}
+HostLock::HostLock(std::unique_ptr<Held> held) : m_held(std::move(held)) {}
 
 HostLock::HostLock(HostLock &&) noexcept = default;
 HostLock &HostLock::operator=(HostLock &&) noexcept = default;
 HostLock::~HostLock() = default;
 
-QString HostLock::path() const
-{
-    return m_held->path;
-}
+QString HostLock::path() const { return m_held->path; }
 
-const std::optional<HostLock::Holder> &HostLock::tookOver() const
-{
-    return m_held->tookOver;
-}
+const std::optional<HostLock::Holder> &HostLock::tookOver() const { return m_held->tookOver; }
 
 } // namespace files

@@ -14,10 +14,7 @@ namespace files {
 
 namespace {
 
-QString identity(const struct stat &st)
-{
-    return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino);
-}
+QString identity(const struct stat &st) { return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino); }
 
 } // namespace
 
@@ -53,25 +50,13 @@ bool namesFile(const QString &path, const QFileDevice &file)
 
 #else
 
-std::optional<QString> identityOf(const QFileDevice &)
-{
-    return std::nullopt;
-}
+std::optional<QString> identityOf(const QFileDevice &) { return std::nullopt; }
 
-std::optional<QString> regularFileIdentity(const QString &)
-{
-    return std::nullopt;
-}
+std::optional<QString> regularFileIdentity(const QString &) { return std::nullopt; }
 
-bool hasOtherNames(const QString &)
-{
-    return false;
-}
+bool hasOtherNames(const QString &) { return false; }
 
-bool namesFile(const QString &path, const QFileDevice &)
-{
-    return QFileInfo::exists(path);
-}
+bool namesFile(const QString &path, const QFileDevice &) { return QFileInfo::exists(path); }
 
 #endif
 

@@ -15,10 +15,7 @@ namespace files {
 
 namespace {
 
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Whether path still names the open file fd.
 bool isNamedBy(int fd, const QByteArray &path)
@@ -76,10 +73,7 @@ int createInUse(const QString &path, QFile &file)
     return file.exists() ? EEXIST : EACCES;
 }
 
-bool removeIfLeftBehind(const QString &)
-{
-    return false;
-}
+bool removeIfLeftBehind(const QString &) { return false; }
 
 #endif
 

@@ -46,10 +46,7 @@ std::optional<QByteArray> contentOf(QFileDevice &file)
     }
 }
 
-void reportFileSizeLimit()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-}
+void reportFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 #else
 

@@ -20,7 +20,8 @@ std::optional<LockHolder> flockHolder(const QString &path)
         return std::nullopt;
     // The table names a file by major:minor (hex) and inode (decimal).
     const QByteArray file = QByteArray::number(::major(st.st_dev), 16).rightJustified(2, '0') + ':'
-        + QByteArray::number(::minor(st.st_dev), 16).rightJustified(2, '0') + ':' + QByteArray::number(quint64(st.st_ino));
+        + QByteArray::number(::minor(st.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(quint64(st.st_ino));
     QFile table(QStringLiteral("/proc/locks"));
     if (!table.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -43,10 +44,7 @@ std::optional<LockHolder> flockHolder(const QString &path)
 
 #else
 
-std::optional<LockHolder> flockHolder(const QString &)
-{
-    return std::nullopt;
-}
+std::optional<LockHolder> flockHolder(const QString &) { return std::nullopt; }
 
 #endif
 

@@ -28,15 +28,9 @@ std::optional<uint> ownerOf(const QFileDevice &file)
     return st.st_uid;
 }
 
-bool isThisUser(uint user)
-{
-    return user == ::geteuid();
-}
+bool isThisUser(uint user) { return user == ::geteuid(); }
 
-bool isUserOrRoot(uint user)
-{
-    return isThisUser(user) || user == 0;
-}
+bool isUserOrRoot(uint user) { return isThisUser(user) || user == 0; }
 
 QString userName(uint user)
 {
@@ -50,30 +44,15 @@ QString userName(uint user)
 
 #else
 
-std::optional<uint> ownerOf(const QString &)
-{
-    return std::nullopt;
-}
+std::optional<uint> ownerOf(const QString &) { return std::nullopt; }
 
-std::optional<uint> ownerOf(const QFileDevice &)
-{
-    return std::nullopt;
-}
+std::optional<uint> ownerOf(const QFileDevice &) { return std::nullopt; }
 
-bool isThisUser(uint)
-{
-    return true;
-}
+bool isThisUser(uint) { return true; }
 
-bool isUserOrRoot(uint)
-{
-    return true;
-}
+bool isUserOrRoot(uint) { return true; }
 
-QString userName(uint user)
-{
-    return QString::number(user);
-}
+QString userName(uint user) { return QString::number(user); }
 
 #endif
 

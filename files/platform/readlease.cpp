@@ -30,28 +30,16 @@ ReadLease::State tryLease(int fd)
     return errno == EAGAIN ? ReadLease::State::OpenForWriting : ReadLease::State::Unknown;
 }
 
-void letGo(int fd)
-{
-    ::fcntl(fd, F_SETLEASE, F_UNLCK);
-}
+void letGo(int fd) { ::fcntl(fd, F_SETLEASE, F_UNLCK); }
 
 // A lease being broken reads as the type it must fall to.
-bool isBroken(int fd)
-{
-    return ::fcntl(fd, F_GETLEASE) != F_RDLCK;
-}
+bool isBroken(int fd) { return ::fcntl(fd, F_GETLEASE) != F_RDLCK; }
 #else
-ReadLease::State tryLease(int)
-{
-    return ReadLease::State::Unknown;
-}
+ReadLease::State tryLease(int) { return ReadLease::State::Unknown; }
 
 void letGo(int) {}
 
-bool isBroken(int)
-{
-    return false;
-}
+bool isBroken(int) { return false; }
 #endif
 
 ReadLease::State takeWithin(int fd, std::chrono::milliseconds wait)
@@ -68,8 +56,8 @@ ReadLease::State takeWithin(int fd, std::chrono::milliseconds wait)
 } // namespace
 
 ReadLease::ReadLease(const QFileDevice &file, std::chrono::milliseconds wait)
-    : m_fd(file.handle())
-    , m_state(takeWithin(m_fd, wait))
+    : m_fd(file.handle()),
+      m_state(takeWithin(m_fd, wait))
 {
 }
 

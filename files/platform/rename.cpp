@@ -16,7 +16,8 @@ namespace {
 #ifdef Q_OS_LINUX
 int renameWith(const QString &from, const QString &to, unsigned flags)
 {
-    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(), flags) == 0)
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(), flags)
+        == 0)
         return 0;
     // Kernels and file systems without the flag say so in several ways.
     if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)

@@ -19,10 +19,7 @@ namespace files {
 
 namespace {
 
-Error notRegular(const QString &path)
-{
-    return {.what = Failure::NotRegular, .path = path};
-}
+Error notRegular(const QString &path) { return {.what = Failure::NotRegular, .path = path}; }
 
 Error cannotRead(const QString &path, int errorNumber, const QString &systemText = {})
 {
@@ -45,10 +42,7 @@ QByteArrayList componentsOf(const QByteArray &path)
     return parts;
 }
 
-QByteArray joined(const QByteArrayList &folders)
-{
-    return '/' + folders.join('/');
-}
+QByteArray joined(const QByteArrayList &folders) { return '/' + folders.join('/'); }
 
 QByteArray linkTarget(const QByteArray &link)
 {
@@ -110,10 +104,7 @@ Way follow(const QString &path)
 
 } // namespace
 
-std::optional<Error> unsafePathReason(const QString &path)
-{
-    return follow(path).refused;
-}
+std::optional<Error> unsafePathReason(const QString &path) { return follow(path).refused; }
 
 std::optional<Error> unsafeFileReason(const QString &path)
 {
@@ -190,10 +181,7 @@ std::optional<Error> openUnlinkedForReading(const QString &path, QFile &file)
 
 #else
 
-std::optional<Error> unsafePathReason(const QString &)
-{
-    return {};
-}
+std::optional<Error> unsafePathReason(const QString &) { return {}; }
 
 std::optional<Error> unsafeFileReason(const QString &path)
 {

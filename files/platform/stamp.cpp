@@ -23,8 +23,8 @@ FileStamp stampOf(const QString &path)
 #else
     const struct timespec modified = st.st_mtim;
 #endif
-    return {true, qint64(st.st_size), qint64(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec,
-            quint64(st.st_dev), quint64(st.st_ino)};
+    return {true, qint64(st.st_size), qint64(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec, quint64(st.st_dev),
+            quint64(st.st_ino)};
 }
 
 #else

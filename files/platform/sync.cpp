@@ -13,10 +13,7 @@ namespace files {
 
 #ifdef Q_OS_UNIX
 
-int syncData(QFileDevice &file)
-{
-    return ::fdatasync(file.handle()) == 0 ? 0 : errno;
-}
+int syncData(QFileDevice &file) { return ::fdatasync(file.handle()) == 0 ? 0 : errno; }
 
 int syncFolder(const QString &folder)
 {
@@ -30,15 +27,9 @@ int syncFolder(const QString &folder)
 
 #else
 
-int syncData(QFileDevice &file)
-{
-    return file.flush() ? 0 : EIO;
-}
+int syncData(QFileDevice &file) { return file.flush() ? 0 : EIO; }
 
-int syncFolder(const QString &)
-{
-    return 0;
-}
+int syncFolder(const QString &) { return 0; }
 
 #endif
 

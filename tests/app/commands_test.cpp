@@ -69,12 +69,12 @@ private:
     static bool inEditMode(const Controls &c)
     {
         return c.edit->text() == SaveCaption && !c.text->isReadOnly() && !c.quit->isEnabled() && !c.quit->isDefault()
-               && !c.option->isEnabled();
+            && !c.option->isEnabled();
     }
     static bool inViewMode(const Controls &c)
     {
         return c.edit->text() == EditCaption && c.text->isReadOnly() && c.quit->isEnabled() && c.quit->isDefault()
-               && c.option->isEnabled();
+            && c.option->isEnabled();
     }
 };
 
@@ -86,8 +86,8 @@ void CommandsTest::editRoundTrip_data()
     QTest::addColumn<QByteArray>("saved");
     QTest::addColumn<QString>("view");
 
-    QTest::newRow("first-run file") << QByteArray("@10,2\r\n") << "@10,2\n\n" << "5 x"
-                                    << QByteArray("@10,2\r\n5 x\r\n\r\n") << u" 08/05(日)  4 x\n "_s;
+    QTest::newRow("first-run file") << QByteArray("@10,2\r\n") << "@10,2\n\n"
+                                    << "5 x" << QByteArray("@10,2\r\n5 x\r\n\r\n") << u" 08/05(日)  4 x\n "_s;
     QTest::newRow("lines come back in key order")
         << cp932(u"@10,2\r\n5 花火\r\n7/30 旅行\r\n;8/15 お盆\r\n"_s) << u"@10,2\n\n;8/15 お盆\n7/30 旅行\n5 花火\n"_s
         << "1 y" << cp932(u"@10,2\r\n1 y\r\n;8/15 お盆\r\n7/30 旅行\r\n5 花火\r\n\r\n"_s)
@@ -225,7 +225,8 @@ void CommandsTest::failedSaveKeepsTheText()
     c.edit->click();
     QCOMPARE(desk.dialogs.asked, QStringList{});
     QCOMPARE(desk.dialogs.told.size(), 1);
-    QVERIFY2(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(named)), qPrintable(desk.dialogs.told[0].text));
+    QVERIFY2(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(named)),
+             qPrintable(desk.dialogs.told[0].text));
     QVERIFY(inEditMode(c));
     QCOMPARE(c.text->toPlainText(), "@10,2\n5 x\n");
     if (problem == u"read-only")
@@ -351,20 +352,20 @@ void CommandsTest::quit_data()
     // The window's frame at (150, 100), 420 x 210 pixels, in twips.
     const QByteArray size = "WIDTH=6300\r\nHEIGHT=3150\r\n";
     const QByteArray place = "TOP=1500\r\nLEFT=2250\r\n";
-    QTest::newRow("normal, nothing remembered") << Qt::WindowNoState << QByteArray("0") << QByteArray("0")
-                                                << QByteArray("WINDOW=NORMAL\r\n");
+    QTest::newRow("normal, nothing remembered")
+        << Qt::WindowNoState << QByteArray("0") << QByteArray("0") << QByteArray("WINDOW=NORMAL\r\n");
     QTest::newRow("normal, size") << Qt::WindowNoState << QByteArray("1") << QByteArray("0")
                                   << size + "WINDOW=NORMAL\r\n";
     QTest::newRow("normal, position") << Qt::WindowNoState << QByteArray("0") << QByteArray("1")
                                       << place + "WINDOW=NORMAL\r\n";
-    QTest::newRow("normal, size and position") << Qt::WindowNoState << QByteArray("1") << QByteArray("1")
-                                               << size + place + "WINDOW=NORMAL\r\n";
-    QTest::newRow("maximized, nothing remembered") << Qt::WindowMaximized << QByteArray("0") << QByteArray("0")
-                                                   << QByteArray("WINDOW=MAX\r\n");
-    QTest::newRow("maximized, size and position") << Qt::WindowMaximized << QByteArray("1") << QByteArray("1")
-                                                  << QByteArray("WINDOW=MAX\r\n");
-    QTest::newRow("minimized writes nothing") << Qt::WindowMinimized << QByteArray("1") << QByteArray("1")
-                                              << QByteArray();
+    QTest::newRow("normal, size and position")
+        << Qt::WindowNoState << QByteArray("1") << QByteArray("1") << size + place + "WINDOW=NORMAL\r\n";
+    QTest::newRow("maximized, nothing remembered")
+        << Qt::WindowMaximized << QByteArray("0") << QByteArray("0") << QByteArray("WINDOW=MAX\r\n");
+    QTest::newRow("maximized, size and position")
+        << Qt::WindowMaximized << QByteArray("1") << QByteArray("1") << QByteArray("WINDOW=MAX\r\n");
+    QTest::newRow("minimized writes nothing")
+        << Qt::WindowMinimized << QByteArray("1") << QByteArray("1") << QByteArray();
 }
 
 void CommandsTest::quit()
@@ -428,9 +429,11 @@ void CommandsTest::calendarCommandThatCannotStart_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("no such file") << u"/nonexistent/kolven-calendar --today"_s << u"そのファイルまたはフォルダがありません"_s;
-    QTest::newRow("not on the PATH") << u"kolven-no-such-calendar --today"_s
-                                     << u"kolven-no-such-calendar というプログラムが PATH のどのフォルダにもありません"_s;
+    QTest::newRow("no such file") << u"/nonexistent/kolven-calendar --today"_s
+                                  << u"そのファイルまたはフォルダがありません"_s;
+    QTest::newRow("not on the PATH")
+        << u"kolven-no-such-calendar --today"_s
+        << u"kolven-no-such-calendar というプログラムが PATH のどのフォルダにもありません"_s;
     QTest::newRow("a folder") << u"%1"_s << u"プログラムではなくフォルダです"_s;
     // A damaged program file is told as such, not by the system's bare word.
     QTest::newRow("a file that is no program")
@@ -455,7 +458,8 @@ void CommandsTest::calendarCommandThatCannotStart()
     const QString before = c.text->toPlainText();
 
     c.calender->click();
-    QCOMPARE(desk.dialogs.toldTexts(), QStringList(u"カレンダーのコマンド「%1」を起動できませんでした（%2）。"_s.arg(command, reason)));
+    QCOMPARE(desk.dialogs.toldTexts(),
+             QStringList(u"カレンダーのコマンド「%1」を起動できませんでした（%2）。"_s.arg(command, reason)));
     QCOMPARE(c.text->toPlainText(), before);
     QVERIFY(inViewMode(c));
 }

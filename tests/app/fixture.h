@@ -2,10 +2,10 @@
 
 #include "files.h"
 
-#include "app/messages/dialogs.h"
-#include "app/windows/kolvenwindow.h"
 #include "app/environment.h"
+#include "app/messages/dialogs.h"
 #include "app/placement/geometry.h"
+#include "app/windows/kolvenwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,7 @@ public:
     QList<Told> told;
     QStringList asked;
     QList<QMessageBox::StandardButton> answers; // taken in order; Cancel when none is left
-    QStringList chosenFiles;                     // taken in order; "" cancels
+    QStringList chosenFiles;                    // taken in order; "" cancels
     QStringList fileDialogStarts;
 
     void tell(QWidget *, QMessageBox::Icon icon, const QString &text) override { told.append({icon, text}); }
@@ -101,8 +101,7 @@ public:
 
 using testfiles::cp932;
 
-template <typename T>
-T *control(QWidget &window, const char *name)
+template <typename T> T *control(QWidget &window, const char *name)
 {
     return window.findChild<T *>(QLatin1String(name));
 }

@@ -31,7 +31,8 @@ void FontsTest::windowTextHasItsGlyphs_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("sample");
     QTest::newRow("text box: weekdays and a view") << "Text1" << ViewSample + u"日月火水木金土"_s;
-    QTest::newRow("text box: first-run message") << "Text1" << u"を作成しました。編集ボタンを押してデータを作成してください。"_s;
+    QTest::newRow("text box: first-run message")
+        << "Text1" << u"を作成しました。編集ボタンを押してデータを作成してください。"_s;
     QTest::newRow("calendar button") << "cmdCalender" << u"暦"_s;
     QTest::newRow("edit button") << "cmdEDIT" << u"編集保存"_s;
     QTest::newRow("options button") << "cmdOPTION" << u"設定"_s;
@@ -50,8 +51,9 @@ void FontsTest::windowTextHasItsGlyphs()
     const QFontMetrics metrics(widget->font());
     for (const char32_t c : sample.toUcs4()) {
         if (c != u' ')
-            QVERIFY2(metrics.inFontUcs4(c), qPrintable(u"%1 cannot draw %2"_s.arg(QFontInfo(widget->font()).family(),
-                                                                                 QString::fromUcs4(&c, 1))));
+            QVERIFY2(
+                metrics.inFontUcs4(c),
+                qPrintable(u"%1 cannot draw %2"_s.arg(QFontInfo(widget->font()).family(), QString::fromUcs4(&c, 1))));
     }
 }
 

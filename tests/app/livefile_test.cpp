@@ -49,24 +49,19 @@ void append(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QPlainTextEdit *textOf(KOLVEN &window)
-{
-    return control<QPlainTextEdit>(window, "Text1");
-}
+QPlainTextEdit *textOf(KOLVEN &window) { return control<QPlainTextEdit>(window, "Text1"); }
 
 // The watch that tells the window of changes: once it has told, the window
 // has dealt with the change.
-FileWatch *watchOf(KOLVEN &window)
-{
-    return window.findChild<FileWatch *>();
-}
+FileWatch *watchOf(KOLVEN &window) { return window.findChild<FileWatch *>(); }
 
 // Every text the text box is given from now on, the same text again included.
 class TextRecord {
 public:
     explicit TextRecord(QPlainTextEdit *text)
     {
-        QObject::connect(text, &QPlainTextEdit::textChanged, &m_context, [this, text] { texts << text->toPlainText(); });
+        QObject::connect(text, &QPlainTextEdit::textChanged, &m_context,
+                         [this, text] { texts << text->toPlainText(); });
     }
     QStringList texts;
 

@@ -64,7 +64,8 @@ void MessageBoxTest::breaksBetweenWords_data()
     QTest::newRow("no line starts with closing punctuation, even inside a word too wide")
         << u"「終わり」。次"_s << 10 << QStringList{u"「終わ"_s, u"り」。次"_s};
     QTest::newRow("paragraphs stay apart, CR LF or LF")
-        << u"一行目です。\r\n\r\n三行目\n四行目"_s << 40 << QStringList{u"一行目です。"_s, QString(), u"三行目"_s, u"四行目"_s};
+        << u"一行目です。\r\n\r\n三行目\n四行目"_s << 40
+        << QStringList{u"一行目です。"_s, QString(), u"三行目"_s, u"四行目"_s};
 }
 
 void MessageBoxTest::breaksBetweenWords()
@@ -82,7 +83,8 @@ void MessageBoxTest::qtKeepsTheLines_data()
 
     const QString folder = u"/home/yamada/ドキュメント/予定表"_s;
     QTest::newRow("a file over the size limit")
-        << u"データファイル %1/KOLVEN.DAT は 65.0 MB あり、扱える大きさ（64.0 MB）を超えています。ファイルは変更していません。"_s.arg(folder)
+        << u"データファイル %1/KOLVEN.DAT は 65.0 MB あり、扱える大きさ（64.0 MB）を超えています。ファイルは変更していません。"_s
+               .arg(folder)
         << QStringList{folder + u"/KOLVEN.DAT"_s, u"65.0 MB"_s, u"64.0 MB"_s, u"変更"_s};
     QTest::newRow("a calendar program that does not start")
         << u"カレンダーのコマンド「/usr/local/bin/calendar --today」を起動できませんでした（/usr/local/bin/calendar がありません）。"_s

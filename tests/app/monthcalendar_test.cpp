@@ -30,7 +30,8 @@ private slots:
 namespace {
 
 // August 2001 begins on a Wednesday, today.
-const QByteArray Schedule = cp932(u"@10,2\r\n5 花火大会\r\n水 ゴミ出し\r\n7/30 -3 旅行から帰宅\r\n2001/9/3 始業式\r\n"_s);
+const QByteArray Schedule = cp932(
+    u"@10,2\r\n5 花火大会\r\n水 ゴミ出し\r\n7/30 -3 旅行から帰宅\r\n2001/9/3 始業式\r\n"_s);
 
 struct Calendar {
     MonthCalendar *window;

@@ -52,17 +52,14 @@ struct Opened {
 
     explicit Opened(Desk &d) : desk(d)
     {
-        dialog = std::make_unique<frmOPTION>(environment, frmOPTION::CleanFiles{schedule::DataPaths::inFolder(desk.dir.path()), 2});
+        dialog = std::make_unique<frmOPTION>(environment,
+                                             frmOPTION::CleanFiles{schedule::DataPaths::inFolder(desk.dir.path()), 2});
     }
     [[nodiscard]] int refreshes() const
     {
         return (dialog->result() == QDialog::Accepted ? 1 : 0) + (dialog->cleaned() ? 1 : 0);
     }
-    template <typename T>
-    T *get(const char *name)
-    {
-        return control<T>(*dialog, name);
-    }
+    template <typename T> T *get(const char *name) { return control<T>(*dialog, name); }
 };
 
 } // namespace
@@ -132,9 +129,8 @@ void OptionDialogTest::okWritesOnlyWhatTheUserChanged_data()
     QTest::newRow("types only a command, the other window ticked POSITION")
         << QByteArray("[KOLVEN]\r\nCALENDER=mine\r\nPOSITION=1\r\n") << 0 << u"xcal"_s
         << QByteArray("[KOLVEN]\r\nCALENDER=xcal\r\nPOSITION=1\r\n");
-    QTest::newRow("changes nothing")
-        << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\nLASTSIZE=1\r\n") << 0 << QString()
-        << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\nLASTSIZE=1\r\n");
+    QTest::newRow("changes nothing") << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\nLASTSIZE=1\r\n") << 0 << QString()
+                                     << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\nLASTSIZE=1\r\n");
     QTest::newRow("ticks LASTSIZE and takes it back")
         << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\nLASTSIZE=1\r\n") << 2 << u"mine"_s
         << QByteArray("[KOLVEN]\r\nCALENDER=theirs\r\nLASTSIZE=1\r\n");
@@ -253,7 +249,8 @@ void OptionDialogTest::saysWhichCalendarOpens()
     QCOMPARE(command->toolTip(), u"暦：Kolven の月カレンダー"_s);
     QCOMPARE(command->accessibleDescription(), u"暦：Kolven の月カレンダー"_s);
     command->setText(u"CONTROL TIMEDATE.CPL"_s);
-    QCOMPARE(command->toolTip(), calendarchoice::OnWindows ? u"暦：このコマンドを起動"_s : u"暦：Kolven の月カレンダー"_s);
+    QCOMPARE(command->toolTip(),
+             calendarchoice::OnWindows ? u"暦：このコマンドを起動"_s : u"暦：Kolven の月カレンダー"_s);
 }
 
 // The dialog's fixed layout, in twips: its inside and where each control lies.
@@ -271,12 +268,9 @@ void OptionDialogTest::keepsItsFixedLayout()
         const char *name;
         QRect at;
     } controls[] = {
-        {"chkSIZE", pixels(240, 120, 1215, 255)},
-        {"chkPOSITION", pixels(1560, 120, 1095, 255)},
-        {"cmdCalender", pixels(2040, 430, 555, 255)},
-        {"txtCalender", pixels(180, 720, 2415, 255)},
-        {"chkClean", pixels(240, 1080, 1815, 255)},
-        {"cmdOK", pixels(480, 1440, 795, 315)},
+        {"chkSIZE", pixels(240, 120, 1215, 255)},     {"chkPOSITION", pixels(1560, 120, 1095, 255)},
+        {"cmdCalender", pixels(2040, 430, 555, 255)}, {"txtCalender", pixels(180, 720, 2415, 255)},
+        {"chkClean", pixels(240, 1080, 1815, 255)},   {"cmdOK", pixels(480, 1440, 795, 315)},
         {"cmdEXIT", pixels(1500, 1440, 795, 315)},
     };
     for (const auto &c : controls)

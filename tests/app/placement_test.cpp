@@ -1,7 +1,6 @@
 // The window's placement and layout arithmetic in twips, and the start-up
 // rules for the data folder, the caption and the numbers in the settings.
 
-
 #include "app/commandline.h"
 #include "app/placement/geometry.h"
 #include "app/placement/keptplacement.h"
@@ -54,16 +53,17 @@ void PlacementTest::placeWindow_data()
     QTest::addColumn<PlacementInput>("in");
     QTest::addColumn<Placement>("expected");
 
-    QTest::newRow("centred, 4027.5 and 3952.5 round to even")
-        << input(7455, 3465) << Placement{4028, 3952, 7455, 3465};
+    QTest::newRow("centred, 4027.5 and 3952.5 round to even") << input(7455, 3465) << Placement{4028, 3952, 7455, 3465};
     QTest::newRow("remembered left -500 opens at 2") << input(7455, 3465, 1000, -500) << Placement{1000, 2, 7455, 3465};
     QTest::newRow("remembered top 0 opens at 2") << input(7455, 3465, 0, 1000) << Placement{2, 1000, 7455, 3465};
-    QTest::newRow("past the right edge shrinks") << input(7455, 3465, 1000, 10000) << Placement{1000, 10000, 5360, 3465};
+    QTest::newRow("past the right edge shrinks")
+        << input(7455, 3465, 1000, 10000) << Placement{1000, 10000, 5360, 3465};
     QTest::newRow("far right keeps the smallest width at the edge")
         << input(7455, 3465, 1000, 14000) << Placement{1000, 11840, 3520, 3465};
     QTest::newRow("far down keeps the smallest height at the edge")
         << input(7455, 3465, 10500, 1000) << Placement{9750, 1000, 7455, 1770};
-    QTest::newRow("a fractional position stays") << input(7455, 3465, 1234.5, 99.5) << Placement{1234.5, 99.5, 7455, 3465};
+    QTest::newRow("a fractional position stays")
+        << input(7455, 3465, 1234.5, 99.5) << Placement{1234.5, 99.5, 7455, 3465};
     QTest::newRow("width 0 from an unreadable setting is centred as 0")
         << input(0, 3465) << Placement{4028, 7680, 0, 3465};
 }
@@ -163,7 +163,8 @@ void PlacementTest::writtenAtQuit_data()
     QTest::newRow("resized: the frame's size, the place placed")
         << true << QRect(10, 30, 500, 200) << QRect(9, 10, 502, 221) << 1 << geometry::Rect{99.5, 1234.5, 7530, 3315};
     QTest::newRow("moved: the frame's place, the size placed")
-        << true << QRect(110, 130, 398, 180) << QRect(109, 110, 400, 201) << 1 << geometry::Rect{1635, 1650, 6007, 3001};
+        << true << QRect(110, 130, 398, 180) << QRect(109, 110, 400, 201) << 1
+        << geometry::Rect{1635, 1650, 6007, 3001};
     QTest::newRow("never lay as placed: the frame measured")
         << false << inside << frame << 0 << geometry::Rect{135, 150, 6000, 3015};
 }

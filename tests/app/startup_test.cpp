@@ -71,7 +71,8 @@ void StartupTest::firstRunCreatesTheDataFile()
     QVERIFY(window);
     QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n");
     QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(),
-             QDir::toNativeSeparators(desk.datFile()) + u" を作成しました。\n編集ボタンを押してデータを作成してください。"_s);
+             QDir::toNativeSeparators(desk.datFile())
+                 + u" を作成しました。\n編集ボタンを押してデータを作成してください。"_s);
     QCOMPARE(window->windowTitle(), KOLVEN_CAPTION);
     QVERIFY(window->isVisible());
     const QTimer *timer = control<QTimer>(*window, "Timer1");
@@ -83,12 +84,14 @@ void StartupTest::firstRunCreatesTheDataFile()
 void StartupTest::existingFileShowsTodaysView()
 {
     Desk desk;
-    const QByteArray data = cp932(u"@10,2\r\n5 花火大会\r\n水 ゴミ出し\r\n7/30 -3 旅行から帰宅\r\nメモ\r\n;8/15 お盆\r\n"_s);
+    const QByteArray data = cp932(
+        u"@10,2\r\n5 花火大会\r\n水 ゴミ出し\r\n7/30 -3 旅行から帰宅\r\nメモ\r\n;8/15 お盆\r\n"_s);
     Desk::write(desk.datFile(), data);
     const auto window = desk.start();
     QVERIFY(window);
-    QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(),
-             u" メモ\n 07/30(月) -2 旅行から帰宅\n 08/01(水)  0 ゴミ出し\n 08/05(日)  4 花火大会\n 08/08(水)  7 ゴミ出し\n "_s);
+    QCOMPARE(
+        control<QPlainTextEdit>(*window, "Text1")->toPlainText(),
+        u" メモ\n 07/30(月) -2 旅行から帰宅\n 08/01(水)  0 ゴミ出し\n 08/05(日)  4 花火大会\n 08/08(水)  7 ゴミ出し\n "_s);
     QCOMPARE(Desk::read(desk.datFile()), data);
     QVERIFY(desk.dialogs.told.isEmpty());
 }
@@ -111,11 +114,26 @@ void StartupTest::dataFolder_data()
     QTest::addColumn<QString>("expectedFolder"); // empty when start-up must give up
     QTest::addColumn<QString>("expectedMessage");
 
-    QTest::newRow("named folder") << "%1/予定" << "予定" << "%1/予定" << "";
-    QTest::newRow("quoted folder with a blank") << "\"%1/my data\"" << "my data" << "%1/my data" << "";
-    QTest::newRow("3 characters leave the program folder that holds the data") << "abc" << "" << "%1" << "";
-    QTest::newRow("named folder missing") << "%1/gone" << "" << "" << "データフォルダ %1/gone がありません。";
-    QTest::newRow("named folder is a file") << "%1/KOLVEN.INI" << "" << "" << "%1/KOLVEN.INI はフォルダではありません。";
+    QTest::newRow("named folder") << "%1/予定"
+                                  << "予定"
+                                  << "%1/予定"
+                                  << "";
+    QTest::newRow("quoted folder with a blank") << "\"%1/my data\""
+                                                << "my data"
+                                                << "%1/my data"
+                                                << "";
+    QTest::newRow("3 characters leave the program folder that holds the data") << "abc"
+                                                                               << ""
+                                                                               << "%1"
+                                                                               << "";
+    QTest::newRow("named folder missing") << "%1/gone"
+                                          << ""
+                                          << ""
+                                          << "データフォルダ %1/gone がありません。";
+    QTest::newRow("named folder is a file") << "%1/KOLVEN.INI"
+                                            << ""
+                                            << ""
+                                            << "%1/KOLVEN.INI はフォルダではありません。";
 }
 
 void StartupTest::dataFolder()
@@ -138,8 +156,9 @@ void StartupTest::dataFolder()
     if (expectedFolder.isEmpty()) {
         QVERIFY(!window);
         QCOMPARE(desk.dialogs.told.size(), 1);
-        QVERIFY2(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(QString(expectedMessage).replace("%1", root))),
-                 qPrintable(desk.dialogs.told[0].text));
+        QVERIFY2(
+            desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(QString(expectedMessage).replace("%1", root))),
+            qPrintable(desk.dialogs.told[0].text));
         QVERIFY(!QFile::exists(desk.datFile()));
         return;
     }
@@ -177,12 +196,14 @@ void StartupTest::argumentTextFromArgv_data()
     QTest::newRow("no argument") << QByteArrayList{"kolven"} << "";
     QTest::newRow("-reverse, a Qt option, is kept") << QByteArrayList{"kolven", "-reverse"} << "-reverse";
     QTest::newRow("-style and its value are kept") << QByteArrayList{"kolven", "-style", "fusion"} << "-style fusion";
-    QTest::newRow("-platform and its value are kept") << QByteArrayList{"kolven", "-platform", "xcb"} << "-platform xcb";
+    QTest::newRow("-platform and its value are kept")
+        << QByteArrayList{"kolven", "-platform", "xcb"} << "-platform xcb";
     QTest::newRow("a folder split at its blank is joined")
         << QByteArrayList{"kolven", "/home/me/my", "data"} << "/home/me/my data";
     QTest::newRow("quotes stay for the folder rule to remove")
         << QByteArrayList{"kolven", "\"/home/me/my data\""} << "\"/home/me/my data\"";
-    QTest::newRow("Japanese folder name") << QByteArrayList{"kolven", u"/home/me/予定"_s.toUtf8()} << u"/home/me/予定"_s;
+    QTest::newRow("Japanese folder name")
+        << QByteArrayList{"kolven", u"/home/me/予定"_s.toUtf8()} << u"/home/me/予定"_s;
 }
 
 void StartupTest::argumentTextFromArgv()

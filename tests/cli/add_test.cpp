@@ -36,20 +36,17 @@ const QByteArray Cp932File = "@10,2\r\n2099/1/1 " + cp932(u"予定"_s) + "\r\n";
 
 struct AddCase {
     const char *name;
-    QStringList args;        // before the folder
+    QStringList args; // before the folder
     int status;
-    QString says;            // in standard error
+    QString says;                 // in standard error
     std::optional<QString> added; // the line in the file after it, when it is added
 };
 
-void PrintTo(const AddCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const AddCase &c, std::ostream *os) { *os << c.name; }
 
-const QString Reported =
-    u"KOLVEN.DAT:3: 日付と後の日数が過ぎた一度きりの予定のため、整理すると KOLVEN.OLD に移されます。\n"
-    "kolven-cli check が報告する行なので、データファイル %1 に加えていません。このまま加えるには --force を付けてください。\n"_s;
+const QString Reported
+    = u"KOLVEN.DAT:3: 日付と後の日数が過ぎた一度きりの予定のため、整理すると KOLVEN.OLD に移されます。\n"
+      "kolven-cli check が報告する行なので、データファイル %1 に加えていません。このまま加えるには --force を付けてください。\n"_s;
 
 const AddCase AddCases[] = {
     {"a line check reports", {"add", "2001/8/1 past"}, 1, Reported, std::nullopt},
@@ -58,8 +55,11 @@ const AddCase AddCases[] = {
     {"a line break, with --force", {"add", "--force", "2099/1/2 a\r\nb"}, 1, u"改行があります"_s, std::nullopt},
     {"a control character", {"add", "2099/1/2 a\x1b[1mb"}, 1, u"制御文字（U+001B）"_s, std::nullopt},
     {"an empty line", {"add", "--force", ""}, 1, u"加える行が空です"_s, std::nullopt},
-    {"a character code page 932 lacks", {"add", "--force", u"2099/1/2 🎂"_s}, 1,
-     u"シフト JIS（コードページ 932）で書かれていて、「🎂」はそこに書けない文字です"_s, std::nullopt},
+    {"a character code page 932 lacks",
+     {"add", "--force", u"2099/1/2 🎂"_s},
+     1,
+     u"シフト JIS（コードページ 932）で書かれていて、「🎂」はそこに書けない文字です"_s,
+     std::nullopt},
     {"a line starting with a dash after --", {"add", "--", "-"}, 0, {}, u"-"_s},
 };
 
@@ -110,11 +110,14 @@ TEST(KolvenCliAddFolder, FileOrMissingFolderIsRefusedAndNothingMade)
         QStringList folder;
         QString says;
     } cases[] = {
-        {"a named folder that is a file", {home.filePath("notes")},
+        {"a named folder that is a file",
+         {home.filePath("notes")},
          QDir::toNativeSeparators(home.filePath("notes")) + u" はフォルダではありません。"_s},
-        {"a named folder that is missing", {home.filePath("missing")},
+        {"a named folder that is missing",
+         {home.filePath("missing")},
          u"データフォルダ "_s + QDir::toNativeSeparators(home.filePath("missing")) + u" がありません。"_s},
-        {"a file where the default folder belongs", {},
+        {"a file where the default folder belongs",
+         {},
          u"データフォルダ "_s + QDir::toNativeSeparators(home.filePath("data/kolven"))
              + u" を作成できません。同じ名前のファイルがあります。"_s},
     };
@@ -138,7 +141,8 @@ TEST(KolvenCliAddFolder, FirstLineBeforeTheFirstStart)
     const CliRun r = cliAt(home.path(), {"add", u"12/24 ケーキを受け取る"_s});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out + r.err, QString());
-    EXPECT_EQ(contentOf(home.filePath("data/kolven/KOLVEN.DAT")), "@10,2\r\n" + cp932(u"12/24 ケーキを受け取る"_s) + "\r\n");
+    EXPECT_EQ(contentOf(home.filePath("data/kolven/KOLVEN.DAT")),
+              "@10,2\r\n" + cp932(u"12/24 ケーキを受け取る"_s) + "\r\n");
     const CliRun check = cliAt(home.path(), {"check"});
     EXPECT_EQ(check.status, 0) << check.out.toStdString();
 }

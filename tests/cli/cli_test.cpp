@@ -17,15 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString fixture(const QString &name)
-{
-    return QStringLiteral(CLI_FIXTURES "/") + name;
-}
+QString fixture(const QString &name) { return QStringLiteral(CLI_FIXTURES "/") + name; }
 
-QByteArray read(const QString &path)
-{
-    return testfiles::contentOf(path);
-}
+QByteArray read(const QString &path) { return testfiles::contentOf(path); }
 
 TEST(KolvenCli, ShowAndEditMatchTheWindowText)
 {
@@ -128,7 +122,9 @@ TEST(KolvenCli, CleanArchivesAndPrintsItsMessage)
     }
     const CliRun r = cli({"clean", "--date", "2001-08-10", dir.path()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, u"古いデータを移動しました\n\n移動先：\n"_s + QDir::toNativeSeparators(dir.filePath("KOLVEN.OLD")) + u"\n"_s);
+    EXPECT_EQ(r.out,
+              u"古いデータを移動しました\n\n移動先：\n"_s + QDir::toNativeSeparators(dir.filePath("KOLVEN.OLD"))
+                  + u"\n"_s);
     EXPECT_EQ(read(dir.filePath("KOLVEN.OLD")), "2001/8/1 old\r\n");
 
     const CliRun again = cli({"clean", "--date", "2001-08-10", dir.path()});
@@ -246,17 +242,32 @@ TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
         QString mentions;
     } cases[] = {
         {"missing data file", {"show", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
-        {"missing data file for clean", {"clean", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
-        {"missing data file for check", {"check", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
+        {"missing data file for clean",
+         {"clean", empty.path()},
+         1,
+         QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
+        {"missing data file for check",
+         {"check", empty.path()},
+         1,
+         QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
         {"missing data file for ics", {"ics", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
-        {"missing data file for month", {"month", empty.path()}, 1, QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
+        {"missing data file for month",
+         {"month", empty.path()},
+         1,
+         QDir::toNativeSeparators(empty.filePath("KOLVEN.DAT"))},
         {"bad month date", {"month", "--date", "2026-13", empty.path()}, 2, "2026-13"},
-        {"range ending before it starts", {"ics", "--from", "2001-08-02", "--to", "2001-08-01", empty.path()}, 2, "2001-08-02"},
+        {"range ending before it starts",
+         {"ics", "--from", "2001-08-02", "--to", "2001-08-01", empty.path()},
+         2,
+         "2001-08-02"},
         {"bad range date", {"ics", "--to", "2001-13-01", empty.path()}, 2, "2001-13-01"},
         {"bad date", {"show", "--date", "2001-02-30", empty.path()}, 2, "2001-02-30"},
         {"date without value", {"show", "--date"}, 2, "--date"},
         {"range end without value", {"ics", empty.path(), "--to"}, 2, "--to"},
-        {"date given twice, the first bad", {"show", "--date", "2001-13-01", "--date", "2001-08-01", empty.path()}, 2, "2001-13-01"},
+        {"date given twice, the first bad",
+         {"show", "--date", "2001-13-01", "--date", "2001-08-01", empty.path()},
+         2,
+         "2001-13-01"},
         {"unknown command", {"frobnicate", empty.path()}, 2, "frobnicate"},
         {"unknown option", {"show", "--colour", empty.path()}, 2, "--colour"},
         {"unknown option with a value", {"show", "--colour=red", empty.path()}, 2, "--colour=red"},
@@ -320,8 +331,8 @@ TEST(KolvenCli, FileBeyondTheLimitsIsRefusedByEveryCommand)
             ASSERT_TRUE(c.sparseSize > 0 ? f.resize(c.sparseSize) : f.write(c.bytes) == c.bytes.size());
         }
         const QByteArray before = read(path);
-        const QString refusal =
-            file.arg(QDir::toNativeSeparators(path)) + c.refusal + u"ファイルは変更していません。\n"_s;
+        const QString refusal = file.arg(QDir::toNativeSeparators(path)) + c.refusal
+            + u"ファイルは変更していません。\n"_s;
         for (const char *command : {"show", "edit", "check", "ics", "clean", "notify", "month"}) {
             SCOPED_TRACE(std::string(c.name) + ", " + command);
             const CliRun r = cli({command, "--date", "2001-08-10", dir.path()});
@@ -339,9 +350,9 @@ TEST(KolvenCli, FileBeyondTheLimitsIsRefusedByEveryCommand)
 TEST(KolvenCli, OutputThatCannotBeWrittenFailsEveryCommand)
 {
     // The check fixture has findings to print; the others print the schedule.
-    const std::pair<const char *, const char *> runs[] = {
-        {"show", "example"}, {"edit", "example"}, {"ics", "example"}, {"check", "check"}, {"month", "example"},
-        {"--help", "example"}};
+    const std::pair<const char *, const char *> runs[] = {{"show", "example"},  {"edit", "example"},
+                                                          {"ics", "example"},   {"check", "check"},
+                                                          {"month", "example"}, {"--help", "example"}};
     for (const auto &[command, folder] : runs) {
         SCOPED_TRACE(command);
         QProcess p;
@@ -349,7 +360,8 @@ TEST(KolvenCli, OutputThatCannotBeWrittenFailsEveryCommand)
         p.start(QStringLiteral(KOLVEN_CLI), {command, "--date", "2001-08-10", fixture(folder)});
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 1);
-        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(u"標準出力に書き込めません（ディスクに空きがありません）"));
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError())
+                        .contains(u"標準出力に書き込めません（ディスクに空きがありません）"));
     }
 }
 

@@ -27,10 +27,7 @@ struct Encoding {
     const char *checkSays; // what check names the encoding as; empty for code page 932
 };
 
-void PrintTo(const Encoding &e, std::ostream *os)
-{
-    *os << e.name;
-}
+void PrintTo(const Encoding &e, std::ostream *os) { *os << e.name; }
 
 QByteArray encoded(const Encoding &e, const QStringList &lines)
 {
@@ -70,7 +67,8 @@ TEST_P(EachEncoding, SameScheduleAndCleanUpKeepsTheEncoding)
     const CliRun clean = cli({"clean", "--date", "2001-08-10", dir.path()});
     EXPECT_EQ(clean.status, 0) << clean.err.toStdString();
     EXPECT_EQ(testfiles::contentOf(dat), encoded(e, Kept));
-    EXPECT_EQ(testfiles::contentOf(dir.filePath("KOLVEN.OLD")), encoded(e, {u"2001/8/1 花火大会"_s}).sliced(e.head.size()));
+    EXPECT_EQ(testfiles::contentOf(dir.filePath("KOLVEN.OLD")),
+              encoded(e, {u"2001/8/1 花火大会"_s}).sliced(e.head.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFile, EachEncoding, testing::ValuesIn(Encodings), RowName());

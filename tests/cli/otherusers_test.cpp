@@ -22,10 +22,7 @@ constexpr uid_t Other = 4444;
 const QByteArray Data = "@10,2\r\n2001/8/1 old\r\n2099/1/1 kept\r\n";
 const QStringList Clean{"clean", "--date", "2001-08-10"};
 
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 QStringList namesIn(const QString &folder)
 {
@@ -33,10 +30,7 @@ QStringList namesIn(const QString &folder)
 }
 
 // A folder like /tmp: everyone may add files, only their owner remove them.
-bool makeShared(const QString &folder)
-{
-    return ::chmod(QFile::encodeName(folder).constData(), 01777) == 0;
-}
+bool makeShared(const QString &folder) { return ::chmod(QFile::encodeName(folder).constData(), 01777) == 0; }
 
 class OtherUser : public testing::Test {
 protected:
@@ -108,7 +102,8 @@ TEST_F(OtherUser, FolderNamedThroughTheirLinkIsLeftAlone)
 
     const CliRun r = cli(Clean + QStringList{theirs + "/data"});
     EXPECT_NE(r.status, 0);
-    EXPECT_TRUE(r.err.contains(native(theirs) + QStringLiteral(" はほかの利用者が作ったリンク"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(native(theirs) + QStringLiteral(" はほかの利用者が作ったリンク")))
+        << r.err.toStdString();
     EXPECT_EQ(testfiles::contentOf(real + "/KOLVEN.DAT"), Data);
     EXPECT_EQ(namesIn(real), QStringList{"KOLVEN.DAT"});
 }
@@ -127,14 +122,16 @@ TEST_F(OtherUser, TheirStaleLockFileIsToldWithinTheWait)
     const QString lock = m_top.filePath("KOLVEN.LCK");
     ASSERT_TRUE(testfiles::put(dat, Data));
     ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0666), 0);
-    ASSERT_TRUE(testfiles::put(lock, "host=laptop\nmachine=0123abcd\nprocess=4242\nsince=2026-12-13T10:00:00Z\ntoken=x\n"));
+    ASSERT_TRUE(
+        testfiles::put(lock, "host=laptop\nmachine=0123abcd\nprocess=4242\nsince=2026-12-13T10:00:00Z\ntoken=x\n"));
     ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), Other, Other), 0);
     const struct timespec old[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(lock).constData(), old, 0), 0);
 
     QProcess run;
-    run.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(KOLVEN_CLI)} + Clean
-                             + QStringList{folder});
+    run.start("setpriv",
+              QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(KOLVEN_CLI)} + Clean
+                  + QStringList{folder});
     ASSERT_TRUE(run.waitForFinished(30000)) << "still waiting after 30 s";
     if (run.exitCode() == 126 || run.exitCode() == 127)
         GTEST_SKIP() << "nobody cannot run the program here";

@@ -40,16 +40,13 @@ void replaceAt(const QString &path, const QByteArray &bytes, const QDateTime &at
 
 struct PollCase {
     const char *name;
-    bool present;                              // the file is there when the poll is made
-    bool settled;                              // a look has found nothing before the change
+    bool present; // the file is there when the poll is made
+    bool settled; // a look has found nothing before the change
     std::function<void(const QString &)> change;
-    bool seen;                                 // the next look tells of a change
+    bool seen; // the next look tells of a change
 };
 
-void PrintTo(const PollCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const PollCase &c, std::ostream *os) { *os << c.name; }
 
 class ChangePollLook : public testing::TestWithParam<PollCase> {};
 
@@ -72,22 +69,22 @@ TEST_P(ChangePollLook, TellsAChangeOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangePollLook,
-    testing::Values(
-        PollCase{"unchanged", true, false, [](const QString &) {}, false},
-        PollCase{"unchanged_once_settled", true, true, [](const QString &) {}, false},
-        PollCase{"appended", true, true, [](const QString &p) { writeAt(p, Before + "6 y\r\n", Then); }, true},
-        PollCase{"same_size_rewritten_with_a_new_time", true, true,
-                 [](const QString &p) { writeAt(p, "@10,2\r\n5 y\r\n", Then.addSecs(1)); }, true},
-        PollCase{"same_size_and_time_but_other_content_in_the_stamp_s_time_step", true, false,
-                 [](const QString &p) { writeAt(p, "@10,2\r\n5 y\r\n", Then); }, true},
-        // Past the time step the stamp is trusted: a look never reads the file.
-        PollCase{"same_size_and_time_but_other_content_once_settled", true, true,
-                 [](const QString &p) { writeAt(p, "@10,2\r\n5 y\r\n", Then); }, false},
-        PollCase{"another_file_renamed_into_its_place_with_the_same_size_and_time", true, true,
-                 [](const QString &p) { replaceAt(p, "@10,2\r\n5 y\r\n", Then); }, true},
-        PollCase{"deleted", true, true, [](const QString &p) { ASSERT_TRUE(QFile::remove(p)); }, true},
-        PollCase{"created", false, true, [](const QString &p) { writeAt(p, Before, Then); }, true},
-        PollCase{"still_missing", false, true, [](const QString &) {}, false}),
+    testing::Values(PollCase{"unchanged", true, false, [](const QString &) {}, false},
+                    PollCase{"unchanged_once_settled", true, true, [](const QString &) {}, false},
+                    PollCase{"appended", true, true, [](const QString &p) { writeAt(p, Before + "6 y\r\n", Then); },
+                             true},
+                    PollCase{"same_size_rewritten_with_a_new_time", true, true,
+                             [](const QString &p) { writeAt(p, "@10,2\r\n5 y\r\n", Then.addSecs(1)); }, true},
+                    PollCase{"same_size_and_time_but_other_content_in_the_stamp_s_time_step", true, false,
+                             [](const QString &p) { writeAt(p, "@10,2\r\n5 y\r\n", Then); }, true},
+                    // Past the time step the stamp is trusted: a look never reads the file.
+                    PollCase{"same_size_and_time_but_other_content_once_settled", true, true,
+                             [](const QString &p) { writeAt(p, "@10,2\r\n5 y\r\n", Then); }, false},
+                    PollCase{"another_file_renamed_into_its_place_with_the_same_size_and_time", true, true,
+                             [](const QString &p) { replaceAt(p, "@10,2\r\n5 y\r\n", Then); }, true},
+                    PollCase{"deleted", true, true, [](const QString &p) { ASSERT_TRUE(QFile::remove(p)); }, true},
+                    PollCase{"created", false, true, [](const QString &p) { writeAt(p, Before, Then); }, true},
+                    PollCase{"still_missing", false, true, [](const QString &) {}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

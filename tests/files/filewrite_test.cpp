@@ -4,13 +4,12 @@
 #include "lowspace.h"
 
 #include <QDir>
-#include <cerrno>
-#include <optional>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <optional>
 
 #include <gtest/gtest.h>
-
 
 using namespace Qt::StringLiterals;
 using namespace files;
@@ -30,10 +29,7 @@ void expectDiskFull(const LowSpace &disk, const std::optional<files::Error> &err
     }
 }
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    ASSERT_TRUE(testfiles::put(path, bytes));
-}
+void put(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(testfiles::put(path, bytes)); }
 
 // n lines of entries, each about 32 bytes.
 QByteArray entries(int n)
@@ -55,10 +51,7 @@ struct FullDiskCase {
     int newLines; // of about 32 bytes each
 };
 
-void PrintTo(const FullDiskCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const FullDiskCase &c, std::ostream *os) { *os << c.name; }
 
 class WriteOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
 
@@ -151,8 +144,8 @@ TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
     put(path, "@10,2\r\n");
     QFile writer(path);
     ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Append));
-    const ReplaceResult r =
-        replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", u".t-", std::chrono::milliseconds(50));
+    const ReplaceResult r = replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", u".t-",
+                                                 std::chrono::milliseconds(50));
     EXPECT_EQ(r.status, ReplaceResult::Status::OpenForWriting);
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->what, files::Failure::OpenForWriting);

@@ -19,14 +19,16 @@ TEST(FolderLockTaken, SecondWriterIsToldAfterItsWait)
     const QString lockFile = dir.filePath(QStringLiteral("LOCK"));
     std::variant<FolderLock, Error> first = FolderLock::take(dir.path(), lockFile);
     ASSERT_TRUE(std::holds_alternative<FolderLock>(first));
-    const std::variant<FolderLock, Error> second = FolderLock::take(dir.path(), lockFile, std::chrono::milliseconds(50));
+    const std::variant<FolderLock, Error> second = FolderLock::take(dir.path(), lockFile,
+                                                                    std::chrono::milliseconds(50));
     ASSERT_TRUE(std::holds_alternative<Error>(second));
     const Error &refusal = std::get<Error>(second);
     EXPECT_TRUE(refusal.what == Failure::LockBusy || refusal.what == Failure::LockBusyProcess);
     EXPECT_EQ(refusal.path, dir.path());
 
     first = Error();
-    EXPECT_TRUE(std::holds_alternative<FolderLock>(FolderLock::take(dir.path(), lockFile, std::chrono::milliseconds(0))));
+    EXPECT_TRUE(
+        std::holds_alternative<FolderLock>(FolderLock::take(dir.path(), lockFile, std::chrono::milliseconds(0))));
 }
 
 #ifdef Q_OS_LINUX
@@ -38,7 +40,8 @@ TEST(FolderLockTaken, HolderIsNamedWhereTheSystemListsIt)
     const QString lockFile = dir.filePath(QStringLiteral("LOCK"));
     const std::variant<FolderLock, Error> first = FolderLock::take(dir.path(), lockFile);
     ASSERT_TRUE(std::holds_alternative<FolderLock>(first));
-    const std::variant<FolderLock, Error> second = FolderLock::take(dir.path(), lockFile, std::chrono::milliseconds(20));
+    const std::variant<FolderLock, Error> second = FolderLock::take(dir.path(), lockFile,
+                                                                    std::chrono::milliseconds(20));
     ASSERT_TRUE(std::holds_alternative<Error>(second));
     const Error &refusal = std::get<Error>(second);
     EXPECT_EQ(refusal.what, Failure::LockBusyProcess);

@@ -19,15 +19,17 @@ TEST(FolderFor, ProgramFolderOnlyWhenItHoldsTheFile)
     EXPECT_EQ(folderFor(u"NAME.INI", program.path(), QStandardPaths::AppConfigLocation), perUser);
 
     ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("NAME.INI")));
-    EXPECT_EQ(folderFor(u"NAME.INI", program.path(), QStandardPaths::AppConfigLocation), perUser) << "a folder of that name";
+    EXPECT_EQ(folderFor(u"NAME.INI", program.path(), QStandardPaths::AppConfigLocation), perUser)
+        << "a folder of that name";
     ASSERT_TRUE(QDir(program.path()).rmdir(QStringLiteral("NAME.INI")));
 
     QFile file(program.filePath(QStringLiteral("NAME.INI")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_EQ(folderFor(u"NAME.INI", program.path(), QStandardPaths::AppConfigLocation), program.path());
-    EXPECT_EQ(fileInFolder(folderFor(u"NAME.INI", program.path() + u'/', QStandardPaths::AppConfigLocation), u"NAME.INI"),
-              program.filePath(QStringLiteral("NAME.INI")));
+    EXPECT_EQ(
+        fileInFolder(folderFor(u"NAME.INI", program.path() + u'/', QStandardPaths::AppConfigLocation), u"NAME.INI"),
+        program.filePath(QStringLiteral("NAME.INI")));
 }
 
 TEST(IsPresent, DanglingLinkIsSomething)

@@ -3,8 +3,8 @@
 #include "rowname.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -50,17 +50,21 @@ struct Found {
     const char *name;
     QByteArray (*content)();
     int secondsOld;
-    bool takenOver; // else still held after the wait
+    bool takenOver;     // else still held after the wait
     const char *holder; // the host the refusal or the take-over names; nothing for this host
 };
 
 const Found Founds[] = {
-    {"a live process of this host", [] { return lockOf(QSysInfo::machineHostName(), QSysInfo::machineUniqueId(), QCoreApplication::applicationPid()); },
+    {"a live process of this host",
+     [] {
+         return lockOf(QSysInfo::machineHostName(), QSysInfo::machineUniqueId(), QCoreApplication::applicationPid());
+     },
      0, false, nullptr},
-    {"an ended process of this host", [] { return lockOf(QSysInfo::machineHostName(), QSysInfo::machineUniqueId(), endedProcess()); },
-     0, true, nullptr},
+    {"an ended process of this host",
+     [] { return lockOf(QSysInfo::machineHostName(), QSysInfo::machineUniqueId(), endedProcess()); }, 0, true, nullptr},
     {"another host, refreshed just now", [] { return lockOf(u"laptop"_qs, "0123abcd", 4242); }, 5, false, "laptop"},
-    {"another host, not refreshed for two minutes", [] { return lockOf(u"laptop"_qs, "0123abcd", 4242); }, 120, true, "laptop"},
+    {"another host, not refreshed for two minutes", [] { return lockOf(u"laptop"_qs, "0123abcd", 4242); }, 120, true,
+     "laptop"},
     {"an empty lock file an older version left long ago", [] { return QByteArray(); }, 3600, true, nullptr},
     {"an empty lock file made just now", [] { return QByteArray(); }, 0, false, ""},
 };

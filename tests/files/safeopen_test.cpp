@@ -42,22 +42,34 @@ struct PathCase {
     const char *refused; // the link the refusal names; "" when allowed, "*" for any refusal
 };
 
-void PrintTo(const PathCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const PathCase &c, std::ostream *os) { *os << c.name; }
 
 const PathCase PathCases[] = {
     {"another user's link in the middle", {{"theirs", "real", Owner::Other}}, "theirs/file.txt", Owner::Self, "theirs"},
-    {"another user's link at the end", {{"theirs.txt", "real/file.txt", Owner::Other}}, "theirs.txt", Owner::Self, "theirs.txt"},
-    {"another user's link to nothing in the middle", {{"theirs", "nowhere", Owner::Other}}, "theirs/file.txt", Owner::Self, "theirs"},
-    {"another user's link reached through the user's own", {{"mine", "theirs", Owner::Self}, {"theirs", "real", Owner::Other}},
-     "mine/file.txt", Owner::Self, "theirs"},
+    {"another user's link at the end",
+     {{"theirs.txt", "real/file.txt", Owner::Other}},
+     "theirs.txt",
+     Owner::Self,
+     "theirs.txt"},
+    {"another user's link to nothing in the middle",
+     {{"theirs", "nowhere", Owner::Other}},
+     "theirs/file.txt",
+     Owner::Self,
+     "theirs"},
+    {"another user's link reached through the user's own",
+     {{"mine", "theirs", Owner::Self}, {"theirs", "real", Owner::Other}},
+     "mine/file.txt",
+     Owner::Self,
+     "theirs"},
     {"another user's link inside the target of the user's own",
-     {{"mine", "real", Owner::Self}, {"real/sub/inner", "../../other", Owner::Other}}, "mine/sub/inner/file.txt", Owner::Self,
+     {{"mine", "real", Owner::Self}, {"real/sub/inner", "../../other", Owner::Other}},
+     "mine/sub/inner/file.txt",
+     Owner::Self,
      "real/sub/inner"},
     {"dot-dot after a link leaves the link's target, to another user's link",
-     {{"mine", "real/sub", Owner::Self}, {"real/theirs2", "../other", Owner::Other}}, "mine/../theirs2/file.txt", Owner::Self,
+     {{"mine", "real/sub", Owner::Self}, {"real/theirs2", "../other", Owner::Other}},
+     "mine/../theirs2/file.txt",
+     Owner::Self,
      "real/theirs2"},
     {"the user's own link in the middle", {{"mine", "real", Owner::Self}}, "mine/file.txt", Owner::Self, ""},
     {"dot-dot after the user's own link", {{"mine", "real/sub", Owner::Self}}, "mine/../file.txt", Owner::Self, ""},
@@ -98,10 +110,12 @@ QString reasonAsOther(const QString &path)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(Other, Other, Other) != 0 || ::setresuid(Other, Other, Other) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(Other, Other, Other) != 0
+            || ::setresuid(Other, Other, Other) != 0)
             ::_exit(2);
         const std::optional<Error> unsafe = unsafeFileReason(path);
-        const QByteArray reason = unsafe ? (QByteArray::number(int(unsafe->what)) + ' ' + unsafe->path.toUtf8()) : QByteArray();
+        const QByteArray reason = unsafe ? (QByteArray::number(int(unsafe->what)) + ' ' + unsafe->path.toUtf8())
+                                         : QByteArray();
         const bool written = ::write(pipeEnds[1], reason.constData(), size_t(reason.size())) == reason.size();
         ::_exit(written ? 0 : 2);
     }
@@ -165,7 +179,7 @@ constexpr QStringView Prefix = u".w-";
 struct FolderOpen {
     const char *name;
     std::optional<Error> (*open)(const QString &folder);
-    bool reports;       // a refusal is told as an error value
+    bool reports;        // a refusal is told as an error value
     bool clearsLeftover; // through the user's own link, it removes a write's leftover
 };
 
@@ -205,19 +219,18 @@ const FolderOpen FolderOpens[] = {
      true, false},
 };
 
-void PrintTo(const FolderOpen &open, std::ostream *os)
-{
-    *os << open.name;
-}
+void PrintTo(const FolderOpen &open, std::ostream *os) { *os << open.name; }
 
 // The names in folder, each with its file's bytes.
 std::string contentOf(const QString &folder)
 {
     std::string content;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString &name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         QFile file(dir.filePath(name));
-        content += name.toStdString() + '=' + (file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "") + ' ';
+        content += name.toStdString() + '=' + (file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "")
+            + ' ';
     }
     return content;
 }
@@ -265,7 +278,7 @@ std::string folderOpenName(const ::testing::TestParamInfo<std::tuple<FolderOpen,
         + (std::get<1>(info.param) ? "_through_nobody_s_link" : "_through_the_user_s_own_link");
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ForeignFolderLink, ::testing::Combine(::testing::ValuesIn(FolderOpens), ::testing::Bool()),
-                         folderOpenName);
+INSTANTIATE_TEST_SUITE_P(Files, ForeignFolderLink,
+                         ::testing::Combine(::testing::ValuesIn(FolderOpens), ::testing::Bool()), folderOpenName);
 
 } // namespace

@@ -27,7 +27,8 @@ bool put(const QString &path, const QByteArray &bytes)
 
 QStringList namesIn(const QTemporaryDir &dir)
 {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 struct Leftover {
@@ -49,7 +50,9 @@ const Leftover Leftovers[] = {
      [](const QString &p) { return QFile::link(QStringLiteral("DATA"), p); }, false},
     {"a folder named as a temporary file", ".w-FolderFold", [](const QString &p) { return QDir().mkdir(p); }, false},
     {"another user's file named as a temporary file", ".w-OtherOther",
-     [](const QString &p) { return ::geteuid() == 0 && put(p, "theirs") && ::chown(QFile::encodeName(p).constData(), 4444, 4444) == 0; },
+     [](const QString &p) {
+         return ::geteuid() == 0 && put(p, "theirs") && ::chown(QFile::encodeName(p).constData(), 4444, 4444) == 0;
+     },
      false},
 };
 
@@ -69,8 +72,7 @@ TEST_P(LeftTemporaries, OnlyWhatAWriteLeftIsRemoved)
     EXPECT_TRUE(namesIn(dir).contains(QStringLiteral("DATA")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LeftTemporaries, ::testing::ValuesIn(Leftovers),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Files, LeftTemporaries, ::testing::ValuesIn(Leftovers), RowName());
 
 // A writer's temporary file is in use while it is open: another writer
 // leaves it alone, and it goes with its writer.
@@ -102,7 +104,9 @@ TEST(TemporaryFile, NameTakenByAnotherFileIsNotRemoved)
     ASSERT_TRUE(std::holds_alternative<TemporaryFile>(made));
     const QString path = std::get<TemporaryFile>(made).path();
     ASSERT_TRUE(put(dir.filePath(QStringLiteral("other")), "other"));
-    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("other"))).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("other"))).constData(),
+                       QFile::encodeName(path).constData()),
+              0);
     made = 0;
     EXPECT_EQ(namesIn(dir), QStringList{QFileInfo(path).fileName()});
 }

@@ -24,7 +24,8 @@ TEST(TextEncoding, TextOnlyWhereTheEncodingHoldsEveryCharacter)
 {
     EXPECT_EQ(encodeText(QStringLiteral("あ漢 x"), TextEncoding::CodePage932), CodePage932Text);
     EXPECT_FALSE(encodeText(QStringLiteral("a\U0001F600"), TextEncoding::CodePage932));
-    EXPECT_EQ(firstUnencodable(QStringLiteral("a\U0001F600b"), TextEncoding::CodePage932), QStringLiteral("\U0001F600"));
+    EXPECT_EQ(firstUnencodable(QStringLiteral("a\U0001F600b"), TextEncoding::CodePage932),
+              QStringLiteral("\U0001F600"));
     EXPECT_EQ(encodeText(QStringLiteral("a\U0001F600"), TextEncoding::Utf8), QByteArray("a\xF0\x9F\x98\x80"));
 }
 
@@ -46,7 +47,9 @@ TEST(LineDecoder, LinesTakeTheirOwnLength)
     EXPECT_EQ(first.capacity(), first.size());
     // A byte that is no character shows, and so does a first byte whose
     // second is missing at the end of the line.
-    EXPECT_EQ(decoder.decode("\x80" "b\x82"), QStringLiteral("\uFFFDb\uFFFD"));
+    EXPECT_EQ(decoder.decode("\x80"
+                             "b\x82"),
+              QStringLiteral("\uFFFDb\uFFFD"));
     EXPECT_EQ(LineDecoder(TextEncoding::Utf8).decode("\xe3\x81\x82\xff"), QStringLiteral("あ\uFFFD"));
 }
 

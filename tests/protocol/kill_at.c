@@ -26,14 +26,14 @@ static void step(void)
         raise(SIGKILL);
 }
 
-#define FORWARD(ret, name, params, args)                                   \
-    ret name params                                                        \
-    {                                                                      \
-        static ret(*real) params;                                          \
-        if (!real)                                                         \
-            real = (ret(*) params)dlsym(RTLD_NEXT, #name);                 \
-        step();                                                            \
-        return real args;                                                  \
+#define FORWARD(ret, name, params, args)                                                                               \
+    ret name params                                                                                                    \
+    {                                                                                                                  \
+        static ret(*real) params;                                                                                      \
+        if (!real)                                                                                                     \
+            real = (ret(*) params)dlsym(RTLD_NEXT, #name);                                                             \
+        step();                                                                                                        \
+        return real args;                                                                                              \
     }
 
 FORWARD(ssize_t, write, (int fd, const void *buf, size_t n), (fd, buf, n))

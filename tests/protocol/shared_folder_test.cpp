@@ -37,7 +37,10 @@ protected:
         return m;
     }
 
-    static QString on(const QString &folder, const char *name) { return QDir(folder).filePath(QString::fromLatin1(name)); }
+    static QString on(const QString &folder, const char *name)
+    {
+        return QDir(folder).filePath(QString::fromLatin1(name));
+    }
 
     // Only the data file and the archive: no lock, record or temporary file
     // is left. A file removed while a process had it open through a mount
@@ -92,12 +95,13 @@ TEST_F(SharedFolder, LinesAddedWhileTheOtherCleans)
         const Mounts mounts = folder(QStringLiteral("add%1").arg(round));
         const Fixture f = fixture("r" + QByteArray::number(round), 1000);
         ASSERT_TRUE(testfiles::put(on(mounts.server, "KOLVEN.DAT"), f.data));
-        QProcess *cleaning =
-            start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, onTheServer ? mounts.server : mounts.a});
+        QProcess *cleaning = start(QStringLiteral(KOLVEN_CLI),
+                                   {"clean", "--date", Today, onTheServer ? mounts.server : mounts.a});
         QList<QByteArray> added;
         for (int i = 0; i < 10; ++i) {
             added.append("2099/2/2 added " + QByteArray::number(round) + "-" + QByteArray::number(i));
-            const Finished r = finish(start(QStringLiteral(KOLVEN_CLI), {"add", QString::fromLatin1(added.last()), mounts.b}));
+            const Finished r = finish(
+                start(QStringLiteral(KOLVEN_CLI), {"add", QString::fromLatin1(added.last()), mounts.b}));
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
         }
         const Finished c = finish(cleaning);
@@ -110,7 +114,6 @@ TEST_F(SharedFolder, LinesAddedWhileTheOtherCleans)
         expectOnlyTheFiles(mounts);
     }
 }
-
 
 // A clean-up on one computer is killed at each step in turn; the other
 // computer's clean-up finishes or undoes it from the record it left.

@@ -35,8 +35,8 @@ inline QProcess *start(const QString &program, const QStringList &args,
 inline Finished finish(QProcess *p)
 {
     p->waitForFinished(120000);
-    Finished r{p->exitCode(), QString::fromUtf8(p->readAllStandardOutput()), QString::fromUtf8(p->readAllStandardError()),
-               p->exitStatus() == QProcess::CrashExit};
+    Finished r{p->exitCode(), QString::fromUtf8(p->readAllStandardOutput()),
+               QString::fromUtf8(p->readAllStandardError()), p->exitStatus() == QProcess::CrashExit};
     delete p;
     return r;
 }

@@ -38,19 +38,15 @@ struct Together {
     QList<QByteArray> (*added)(int round, const Finished &run);
 };
 
-void PrintTo(const Together &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const Together &c, std::ostream *os) { *os << c.name; }
 
-QByteArray typed(int round)
-{
-    return "2099/2/2 typed " + QByteArray::number(round);
-}
+QByteArray typed(int round) { return "2099/2/2 typed " + QByteArray::number(round); }
 
 const Together TogetherCases[] = {
     {"two clean-ups",
-     [](const QString &folder, int) { return start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, folder}); },
+     [](const QString &folder, int) {
+         return start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, folder});
+     },
      [](int, const Finished &) { return QList<QByteArray>(); }},
     // The window's own save: read as edit mode begins, a typed line, save.
     {"clean-up and the window's save",
@@ -64,8 +60,8 @@ const Together TogetherCases[] = {
     // A program that takes the folder's lock itself and appends.
     {"clean-up and a script that appends under flock",
      [](const QString &folder, int round) {
-         const QString script = QStringLiteral(
-             "for i in $(seq 1 20); do flock \"$1\" -c \"printf '2001/8/1 appended %s-%s\\r\\n' $2 $i >> '$1/KOLVEN.DAT'\"; done");
+         const QString script = QStringLiteral("for i in $(seq 1 20); do flock \"$1\" -c \"printf '2001/8/1 appended "
+                                               "%s-%s\\r\\n' $2 $i >> '$1/KOLVEN.DAT'\"; done");
          return start(QStringLiteral("bash"), {"-c", script, "bash", folder, QString::number(round)});
      },
      [](int round, const Finished &) {
@@ -115,11 +111,9 @@ TEST_P(WritersTogether, NoLineIsLostOrDoubled)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocol, WritersTogether, testing::ValuesIn(TogetherCases),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Protocol, WritersTogether, testing::ValuesIn(TogetherCases), RowName());
 
 // ---- Cut short at every step ---------------------------------------------
-
 
 // The clean-up is stopped before each of its writes, syncs, renames and
 // removals in turn; the next clean-up finds every line exactly once and
@@ -146,7 +140,8 @@ TEST(CleanCutShort, EveryLineIsOnceAfterTheNextRun)
         const QByteArray copied = contentOf(backup);
         struct stat st;
         ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &st), 0);
-        const QByteArray list = "KOLVEN.DAT\t" + QByteArray::number(st.st_dev) + ":" + QByteArray::number(st.st_ino) + "\n";
+        const QByteArray list = "KOLVEN.DAT\t" + QByteArray::number(st.st_dev) + ":" + QByteArray::number(st.st_ino)
+            + "\n";
         ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.TMP"), list));
 
         const Finished next = clean(dir.path());
@@ -177,10 +172,7 @@ QProcessEnvironment slowSwaps(const QString &signal, int swaps)
     return env;
 }
 
-QByteArray edited(int save)
-{
-    return "2099/3/" + QByteArray::number(save) + " edited";
-}
+QByteArray edited(int save) { return "2099/3/" + QByteArray::number(save) + " edited"; }
 
 // Saves the way many editors do, without any lock: it reads the file into
 // its buffer once, and at each save adds a line to the buffer, writes it to
@@ -199,15 +191,12 @@ QProcess *editor(const QString &folder, const QString &signal, int saves)
 
 struct RenamingEditor {
     const char *name;
-    bool window; // the window's save, else a clean-up
-    int saves;   // how often the editor saves while the writer replaces the file
+    bool window;            // the window's save, else a clean-up
+    int saves;              // how often the editor saves while the writer replaces the file
     bool overwrite = false; // the window's save once the user said to overwrite
 };
 
-void PrintTo(const RenamingEditor &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const RenamingEditor &c, std::ostream *os) { *os << c.name; }
 
 const RenamingEditor RenamingEditors[] = {
     {"clean-up, the editor saves once in its gap", false, 1},
@@ -237,8 +226,8 @@ TEST_P(EditorSavingByRename, KeepsTheEditorsFileAndSaysItStopped)
                                     : QStringList{"clean", "--date", Today, dir.path()};
         if (c.overwrite)
             args << "overwrite";
-        const Finished writer = finish(start(c.window ? QStringLiteral(SAVE_ONCE) : QStringLiteral(KOLVEN_CLI), args,
-                                             slowSwaps(signal, c.saves)));
+        const Finished writer = finish(
+            start(c.window ? QStringLiteral(SAVE_ONCE) : QStringLiteral(KOLVEN_CLI), args, slowSwaps(signal, c.saves)));
         EXPECT_EQ(finish(edits).status, 0);
 
         const QString told = writer.out + writer.err;
@@ -257,13 +246,13 @@ TEST_P(EditorSavingByRename, KeepsTheEditorsFileAndSaysItStopped)
         expectEachOnce(seen, f.kept);
         EXPECT_EQ(seen.value(typed(round)), 0);
         // What the editor's second save replaced is kept beside the file.
-        const QStringList expected = c.saves == 1 ? QStringList{"KOLVEN.DAT"} : QStringList{"KOLVEN.DAT", "KOLVEN.DAT.kept1"};
+        const QStringList expected = c.saves == 1 ? QStringList{"KOLVEN.DAT"}
+                                                  : QStringList{"KOLVEN.DAT", "KOLVEN.DAT.kept1"};
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), expected);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocol, EditorSavingByRename, testing::ValuesIn(RenamingEditors),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Protocol, EditorSavingByRename, testing::ValuesIn(RenamingEditors), RowName());
 
 // ---- A file size limit ---------------------------------------------------
 
@@ -275,7 +264,8 @@ TEST(CleanUnderAFileSizeLimit, StopsWithAReasonAndChangesNothing)
     ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.DAT"), f.data));
     ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.OLD"), archive + "\r\n"));
     // bash counts the limit in KiB: the archive may not grow past 21 KiB.
-    const Finished r = finish(start("bash", {"-c", "ulimit -f 21; exec \"$0\" clean --date 2001-08-10 \"$1\"", KOLVEN_CLI, dir.path()}));
+    const Finished r = finish(
+        start("bash", {"-c", "ulimit -f 21; exec \"$0\" clean --date 2001-08-10 \"$1\"", KOLVEN_CLI, dir.path()}));
     EXPECT_FALSE(r.killed);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(u"ファイルの大きさの上限を超えます")) << r.err.toStdString();
@@ -295,8 +285,9 @@ TEST(CleanBesideAnotherProgram, WriterThatOutlivesTheWaitKeepsItsLine)
     const Fixture f = fixture("held", 10);
     ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.DAT"), f.data));
     // It writes once told to, after the clean-up has finished.
-    QProcess *writer = start("bash", {"-c", "exec 3>>\"$1/KOLVEN.DAT\"; echo open; read go; printf '2001/8/1 late\\r\\n' >&3",
-                                      "bash", dir.path()});
+    QProcess *writer = start(
+        "bash",
+        {"-c", "exec 3>>\"$1/KOLVEN.DAT\"; echo open; read go; printf '2001/8/1 late\\r\\n' >&3", "bash", dir.path()});
     ASSERT_TRUE(writer->waitForReadyRead(10000));
     const Finished r = clean(dir.path());
     writer->write("go\n");
@@ -370,8 +361,9 @@ TEST_F(OtherUsers, GroupMemberKeepsTheGroup)
     constexpr gid_t Shared = 100;
     ASSERT_EQ(::chown(QFile::encodeName(dat).constData(), 0, Shared), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0660), 0);
-    const Finished r = finish(start("setpriv", {"--reuid=65534", "--regid=65534", "--groups=100", QStringLiteral(KOLVEN_CLI),
-                                                "clean", "--date", Today, dir.path()}));
+    const Finished r = finish(start("setpriv",
+                                    {"--reuid=65534", "--regid=65534", "--groups=100", QStringLiteral(KOLVEN_CLI),
+                                     "clean", "--date", Today, dir.path()}));
     if (r.status == 126 || r.status == 127)
         GTEST_SKIP() << "nobody cannot run the program here";
     EXPECT_TRUE(r.err.contains(u"古いデータを移動しました")) << r.err.toStdString();
@@ -389,8 +381,8 @@ TEST_F(OtherUsers, FileWithoutALeaseIsCleanedWithAWarning)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0666), 0);
     const QString runner = QStringLiteral(KOLVEN_CLI);
-    const Finished r = finish(start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", runner, "clean",
-                                                "--date", Today, dir.path()}));
+    const Finished r = finish(start(
+        "setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", runner, "clean", "--date", Today, dir.path()}));
     if (r.status == 126 || r.status == 127)
         GTEST_SKIP() << "nobody cannot run the program here";
     EXPECT_EQ(r.status, 1);
@@ -428,14 +420,12 @@ struct Carried {
     bool refused;      // the writers refuse to replace such a file
 };
 
-void PrintTo(const Carried &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const Carried &c, std::ostream *os) { *os << c.name; }
 
 const Carried CarriedCases[] = {
     {"an access list entry for another user and a narrower owning group", "setfacl -m u:4444:rw,g::r \"$1\"", false},
-    {"the user's extended attributes", "setfattr -n user.colour -v blue \"$1\" && setfattr -n user.note -v 予定 \"$1\"", false},
+    {"the user's extended attributes", "setfattr -n user.colour -v blue \"$1\" && setfattr -n user.note -v 予定 \"$1\"",
+     false},
     {"a second name, a hard link", "ln \"$1\" \"$1.linked\"", true},
 };
 
@@ -457,8 +447,9 @@ TEST_P(FileCarries, TheReplacementCarriesItToo)
             GTEST_SKIP() << "this file system does not take it: " << setup.err.toStdString();
         const QMap<QByteArray, QByteArray> before = metadataOf(dat);
 
-        const Finished r = window ? finish(start(QStringLiteral(SAVE_ONCE), {dir.path(), QString::fromLatin1(typed(0))}))
-                                  : clean(dir.path());
+        const Finished r = window
+            ? finish(start(QStringLiteral(SAVE_ONCE), {dir.path(), QString::fromLatin1(typed(0))}))
+            : clean(dir.path());
         if (GetParam().refused) {
             EXPECT_EQ(r.status, 1);
             EXPECT_TRUE((r.out + r.err).contains(u"ハードリンク")) << (r.out + r.err).toStdString();
@@ -472,8 +463,7 @@ TEST_P(FileCarries, TheReplacementCarriesItToo)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocol, FileCarries, testing::ValuesIn(CarriedCases),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Protocol, FileCarries, testing::ValuesIn(CarriedCases), RowName());
 
 // ---- Data files that are not files ---------------------------------------
 
@@ -482,10 +472,7 @@ struct NotAFile {
     bool (*make)(const QString &dat);
 };
 
-void PrintTo(const NotAFile &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const NotAFile &c, std::ostream *os) { *os << c.name; }
 
 const NotAFile NotAFileCases[] = {
     {"a named pipe", [](const QString &dat) { return ::mkfifo(QFile::encodeName(dat).constData(), 0600) == 0; }},

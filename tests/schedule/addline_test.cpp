@@ -33,13 +33,10 @@ struct BytesCase {
     bool folderExists;
     MissingFolder missing;
     QString line;
-    std::optional<QByteArray> after;  // none: no data file
+    std::optional<QByteArray> after; // none: no data file
 };
 
-void PrintTo(const BytesCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const BytesCase &c, std::ostream *os) { *os << c.name; }
 
 const BytesCase BytesCases[] = {
     {"code page 932 with CR LF", "@10,2\r\n2099/1/1 \x97\\\x92\xe8\r\n", true, MissingFolder::Refuse, Line,
@@ -90,8 +87,7 @@ TEST_P(AddLineBytes, FileHoldsTheLineInItsOwnEncodingAndLineBreak)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{u"KOLVEN.DAT"_s}) << "no temporary file is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(AddLine, AddLineBytes, testing::ValuesIn(BytesCases),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(AddLine, AddLineBytes, testing::ValuesIn(BytesCases), RowName());
 
 // ---- Lines that are not added ---------------------------------------------
 
@@ -102,10 +98,7 @@ struct RefusalCase {
     QString says;
 };
 
-void PrintTo(const RefusalCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
 
 // Lines of a thousand bytes up to just under the size limit, and what is left.
 const QByteArray NearlyFull = [] {
@@ -117,8 +110,7 @@ const RefusalCase RefusalCases[] = {
     // Half-width katakana ﾃｽ is C3 BD in code page 932, which is also UTF-8.
     {"code page 932 bytes that read as UTF-8", "@10,2\r\n2099/1/1 a\r\n", u"ﾃｽ"_s, u"UTF-8"_s},
     {"a character code page 932 lacks", "@10,2\r\n", u"2099/1/1 🎂"_s, u"「🎂」"_s},
-    {"a line over the length limit", "@10,2\r\n", u"2099/1/1 "_s + QString(MaxLineCharacters, u'x'),
-     u"10,009 文字"_s},
+    {"a line over the length limit", "@10,2\r\n", u"2099/1/1 "_s + QString(MaxLineCharacters, u'x'), u"10,009 文字"_s},
     {"a line over the line limit", "@10,2\r\n" + QByteArray("2099/1/1 x\r\n").repeated(MaxDataFileLines - 1),
      u"2099/1/1 x"_s, u"100,001 行"_s},
     {"a line over the size limit", NearlyFull, u"2099/1/1 "_s + QString(MaxDataFileBytes - NearlyFull.size(), u'x'),
@@ -138,14 +130,14 @@ TEST_P(AddLineRefusal, FileIsLeftAsItWasAndTheReasonNamesIt)
 
     const AddResult r = addLine(dir.path(), MissingFolder::Refuse, c.line, Today, true);
     EXPECT_EQ(r.outcome, Outcome::Refused);
-    EXPECT_TRUE(told(r.error).startsWith(u"データファイル "_s + QDir::toNativeSeparators(dat))) << told(r.error).toStdString();
+    EXPECT_TRUE(told(r.error).startsWith(u"データファイル "_s + QDir::toNativeSeparators(dat)))
+        << told(r.error).toStdString();
     EXPECT_TRUE(told(r.error).contains(c.says)) << told(r.error).toStdString();
     EXPECT_TRUE(told(r.error).endsWith(u"行は加えていません。"_s)) << told(r.error).toStdString();
     EXPECT_EQ(contentOf(dat), c.before);
 }
 
-INSTANTIATE_TEST_SUITE_P(AddLine, AddLineRefusal, testing::ValuesIn(RefusalCases),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(AddLine, AddLineRefusal, testing::ValuesIn(RefusalCases), RowName());
 
 // ---- What check says ------------------------------------------------------
 
@@ -174,7 +166,8 @@ TEST(AddLineCheck, ReportedLineIsAddedOnlyWhenForced)
     EXPECT_EQ(contentOf(dat), before);
 
     // Not yet past on the day given as today: nothing to report.
-    const AddResult onItsDay = addLine(dir.path(), MissingFolder::Refuse, u"2001/8/1 not yet"_s, QDate(2001, 7, 31), false);
+    const AddResult onItsDay = addLine(dir.path(), MissingFolder::Refuse, u"2001/8/1 not yet"_s, QDate(2001, 7, 31),
+                                       false);
     EXPECT_EQ(onItsDay.outcome, Outcome::Added);
 
     const AddResult forced = addLine(dir.path(), MissingFolder::Refuse, line, Today, true);

@@ -35,17 +35,15 @@ struct CutShort {
     QByteArray archiveAfter; // null when it must be gone
 };
 
-void PrintTo(const CutShort &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const CutShort &c, std::ostream *os) { *os << c.name; }
 
 const CutShort Cases[] = {
     {"before the append", OldData, Earlier, true, Earlier},
     {"halfway through the append", OldData, Earlier + "2001/8/", true, Earlier},
     {"after the append", OldData, Earlier + Moved, true, Earlier},
     {"after the replace", NewData, Earlier + Moved, true, Earlier + Moved},
-    {"after the replace, with a line added since", NewData + "2099/3/3 new\r\n", Earlier + Moved, true, Earlier + Moved},
+    {"after the replace, with a line added since", NewData + "2099/3/3 new\r\n", Earlier + Moved, true,
+     Earlier + Moved},
     {"archive made by the run, before the replace", OldData, Moved, false, QByteArray()},
     {"edited by hand since, the line still there", "@10,2\r\n2001/8/1 gone\r\n", Earlier + Moved, true, Earlier},
     {"edited by hand since, the line taken out", "@10,2\r\n2099/2/2 other\r\n", Earlier + Moved, true, Earlier + Moved},
@@ -61,7 +59,8 @@ TEST_P(RecoverIntent, LeavesEachMovedLineInExactlyOneFile)
     const QString old = dir.filePath("KOLVEN.OLD");
     const QString journal = dir.filePath("KOLVEN.JNL");
     const DataPaths paths = DataPaths::inFolder(dir.path());
-    ASSERT_FALSE(recordIntent(paths, {c.archiveExisted, c.archiveExisted ? Earlier.size() : 0, Moved, OldData, NewData}));
+    ASSERT_FALSE(
+        recordIntent(paths, {c.archiveExisted, c.archiveExisted ? Earlier.size() : 0, Moved, OldData, NewData}));
     ASSERT_TRUE(testfiles::put(dat, c.data));
     if (!c.archive.isNull()) {
         ASSERT_TRUE(testfiles::put(old, c.archive));
@@ -123,9 +122,11 @@ QByteArray namingArchive(const QByteArray &proper, const QString &archive)
 
 const Planted PlantedRecords[] = {
     {"naming the data file as the archive",
-     [](const QString &j, const QByteArray &p) { return testfiles::put(j, namingArchive(p, "KOLVEN.DAT")); }, "「KOLVEN.DAT」"},
+     [](const QString &j, const QByteArray &p) { return testfiles::put(j, namingArchive(p, "KOLVEN.DAT")); },
+     "「KOLVEN.DAT」"},
     {"naming another file of the folder",
-     [](const QString &j, const QByteArray &p) { return testfiles::put(j, namingArchive(p, "other.txt")); }, "「other.txt」"},
+     [](const QString &j, const QByteArray &p) { return testfiles::put(j, namingArchive(p, "other.txt")); },
+     "「other.txt」"},
     {"naming a file outside the folder",
      [](const QString &j, const QByteArray &p) { return testfiles::put(j, namingArchive(p, "../x")); }, "「../x」"},
     {"naming no archive",
@@ -155,10 +156,7 @@ const Planted PlantedRecords[] = {
      "利用者 4444 のファイルです。4444 か管理者が削除してください"},
 };
 
-void PrintTo(const Planted &p, std::ostream *os)
-{
-    *os << p.name;
-}
+void PrintTo(const Planted &p, std::ostream *os) { *os << p.name; }
 
 class PlantedRecord : public testing::TestWithParam<Planted> {};
 
@@ -184,7 +182,8 @@ TEST_P(PlantedRecord, IsRefusedByNameAndNoFileChanges)
     const qint64 recordSize = QFileInfo(paths.journal).size();
 
     const QString message = told(recoverIntent(paths));
-    EXPECT_TRUE(message.startsWith(QStringLiteral("前回の整理の記録 %1 を処理できません（").arg(QDir::toNativeSeparators(paths.journal))))
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("前回の整理の記録 %1 を処理できません（").arg(QDir::toNativeSeparators(paths.journal))))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().reason))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(u"）。ファイルは変更していません。")) << message.toStdString();

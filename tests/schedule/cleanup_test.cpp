@@ -18,10 +18,7 @@ using testfiles::cp932Lines;
 namespace {
 
 // What the message box says after the clean-up.
-QString report(const CleanResult &r)
-{
-    return wording::cleanReport(r).join(u"\r\n"_s);
-}
+QString report(const CleanResult &r) { return wording::cleanReport(r).join(u"\r\n"_s); }
 
 const QStringList MixedFile{
     u"@10,2"_s,
@@ -46,20 +43,22 @@ TEST(CleanPlanTest, ArchivesExpiredOneOffEntriesAndSortsTheRest)
     const DataFile file = decodeDataFile(cp932Lines(MixedFile));
     const CleanPlan plan = planClean(file, QDate(2001, 8, 10), 2);
     EXPECT_EQ(plan.archived, 4);
-    EXPECT_EQ(plan.archive, cp932Lines({u"2001/8/5 花火"_s, u"2001/8/5 +1-3 x"_s, u"2001/2/30 rolls into March"_s,
-                                   u"2001/8/1 +1234567 token too long here"_s}));
-    EXPECT_EQ(plan.data, cp932Lines({
-                             u"@10,2"_s,
-                             u"2001/8/5 -9 x"_s,
-                             u"2001/8/5/9 x"_s,
-                             u"2001/8/8 x"_s,
-                             u"aa/bb/cc x"_s,
-                             u"1/1/1 +99999 out of range"_s,
-                             u"8/1 yearly old"_s,
-                             u";2001/1/1 comment"_s,
-                             u"memo"_s,
-                             u"水 weekly"_s,
-                         }));
+    EXPECT_EQ(plan.archive,
+              cp932Lines({u"2001/8/5 花火"_s, u"2001/8/5 +1-3 x"_s, u"2001/2/30 rolls into March"_s,
+                          u"2001/8/1 +1234567 token too long here"_s}));
+    EXPECT_EQ(plan.data,
+              cp932Lines({
+                  u"@10,2"_s,
+                  u"2001/8/5 -9 x"_s,
+                  u"2001/8/5/9 x"_s,
+                  u"2001/8/8 x"_s,
+                  u"aa/bb/cc x"_s,
+                  u"1/1/1 +99999 out of range"_s,
+                  u"8/1 yearly old"_s,
+                  u";2001/1/1 comment"_s,
+                  u"memo"_s,
+                  u"水 weekly"_s,
+              }));
 }
 
 TEST(CleanPlanTest, FirstLineCarriedThroughWhole)

@@ -25,10 +25,7 @@ using testfiles::contentOf;
 
 namespace {
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    ASSERT_TRUE(testfiles::put(path, bytes));
-}
+void put(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(testfiles::put(path, bytes)); }
 
 // The header and n expired one-off entries, each about 32 bytes.
 QByteArray expiredEntries(int n)

@@ -18,10 +18,7 @@ struct NamesCase {
     std::vector<ConflictCopy> expected; // oldest first
 };
 
-void PrintTo(const NamesCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const NamesCase &c, std::ostream *os) { *os << c.name; }
 
 class ConflictCopyNames : public testing::TestWithParam<NamesCase> {};
 
@@ -52,30 +49,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"KOLVEN (山田 花子’s conflicted copy 2026-12-12 (1)).DAT"_s},
                   {{u"KOLVEN (山田 花子’s conflicted copy 2026-12-12 (1)).DAT"_s, {2026, 12, 12}}}},
         NamesCase{"several_copies_oldest_first",
-                  OwnFiles + QStringList{u"KOLVEN (太郎's conflicted copy 2026-12-20).DAT"_s,
-                                         u"KOLVEN.sync-conflict-20261212-101500-ABCDEFG.DAT"_s,
-                                         u"KOLVEN (conflicted copy 2026-12-12 091500).DAT"_s},
+                  OwnFiles
+                      + QStringList{u"KOLVEN (太郎's conflicted copy 2026-12-20).DAT"_s,
+                                    u"KOLVEN.sync-conflict-20261212-101500-ABCDEFG.DAT"_s,
+                                    u"KOLVEN (conflicted copy 2026-12-12 091500).DAT"_s},
                   {{u"KOLVEN (conflicted copy 2026-12-12 091500).DAT"_s, {2026, 12, 12}},
                    {u"KOLVEN.sync-conflict-20261212-101500-ABCDEFG.DAT"_s, {2026, 12, 12}},
                    {u"KOLVEN (太郎's conflicted copy 2026-12-20).DAT"_s, {2026, 12, 20}}}},
         NamesCase{"near_misses",
-                  {u"KOLVEN.DAT.backup"_s,
-                   u"KOLVEN.DAT~"_s,
-                   u"KOLVEN.DAT.sync-conflict-20261212-101500-ABCDEFG"_s,
+                  {u"KOLVEN.DAT.backup"_s, u"KOLVEN.DAT~"_s, u"KOLVEN.DAT.sync-conflict-20261212-101500-ABCDEFG"_s,
                    u"kolven.sync-conflict-20261212-101500-ABCDEFG.dat"_s,
                    u"KOLVEN.sync-conflict-20261212-101500-ABCDEFG.OLD"_s,
                    u"KOLVEN.sync-conflict-2026121-101500-ABCDEFG.DAT"_s,
-                   u"KOLVEN.sync-conflict-20261212-101500-ABCDEF.DAT"_s,
-                   u".syncthing.KOLVEN.DAT.tmp"_s,
-                   u"~syncthing~KOLVEN.DAT.tmp"_s,
-                   u"MEMO.sync-conflict-20261212-101500-ABCDEFG.DAT"_s,
-                   u"KOLVEN (conflicted copy 2026-12-12 101500).OLD"_s,
-                   u"KOLVEN (conflicted copy 2026-12-12).DAT"_s,
-                   u"KOLVEN (copy 2026-12-12 101500).DAT"_s,
-                   u"KOLVEN (conflicted copy 2026-12-12 101500).DAT.part"_s,
+                   u"KOLVEN.sync-conflict-20261212-101500-ABCDEF.DAT"_s, u".syncthing.KOLVEN.DAT.tmp"_s,
+                   u"~syncthing~KOLVEN.DAT.tmp"_s, u"MEMO.sync-conflict-20261212-101500-ABCDEFG.DAT"_s,
+                   u"KOLVEN (conflicted copy 2026-12-12 101500).OLD"_s, u"KOLVEN (conflicted copy 2026-12-12).DAT"_s,
+                   u"KOLVEN (copy 2026-12-12 101500).DAT"_s, u"KOLVEN (conflicted copy 2026-12-12 101500).DAT.part"_s,
                    u"KOLVEN (名前's conflicted copy 2026-12-12).OLD"_s,
-                   u"KOLVEN 2 (名前's conflicted copy 2026-12-12).DAT"_s,
-                   u"KOLVEN (名前's copy 2026-12-12).DAT"_s},
+                   u"KOLVEN 2 (名前's conflicted copy 2026-12-12).DAT"_s, u"KOLVEN (名前's copy 2026-12-12).DAT"_s},
                   {}},
         NamesCase{"a_date_that_is_no_day",
                   {u"KOLVEN.sync-conflict-20261312-101500-ABCDEFG.DAT"_s,
@@ -99,8 +90,9 @@ TEST(ConflictCopiesBeside, ListsTheDataFolder)
 TEST(ConflictCopiesNote, NamesEachCopyAndWhatToDo)
 {
     EXPECT_TRUE(wording::conflictCopiesNote({}).isEmpty());
-    const QString note = wording::conflictCopiesNote({{u"KOLVEN (conflicted copy 2026-12-12 091500).DAT"_s, {2026, 12, 12}},
-                                                       {u"KOLVEN (太郎's conflicted copy 2026-12-20).DAT"_s, {2026, 12, 20}}});
+    const QString note = wording::conflictCopiesNote(
+        {{u"KOLVEN (conflicted copy 2026-12-12 091500).DAT"_s, {2026, 12, 12}},
+         {u"KOLVEN (太郎's conflicted copy 2026-12-20).DAT"_s, {2026, 12, 20}}});
     EXPECT_TRUE(note.contains(u"KOLVEN (conflicted copy 2026-12-12 091500).DAT（2026/12/12）"_s)) << note.toStdString();
     EXPECT_TRUE(note.contains(u"KOLVEN (太郎's conflicted copy 2026-12-20).DAT（2026/12/20）"_s)) << note.toStdString();
     EXPECT_TRUE(note.contains(u"削除"_s)) << note.toStdString();

@@ -217,8 +217,9 @@ TEST(DataFileIo, LineLimitSentences)
               file + u" は 1,234,567 行あり、扱える行数（100,000 行）を超えています。ファイルは変更していません。"_s);
     EXPECT_EQ(told(lineLengthRefusal(path, 3, MaxLineCharacters)), QString());
     EXPECT_EQ(told(lineLengthRefusal(path, 12345, 10001)),
-              file + u" の 12,345 行目は 10,001 文字あり、1 行に扱える長さ（10,000 文字）を超えています。"
-                     u"ファイルは変更していません。"_s);
+              file
+                  + u" の 12,345 行目は 10,001 文字あり、1 行に扱える長さ（10,000 文字）を超えています。"
+                    u"ファイルは変更していません。"_s);
 }
 
 // Lines are counted as the window counts them, and their length in

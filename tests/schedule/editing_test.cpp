@@ -17,10 +17,7 @@ using Outcome = DataEdit::Outcome;
 
 namespace {
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    ASSERT_TRUE(testfiles::put(path, bytes));
-}
+void put(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(testfiles::put(path, bytes)); }
 
 const QDate Today(2001, 8, 1);
 

@@ -1,5 +1,5 @@
-#include "schedule/grammar.h"
 #include "files/numeric.h"
+#include "schedule/grammar.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,16 @@ TEST(NumericText, ReadsTheNumberAtTheStart)
 TEST(NumericText, IntegerConversionRoundsHalvesToEven)
 {
     const std::pair<double, std::optional<int>> cases[] = {
-        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.4, 0}, {32767.0, 32767}, {-32768.0, -32768},
-        {32767.5, std::nullopt}, {-32768.5, -32768}, {40000.0, std::nullopt}, {1e300, std::nullopt},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {0.4, 0},
+        {32767.0, 32767},
+        {-32768.0, -32768},
+        {32767.5, std::nullopt},
+        {-32768.5, -32768},
+        {40000.0, std::nullopt},
+        {1e300, std::nullopt},
     };
     for (const auto &[value, expected] : cases) {
         const auto got = files::toInteger(value);
@@ -51,10 +59,23 @@ TEST(NumericText, IntegerConversionRoundsHalvesToEven)
 TEST(NumericText, WholeFieldMustBeANumber)
 {
     const std::pair<const char16_t *, std::optional<int>> cases[] = {
-        {u"8", 8}, {u"+5", 5}, {u"15.5", 16}, {u" 7 ", 7}, {u"1E1", 10}, {u"1e1", 10},
-        {u"12abc", std::nullopt}, {u"aa", std::nullopt}, {u"日", std::nullopt}, {u"", std::nullopt},
-        {u"99999", std::nullopt}, {u"5.", std::nullopt}, {u"-", std::nullopt},
-        {u"1E400", std::nullopt}, {u"-1E400", std::nullopt}, {u"1E-400", 0}, {u"1E-99999999999999999999", 0},
+        {u"8", 8},
+        {u"+5", 5},
+        {u"15.5", 16},
+        {u" 7 ", 7},
+        {u"1E1", 10},
+        {u"1e1", 10},
+        {u"12abc", std::nullopt},
+        {u"aa", std::nullopt},
+        {u"日", std::nullopt},
+        {u"", std::nullopt},
+        {u"99999", std::nullopt},
+        {u"5.", std::nullopt},
+        {u"-", std::nullopt},
+        {u"1E400", std::nullopt},
+        {u"-1E400", std::nullopt},
+        {u"1E-400", 0},
+        {u"1E-99999999999999999999", 0},
         {u"100000000000000000000000000000E-400", 0},
     };
     for (const auto &[text, expected] : cases) {
@@ -85,22 +106,17 @@ TEST(DataSplitTest, SplitsIntoAtMostMaxFields)
         EXPECT_EQ(split.fields[0], QString::fromUtf8(c.text));
         EXPECT_EQ(split.count, c.fields.size()) << c.text;
         for (int i = 0; i < MaxFields; ++i)
-            EXPECT_EQ(split.fields[i + 1], i < c.fields.size() ? c.fields[i] : QString()) << c.text << " field " << i + 1;
+            EXPECT_EQ(split.fields[i + 1], i < c.fields.size() ? c.fields[i] : QString())
+                << c.text << " field " << i + 1;
     }
 }
 
 TEST(Header, ValidityAndNoticeDays)
 {
     const std::pair<const char16_t *, std::optional<NoticeDays>> cases[] = {
-        {u"@10,2", NoticeDays{10, 2}},
-        {u"@5,0", NoticeDays{5, 0}},
-        {u"@ 7,3", NoticeDays{7, 3}},
-        {u"@,2", std::nullopt},
-        {u"10,2", std::nullopt},
-        {u"@10", std::nullopt},
-        {u"@x,y", NoticeDays{0, 0}},
-        {u"@2.5,3.5", NoticeDays{2, 4}},
-        {u"@99999,2", std::nullopt},
+        {u"@10,2", NoticeDays{10, 2}}, {u"@5,0", NoticeDays{5, 0}},     {u"@ 7,3", NoticeDays{7, 3}},
+        {u"@,2", std::nullopt},        {u"10,2", std::nullopt},         {u"@10", std::nullopt},
+        {u"@x,y", NoticeDays{0, 0}},   {u"@2.5,3.5", NoticeDays{2, 4}}, {u"@99999,2", std::nullopt},
         {u"", std::nullopt},
     };
     for (const auto &[line, expected] : cases)
@@ -137,8 +153,8 @@ TEST(OptionToken, BeforeAndAfterValues)
 {
     const NoticeDays notice{10, 2};
     const std::pair<const char16_t *, NoticeDays> cases[] = {
-        {u"+3-1", {3, 1}}, {u"-1+3", {3, 1}}, {u"+5", {5, 2}}, {u"-0", {10, 0}},
-        {u"+x", {0, 2}}, {u"-", {10, 0}}, {u"+-5", {0, 5}}, {u"", {10, 2}},
+        {u"+3-1", {3, 1}}, {u"-1+3", {3, 1}}, {u"+5", {5, 2}},  {u"-0", {10, 0}},
+        {u"+x", {0, 2}},   {u"-", {10, 0}},   {u"+-5", {0, 5}}, {u"", {10, 2}},
     };
     for (const auto &[token, expected] : cases)
         EXPECT_EQ(tokenDays(QStringView(token), notice), expected) << QString::fromUtf16(token).toStdString();
@@ -211,28 +227,92 @@ TEST(ViewLineKinds, ParsesEachKindOfLine)
         {"monthly 5th", u"5 x", LineKind::Entry, {K::MonthlyDay, 0, 0, 5, 0, 0}, 10, 2, u"x"},
         {"monthly fractional day", u"15.5 x", LineKind::Entry, {K::MonthlyDay, 0, 0, 16, 0, 0}, 10, 2, u"x"},
         {"weekly Wednesday", u"水 ゴミ出し", LineKind::Entry, {K::Weekly, 0, 0, 0, 0, 4}, 10, 2, u"ゴミ出し"},
-        {"third Wednesday monthly", u"3水 会議", LineKind::Entry, {K::MonthlyNthWeekday, 0, 0, 0, 3, 4}, 10, 2, u"会議"},
-        {"second Sunday of May", u"5/2日 母の日", LineKind::Entry, {K::YearlyNthWeekday, 0, 5, 0, 2, 1}, 10, 2, u"母の日"},
+        {"third Wednesday monthly",
+         u"3水 会議",
+         LineKind::Entry,
+         {K::MonthlyNthWeekday, 0, 0, 0, 3, 4},
+         10,
+         2,
+         u"会議"},
+        {"second Sunday of May",
+         u"5/2日 母の日",
+         LineKind::Entry,
+         {K::YearlyNthWeekday, 0, 5, 0, 2, 1},
+         10,
+         2,
+         u"母の日"},
         {"every 15 August", u"8/15 x", LineKind::Entry, {K::YearlyDate, 0, 8, 15, 0, 0}, 10, 2, u"x"},
         {"signed yearly day", u"8/+5 x", LineKind::Entry, {K::YearlyDate, 0, 8, 5, 0, 0}, 10, 2, u"x"},
         {"one-off", u"2001/8/5 x", LineKind::Entry, {K::OneOff, 2001, 8, 5, 0, 0}, 10, 2, u"x"},
         {"doubled slash one-off", u"2001//8/5 x", LineKind::Entry, {K::OneOff, 2001, 8, 5, 0, 0}, 10, 2, u"x"},
-        {"token and text with space", u"8/5 +3-1 会議 10:00", LineKind::Entry, {K::YearlyDate, 0, 8, 5, 0, 0}, 3, 1, u"会議 10:00"},
+        {"token and text with space",
+         u"8/5 +3-1 会議 10:00",
+         LineKind::Entry,
+         {K::YearlyDate, 0, 8, 5, 0, 0},
+         3,
+         1,
+         u"会議 10:00"},
         {"before only", u"8/5 +3 会議", LineKind::Entry, {K::YearlyDate, 0, 8, 5, 0, 0}, 3, 2, u"会議"},
-        {"space too far for a token", u"8/5 +3-1-2-3-4 x", LineKind::Entry, {K::YearlyDate, 0, 8, 5, 0, 0}, 10, 2, u"+3-1-2-3-4 x"},
+        {"space too far for a token",
+         u"8/5 +3-1-2-3-4 x",
+         LineKind::Entry,
+         {K::YearlyDate, 0, 8, 5, 0, 0},
+         10,
+         2,
+         u"+3-1-2-3-4 x"},
         {"empty text", u"5 ", LineKind::Entry, {K::MonthlyDay, 0, 0, 5, 0, 0}, 10, 2, u""},
         {"day 32", u"32 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotADay, u"32"},
         {"day 0", u"0 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotADay, u"0"},
         {"negative day", u"-5 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotADay, u"-5"},
-        {"second character a letter", u"1x abc", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotAnNthWeekday, u"1x"},
-        {"nth weekday with a third character", u"3水曜 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotAnNthWeekday, u"3水曜"},
-        {"no form of a one-field date field", u"今日 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotADateField, u"今日"},
+        {"second character a letter",
+         u"1x abc",
+         LineKind::AlwaysShown,
+         {},
+         0,
+         0,
+         u"",
+         AlwaysShownReason::NotAnNthWeekday,
+         u"1x"},
+        {"nth weekday with a third character",
+         u"3水曜 x",
+         LineKind::AlwaysShown,
+         {},
+         0,
+         0,
+         u"",
+         AlwaysShownReason::NotAnNthWeekday,
+         u"3水曜"},
+        {"no form of a one-field date field",
+         u"今日 x",
+         LineKind::AlwaysShown,
+         {},
+         0,
+         0,
+         u"",
+         AlwaysShownReason::NotADateField,
+         u"今日"},
         {"leading space", u" memo", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NoDateField},
         {"no space", u"memo", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NoDateField},
         {"fields not numbers", u"aa/bb x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber, u"aa"},
-        {"monthly day with letters", u"12abc x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber, u"12abc"},
+        {"monthly day with letters",
+         u"12abc x",
+         LineKind::AlwaysShown,
+         {},
+         0,
+         0,
+         u"",
+         AlwaysShownReason::NotANumber,
+         u"12abc"},
         {"weekday as a day", u"8/日 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::NotANumber, u"日"},
-        {"year out of range", u"40000/1/1 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::OutOfRange, u"40000"},
+        {"year out of range",
+         u"40000/1/1 x",
+         LineKind::AlwaysShown,
+         {},
+         0,
+         0,
+         u"",
+         AlwaysShownReason::OutOfRange,
+         u"40000"},
         {"token out of range", u"5 +40000 x", LineKind::AlwaysShown, {}, 0, 0, u"", AlwaysShownReason::OutOfRange},
         {"slashes only", u"/// x", LineKind::Ignored, {}, 0, 0, u""},
         {"comment", u";8/15 お盆", LineKind::Comment, {}, 0, 0, u""},

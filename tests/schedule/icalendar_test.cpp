@@ -20,10 +20,7 @@ namespace {
 
 const QDateTime Stamp(QDate(2001, 7, 31), QTime(12, 34, 56), Qt::UTC);
 
-QByteArray crlf(const QByteArrayList &lines)
-{
-    return lines.join("\r\n") + "\r\n";
-}
+QByteArray crlf(const QByteArrayList &lines) { return lines.join("\r\n") + "\r\n"; }
 
 // The values of every property `name` in the calendar, folds undone.
 QStringList values(const QByteArray &calendar, const QByteArray &name)
@@ -106,10 +103,17 @@ TEST(IcsExport, GoldenCalendar)
     };
     expected << fireworksEvent << "BEGIN:VEVENT"
              << "UID:ead14cc7538008f7e189f3e760bab1586c2aabeb-2@kolven" << fireworksEvent << "BEGIN:VEVENT"
-             << "UID:d2a2c7d3dbde6daed0ff72acbe1ea697d5a93222-1@kolven" << "DTSTAMP:20010731T123456Z" << "DTSTART;VALUE=DATE:19990101"
-             << "SUMMARY:before the range\\, exported all the same" << "BEGIN:VALARM" << "ACTION:DISPLAY"
-             << "DESCRIPTION:before the range\\, exported all the same" << "TRIGGER:-P10D" << "END:VALARM"
-             << "END:VEVENT" << "END:VCALENDAR";
+             << "UID:d2a2c7d3dbde6daed0ff72acbe1ea697d5a93222-1@kolven"
+             << "DTSTAMP:20010731T123456Z"
+             << "DTSTART;VALUE=DATE:19990101"
+             << "SUMMARY:before the range\\, exported all the same"
+             << "BEGIN:VALARM"
+             << "ACTION:DISPLAY"
+             << "DESCRIPTION:before the range\\, exported all the same"
+             << "TRIGGER:-P10D"
+             << "END:VALARM"
+             << "END:VEVENT"
+             << "END:VCALENDAR";
     EXPECT_EQ(toICalendar(file, QDate(2001, 8, 1), QDate(2001, 10, 31), stamp), crlf(expected));
 }
 
@@ -143,7 +147,8 @@ TEST(IcsExport, RuleOnlyWhereItGivesTheProgramsDates)
     };
     for (const auto &c : cases) {
         const QString line = QString::fromUtf16(c.dateText) + u" x"_s;
-        const QByteArray calendar = toICalendar(fileOf({u"@10,2"_s, line}), QDate(2001, 1, 1), QDate(2003, 12, 31), Stamp);
+        const QByteArray calendar = toICalendar(fileOf({u"@10,2"_s, line}), QDate(2001, 1, 1), QDate(2003, 12, 31),
+                                                Stamp);
         const QStringList rules = values(calendar, "RRULE");
         EXPECT_EQ(rules, c.rule[0] ? QStringList{QString::fromLatin1(c.rule)} : QStringList{}) << c.rule;
         EXPECT_EQ(values(calendar, "RDATE;VALUE=DATE"), QStringList{}) << line.toStdString();
@@ -172,10 +177,11 @@ TEST(IcsExport, RangeBoundsTheRecurringDatesOnly)
     const QByteArray oneDay = toICalendar(file, QDate(2001, 7, 2), QDate(2001, 7, 2), Stamp);
     EXPECT_EQ(values(oneDay, "SUMMARY"), QStringList{u"once"_s});
 
-    const QByteArray none = toICalendar(fileOf({u"@10,2"_s, u"31 月末"_s, u"3000000/1/1 never"_s}),
-                                        QDate(2001, 7, 2), QDate(2001, 7, 2), Stamp);
-    EXPECT_EQ(none, crlf({"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Kolven//Kolven//JA", "CALSCALE:GREGORIAN",
-                          "END:VCALENDAR"}));
+    const QByteArray none = toICalendar(fileOf({u"@10,2"_s, u"31 月末"_s, u"3000000/1/1 never"_s}), QDate(2001, 7, 2),
+                                        QDate(2001, 7, 2), Stamp);
+    EXPECT_EQ(none,
+              crlf({"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Kolven//Kolven//JA", "CALSCALE:GREGORIAN",
+                    "END:VCALENDAR"}));
 }
 
 TEST(IcsExport, RangeWhoseEventsListTooManyDatesIsRefused)

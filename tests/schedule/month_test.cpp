@@ -52,23 +52,36 @@ TEST(MonthMarks, DaysOnWhichEntriesFall)
         std::set<int> days;
         NoticeDays notice;
     } cases[] = {
-        {"monthly 31 after a 30-day month: the 1st and the 31st", {u"@10,2"_s, u"31 x"_s}, {2026, 5, 1}, {1, 31}, defaults},
+        {"monthly 31 after a 30-day month: the 1st and the 31st",
+         {u"@10,2"_s, u"31 x"_s},
+         {2026, 5, 1},
+         {1, 31},
+         defaults},
         {"monthly 31 after a leap February: 2 March", {u"@10,2"_s, u"31 x"_s}, {2024, 3, 1}, {2, 31}, defaults},
         {"monthly 31 in a leap February: none", {u"@10,2"_s, u"31 x"_s}, {2024, 2, 1}, {}, defaults},
         {"2/29 in a leap year", {u"@10,2"_s, u"2/29 x"_s}, {2024, 2, 1}, {29}, defaults},
         {"2/29 in a common year: 1 March", {u"@10,2"_s, u"2/29 x"_s}, {2025, 3, 1}, {1}, defaults},
         {"fifth Wednesday of a month that has one, and of November that lacks one",
-         {u"@10,2"_s, u"5水 x"_s}, {2026, 12, 1}, {2, 30}, defaults},
+         {u"@10,2"_s, u"5水 x"_s},
+         {2026, 12, 1},
+         {2, 30},
+         defaults},
         {"every Sunday", {u"@10,2"_s, u"日 x"_s}, {2026, 12, 1}, {6, 13, 20, 27}, defaults},
         {"second Monday of January", {u"@10,2"_s, u"1/2月 成人の日"_s}, {2027, 1, 1}, {11}, defaults},
         {"a one-off date, not the days it is announced or still shown",
-         {u"@10,2"_s, u"26/12/20 x"_s}, {2026, 12, 1}, {20}, defaults},
+         {u"@10,2"_s, u"26/12/20 x"_s},
+         {2026, 12, 1},
+         {20},
+         defaults},
         {"no days ahead or after still mark the day", {u"@10,2"_s, u"12/20 +0-0 x"_s}, {2026, 12, 1}, {20}, defaults},
         {"gone the day before its date: never marked", {u"@10,2"_s, u"12/20 +3--1 x"_s}, {2026, 12, 1}, {}, defaults},
         {"header with days ahead below 0: never marked", {u"@-1,2"_s, u"20 x"_s}, {2026, 12, 1}, {}, defaults},
         {"damaged header: the notice days in force", {u"@,2"_s, u"20 x"_s}, {2026, 12, 1}, {}, NoticeDays{-1, 2}},
         {"comments and lines shown every day mark nothing",
-         {u"@10,2"_s, u";12/20 x"_s, u"メモ"_s, u"32 x"_s, u"/// x"_s}, {2026, 12, 1}, {}, defaults},
+         {u"@10,2"_s, u";12/20 x"_s, u"メモ"_s, u"32 x"_s, u"/// x"_s},
+         {2026, 12, 1},
+         {},
+         defaults},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,9 +112,15 @@ TEST(ViewOfOwnDays, EntriesFallingOnTheDaysCountedFromToday)
         QDate last;
         QStringList lines;
     } cases[] = {
-        {"a day a week ahead, beyond its notice window from today", {2026, 12, 1}, {2026, 12, 20}, {2026, 12, 20},
+        {"a day a week ahead, beyond its notice window from today",
+         {2026, 12, 1},
+         {2026, 12, 20},
+         {2026, 12, 20},
          {u" 12/20(日) 19 a"_s, u" 12/20(日) 19 b"_s, u" 12/20(日) 19 歯医者 15:00"_s}},
-        {"two days, in date order", {2026, 12, 22}, {2026, 12, 20}, {2026, 12, 21},
+        {"two days, in date order",
+         {2026, 12, 22},
+         {2026, 12, 20},
+         {2026, 12, 21},
          {u" 12/20(日) -2 a"_s, u" 12/20(日) -2 b"_s, u" 12/20(日) -2 歯医者 15:00"_s, u" 12/21(月) -1 翌日"_s}},
         {"a day with nothing on it", {2026, 12, 20}, {2026, 12, 22}, {2026, 12, 22}, {}},
     };

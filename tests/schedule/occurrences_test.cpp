@@ -8,34 +8,18 @@ using namespace schedule;
 
 namespace {
 
-QDate d(int y, int m, int day)
-{
-    return QDate(y, m, day);
-}
+QDate d(int y, int m, int day) { return QDate(y, m, day); }
 
-QDate fromDay(DayNumber n)
-{
-    return *toDate(n);
-}
+QDate fromDay(DayNumber n) { return *toDate(n); }
 
 TEST(Calendar, MakeDateCarries)
 {
     const std::pair<std::array<int, 3>, QDate> cases[] = {
-        {{2001, 2, 31}, d(2001, 3, 3)},
-        {{2001, 4, 31}, d(2001, 5, 1)},
-        {{2001, 13, 1}, d(2002, 1, 1)},
-        {{2001, 0, 1}, d(2000, 12, 1)},
-        {{2001, 3, 0}, d(2001, 2, 28)},
-        {{2001, 3, -1}, d(2001, 2, 27)},
-        {{2001, -12, 1}, d(1999, 12, 1)},
-        {{1, 8, 5}, d(2001, 8, 5)},
-        {{99, 8, 5}, d(1999, 8, 5)},
-        {{29, 1, 1}, d(2029, 1, 1)},
-        {{30, 1, 1}, d(1930, 1, 1)},
-        {{99, 13, 1}, d(2000, 1, 1)},
-        {{100, 1, 1}, d(100, 1, 1)},
-        {{2000, 2, 29}, d(2000, 2, 29)},
-        {{1900, 2, 29}, d(1900, 3, 1)},
+        {{2001, 2, 31}, d(2001, 3, 3)},   {{2001, 4, 31}, d(2001, 5, 1)},  {{2001, 13, 1}, d(2002, 1, 1)},
+        {{2001, 0, 1}, d(2000, 12, 1)},   {{2001, 3, 0}, d(2001, 2, 28)},  {{2001, 3, -1}, d(2001, 2, 27)},
+        {{2001, -12, 1}, d(1999, 12, 1)}, {{1, 8, 5}, d(2001, 8, 5)},      {{99, 8, 5}, d(1999, 8, 5)},
+        {{29, 1, 1}, d(2029, 1, 1)},      {{30, 1, 1}, d(1930, 1, 1)},     {{99, 13, 1}, d(2000, 1, 1)},
+        {{100, 1, 1}, d(100, 1, 1)},      {{2000, 2, 29}, d(2000, 2, 29)}, {{1900, 2, 29}, d(1900, 3, 1)},
     };
     for (const auto &[parts, expected] : cases)
         EXPECT_EQ(fromDay(MakeDate(parts[0], parts[1], parts[2])), expected)
@@ -50,13 +34,12 @@ TEST(Calendar, WeekdaysAndNthWeekday)
     EXPECT_EQ(WeekdayOf(dayNumber(d(1, 1, 1))), 2);    // Monday, proleptic Gregorian
 
     const std::pair<std::array<int, 4>, QDate> cases[] = {
-        {{2001, 8, 3, 4}, d(2001, 8, 15)}, // third Wednesday
-        {{2001, 8, 1, 4}, d(2001, 8, 1)},  // the first is that weekday
-        {{2001, 5, 2, 1}, d(2001, 5, 13)}, // Mother's day
-        {{2001, 8, 5, 4}, d(2001, 8, 29)},
-        {{2001, 8, 5, 2}, d(2001, 9, 3)},  // only four Mondays: next month
-        {{2001, 8, 0, 4}, d(2001, 7, 25)}, // n = 0: the week before
-        {{2001, 8, 1, 3}, d(2001, 8, 7)},  // first Tuesday after a Wednesday first
+        {{2001, 8, 3, 4}, d(2001, 8, 15)},                                   // third Wednesday
+        {{2001, 8, 1, 4}, d(2001, 8, 1)},                                    // the first is that weekday
+        {{2001, 5, 2, 1}, d(2001, 5, 13)},                                   // Mother's day
+        {{2001, 8, 5, 4}, d(2001, 8, 29)}, {{2001, 8, 5, 2}, d(2001, 9, 3)}, // only four Mondays: next month
+        {{2001, 8, 0, 4}, d(2001, 7, 25)},                                   // n = 0: the week before
+        {{2001, 8, 1, 3}, d(2001, 8, 7)},                                    // first Tuesday after a Wednesday first
     };
     for (const auto &[a, expected] : cases)
         EXPECT_EQ(fromDay(NthWeekday(a[0], a[1], a[2], a[3])), expected) << a[2] << "th weekday " << a[3];

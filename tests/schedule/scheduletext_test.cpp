@@ -13,10 +13,7 @@ using namespace schedule;
 namespace {
 
 // The window's text: the lines joined by CR LF, as the text box holds them.
-QString windowText(const ShowResult &r)
-{
-    return r.lines.join(u"\r\n"_s);
-}
+QString windowText(const ShowResult &r) { return r.lines.join(u"\r\n"_s); }
 
 DataFile fileOf(const QStringList &lines)
 {
@@ -25,10 +22,7 @@ DataFile fileOf(const QStringList &lines)
     return f;
 }
 
-QString joined(const QStringList &lines)
-{
-    return lines.join(QStringLiteral("\r\n"));
-}
+QString joined(const QStringList &lines) { return lines.join(QStringLiteral("\r\n")); }
 
 const QStringList ExampleFile{
     u"@10,2"_s, u"5 花火大会"_s, u"水 ゴミ出し"_s, u"7/30 -3 旅行から帰宅"_s, u"メモ"_s, u";8/15 お盆"_s,
@@ -47,14 +41,16 @@ TEST(DataShowText, ExampleViewAndEditText)
 {
     const QDate t(2001, 8, 1);
     const ShowResult view = DataShow(fileOf(ExampleFile), ShowMode::View, t, {});
-    EXPECT_EQ(windowText(view), joined({u" メモ"_s, u" 07/30(月) -2 旅行から帰宅"_s, u" 08/01(水)  0 ゴミ出し"_s,
-                                 u" 08/05(日)  4 花火大会"_s, u" 08/08(水)  7 ゴミ出し"_s, u" "_s}));
+    EXPECT_EQ(windowText(view),
+              joined({u" メモ"_s, u" 07/30(月) -2 旅行から帰宅"_s, u" 08/01(水)  0 ゴミ出し"_s,
+                      u" 08/05(日)  4 花火大会"_s, u" 08/08(水)  7 ゴミ出し"_s, u" "_s}));
     EXPECT_FALSE(view.headerDamaged);
     EXPECT_EQ(view.items.size(), 5);
 
     const ShowResult edit = DataShow(fileOf(ExampleFile), ShowMode::Edit, t, {});
-    EXPECT_EQ(windowText(edit), joined({u"@10,2"_s, u";8/15 お盆"_s, u"7/30 -3 旅行から帰宅"_s, u"5 花火大会"_s,
-                                 u"メモ"_s, u"水 ゴミ出し"_s, QString()}));
+    EXPECT_EQ(windowText(edit),
+              joined({u"@10,2"_s, u";8/15 お盆"_s, u"7/30 -3 旅行から帰宅"_s, u"5 花火大会"_s, u"メモ"_s,
+                      u"水 ゴミ出し"_s, QString()}));
     EXPECT_EQ(edit.items.first(), u"@10,2"_s);
     EXPECT_EQ(edit.items[1], u"97 ;8/15 お盆"_s);
 }
@@ -124,11 +120,11 @@ TEST(DataShowText, OrderOfTheList)
 {
     const QDate t(2001, 8, 1);
     // Always-shown lines first, then dates in order; equal dates by text.
-    const DataFile file = fileOf({u"@10,2"_s, u"8/5 b"_s, u"5 a"_s, u"2001/8/3 x"_s, u"Zeta"_s, u"alpha"_s,
-                                  u" spaced"_s, u"@note"_s});
+    const DataFile file = fileOf(
+        {u"@10,2"_s, u"8/5 b"_s, u"5 a"_s, u"2001/8/3 x"_s, u"Zeta"_s, u"alpha"_s, u" spaced"_s, u"@note"_s});
     EXPECT_EQ(windowText(DataShow(file, ShowMode::View, t, {})),
-              joined({u"  spaced"_s, u" @note"_s, u" alpha"_s, u" Zeta"_s, u" 08/03(金)  2 x"_s,
-                      u" 08/05(日)  4 a"_s, u" 08/05(日)  4 b"_s, u" "_s}));
+              joined({u"  spaced"_s, u" @note"_s, u" alpha"_s, u" Zeta"_s, u" 08/03(金)  2 x"_s, u" 08/05(日)  4 a"_s,
+                      u" 08/05(日)  4 b"_s, u" "_s}));
 
     // Keys order the edit text; a one-off entry 1234 days ahead shows its last three digits.
     const DataFile far = fileOf({u"@10,2"_s, u"2004/12/17 +2000 x"_s});
@@ -180,16 +176,18 @@ QString textOf(const QStringList &items)
 // Many items on the same days, with texts that differ in case, width, kana,
 // marks and symbols, and always-shown lines that differ the same ways.
 const QStringList CollationFile{
-    u"@40,40"_s,
-    u"水 ゴミ出し"_s, u"水 ごみ出し"_s, u"水 ゴミ出し"_s, u"水 a"_s, u"水 A"_s, u"水 b"_s, u"水 B"_s,
-    u"水 ア"_s, u"水 あ"_s, u"水 ｱ"_s, u"水 ー"_s, u"水 ーあ"_s, u"水 "_s, u"水 +1-1 x"_s, u"水  two spaces"_s,
-    u"5 x"_s, u"5 X"_s, u"5 Ｘ"_s, u"5 ｘ"_s, u"5 か\u3099"_s, u"5 が"_s, u"5 \u3099x"_s, u"5 @"_s,
-    u"5 !"_s, u"5 #1"_s, u"5 1"_s, u"5 10"_s, u"5 9"_s, u"5 x"_s,
-    u"8/5 x"_s, u"8/2日 母の日"_s, u"3水 会議"_s, u"2001/8/5 x"_s, u"2001/8/5 x y"_s, u"2001/8/5 +1 ｘ"_s,
-    u"金 ゴミ出し"_s, u"金 Meeting"_s, u"金 meeting"_s, u"月 x"_s,
-    u"Zeta"_s, u"alpha"_s, u"Alpha"_s, u" spaced"_s, u"@note"_s, u"メモ"_s, u"めも"_s, u"ｍｅｍｏ"_s,
-    u"ーx"_s, u"1x abc"_s, u"32 x"_s, u"ａ"_s, u"A"_s, u"alpha"_s,
-    u";5 comment"_s, QString(), u"/// x"_s,
+    u"@40,40"_s,         u"水 ゴミ出し"_s,  u"水 ごみ出し"_s, u"水 ゴミ出し"_s, u"水 a"_s,
+    u"水 A"_s,           u"水 b"_s,         u"水 B"_s,        u"水 ア"_s,       u"水 あ"_s,
+    u"水 ｱ"_s,           u"水 ー"_s,        u"水 ーあ"_s,     u"水 "_s,         u"水 +1-1 x"_s,
+    u"水  two spaces"_s, u"5 x"_s,          u"5 X"_s,         u"5 Ｘ"_s,        u"5 ｘ"_s,
+    u"5 か\u3099"_s,     u"5 が"_s,         u"5 \u3099x"_s,   u"5 @"_s,         u"5 !"_s,
+    u"5 #1"_s,           u"5 1"_s,          u"5 10"_s,        u"5 9"_s,         u"5 x"_s,
+    u"8/5 x"_s,          u"8/2日 母の日"_s, u"3水 会議"_s,    u"2001/8/5 x"_s,  u"2001/8/5 x y"_s,
+    u"2001/8/5 +1 ｘ"_s, u"金 ゴミ出し"_s,  u"金 Meeting"_s,  u"金 meeting"_s,  u"月 x"_s,
+    u"Zeta"_s,           u"alpha"_s,        u"Alpha"_s,       u" spaced"_s,     u"@note"_s,
+    u"メモ"_s,           u"めも"_s,         u"ｍｅｍｏ"_s,    u"ーx"_s,         u"1x abc"_s,
+    u"32 x"_s,           u"ａ"_s,           u"A"_s,           u"alpha"_s,       u";5 comment"_s,
+    QString(),           u"/// x"_s,
 };
 
 // Weekly lines under a header that reaches 32767 days both ways: 14 lines
@@ -394,7 +392,10 @@ TEST(ViewOfDays, TheDatedItemsOfTheWholeViewOnThoseDays)
         {"days before today", CollationFile, QDate(2001, 8, 10), QDate(2001, 8, 1), QDate(2001, 8, 5)},
         {"header that reaches far", farReachingFile(), QDate(2026, 12, 13), QDate(2026, 12, 13), QDate(2026, 12, 14)},
         {"days beyond every notice window", ExampleFile, QDate(2001, 8, 1), QDate(2001, 9, 1), QDate(2001, 9, 30)},
-        {"damaged header", {u"@,2"_s, u"2001/8/15 x"_s, u"5 y"_s}, QDate(2001, 8, 1), QDate(2001, 8, 5),
+        {"damaged header",
+         {u"@,2"_s, u"2001/8/15 x"_s, u"5 y"_s},
+         QDate(2001, 8, 1),
+         QDate(2001, 8, 5),
          QDate(2001, 8, 15)},
     };
     for (const auto &c : cases) {

@@ -24,10 +24,7 @@
 
 using namespace Qt::StringLiterals;
 
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 // Bytes shown with CR, LF and non-ASCII bytes escaped, so that a failed
 // comparison of whole files shows where they differ.
@@ -229,13 +226,11 @@ struct ManyKeys {
     QByteArray after;
 };
 
-void PrintTo(const ManyKeys &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const ManyKeys &c, std::ostream *os) { *os << c.name; }
 
 const ManyKeys ManyKeysCases[] = {
-    {"existing_and_new_keys_together", UserFile,
+    {"existing_and_new_keys_together",
+     UserFile,
      {{"WIDTH", "7455"}, {"TOP", "1"}, {"lastsize", "0"}, {"LEFT", "2"}},
      "; Kolven settings\r\n\r\n[OTHER]\r\nWIDTH=1\n\r\n[kolven]\r\n"
      "Width = 7455\r\n"
@@ -243,15 +238,19 @@ const ManyKeys ManyKeysCases[] = {
      "TOP=1\r\n"
      "LEFT=2\r\n"
      "\r\n[LAST]\r\nCALENDER=x"},
-    {"missing_section_made_once_with_every_key_in_order", "[OTHER]\r\nA=1",
+    {"missing_section_made_once_with_every_key_in_order",
+     "[OTHER]\r\nA=1",
      {{"WIDTH", "1"}, {"HEIGHT", "2"}, {"CALENDER", QStringLiteral("あ")}},
      "[OTHER]\r\nA=1\r\n[KOLVEN]\r\nWIDTH=1\r\nHEIGHT=2\r\nCALENDER=\x82\xa0\r\n"},
     {"missing_file", std::nullopt, {{"WINDOW", "MAX"}, {"TOP", "3"}}, "[KOLVEN]\r\nWINDOW=MAX\r\nTOP=3\r\n"},
-    {"a_key_given_twice_takes_the_last_value", UserFile, {{"TOP", "1"}, {"top", "2"}},
+    {"a_key_given_twice_takes_the_last_value",
+     UserFile,
+     {{"TOP", "1"}, {"top", "2"}},
      "; Kolven settings\r\n\r\n[OTHER]\r\nWIDTH=1\n\r\n[kolven]\r\nWidth = 100  \r\nLASTSIZE=1\r\n"
      "TOP=2\r\n"
      "\r\n[LAST]\r\nCALENDER=x"},
-    {"lines_ending_in_lf_keep_their_ends", "[KOLVEN]\nWIDTH=1\nHEIGHT=2\n",
+    {"lines_ending_in_lf_keep_their_ends",
+     "[KOLVEN]\nWIDTH=1\nHEIGHT=2\n",
      {{"HEIGHT", "3"}, {"WIDTH", "4"}},
      "[KOLVEN]\nWIDTH=4\nHEIGHT=3\n"},
     {"values_already_there_leave_the_file_as_it_is", UserFile, {{"LASTSIZE", "1"}}, UserFile},
@@ -274,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, ProfileWrites, ::testing::ValuesIn(ManyKeysCa
 TEST_F(Profile, OneValueTheFileCannotHoldRefusesTheWholeWrite)
 {
     writeFile(UserFile);
-    const QString error = told(settings::WriteSettings(iniFile, {{"WIDTH", "7455"}, {"CALENDER", QStringLiteral("café")}}));
+    const QString error = told(
+        settings::WriteSettings(iniFile, {{"WIDTH", "7455"}, {"CALENDER", QStringLiteral("café")}}));
     EXPECT_TRUE(error.contains(iniFile)) << error.toStdString();
     EXPECT_EQ(fileBytes(), UserFile);
 }
@@ -286,9 +286,10 @@ protected:
     {
         Profile::SetUp();
         writeFile(UserFile);
-        std::variant<files::FolderLock, files::Error> taken =
-            files::FolderLock::take(dir.path(), dir.filePath(settings::LockFileName.toString()));
-        ASSERT_TRUE(std::holds_alternative<files::FolderLock>(taken)) << told(std::get<files::Error>(taken)).toStdString();
+        std::variant<files::FolderLock, files::Error> taken = files::FolderLock::take(
+            dir.path(), dir.filePath(settings::LockFileName.toString()));
+        ASSERT_TRUE(std::holds_alternative<files::FolderLock>(taken))
+            << told(std::get<files::Error>(taken)).toStdString();
         lock.emplace(std::move(std::get<files::FolderLock>(taken)));
     }
 
@@ -364,8 +365,8 @@ TEST_F(Profile, IniFileIsInTheProgramFolderOnlyWhenItIsAlreadyThere)
     QTemporaryDir portable;
     const QString programIni = portable.path() + QStringLiteral("/KOLVEN.INI");
     ASSERT_TRUE(testfiles::put(programIni, "[KOLVEN]\r\n"));
-    const QString userIni =
-        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/KOLVEN.INI");
+    const QString userIni = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+        + QStringLiteral("/KOLVEN.INI");
 
     struct Case {
         const char *name;

@@ -14,8 +14,7 @@ static void pause_first(void)
     if (ms <= 0)
         return;
     struct timespec delay = {ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&delay, &delay) != 0) {
-    }
+    while (nanosleep(&delay, &delay) != 0) {}
 }
 
 int rename(const char *from, const char *to)

@@ -15,8 +15,8 @@ int main(int argc, char *argv[])
         std::fputs("usage: write_setting FILE KEY VALUE\n", stderr);
         return 2;
     }
-    const std::optional<settings::Error> error = settings::WriteSettings(QString::fromLocal8Bit(argv[1]),
-                                                  {{QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])}});
+    const std::optional<settings::Error> error = settings::WriteSettings(
+        QString::fromLocal8Bit(argv[1]), {{QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])}});
     if (error) {
         std::puts(qPrintable(wording::say(*error)));
         return 1;

@@ -82,10 +82,7 @@ struct Placement {
     bool throughLink; // KOLVEN.INI is the user's link to real.ini in another folder
 };
 
-void PrintTo(const Placement &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const Placement &c, std::ostream *os) { *os << c.name; }
 
 class SettingsWriteKilled : public testing::TestWithParam<Placement> {};
 

@@ -11,8 +11,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-LowSpace::LowSpace(qint64 room)
-    : m_room(room)
+LowSpace::LowSpace(qint64 room) : m_room(room)
 {
     if (::geteuid() != 0)
         return;
@@ -28,10 +27,7 @@ LowSpace::~LowSpace()
         ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
 }
 
-QString LowSpace::filePath(const QString &name) const
-{
-    return m_dir.filePath(name);
-}
+QString LowSpace::filePath(const QString &name) const { return m_dir.filePath(name); }
 
 void LowSpace::whileFull(const std::function<void()> &write) const
 {

@@ -9,8 +9,7 @@
 // GoogleTest does not take in a test name made '_'. For
 // INSTANTIATE_TEST_SUITE_P over rows that have a `name`.
 struct RowName {
-    template <typename Row>
-    std::string operator()(const testing::TestParamInfo<Row> &info) const
+    template <typename Row> std::string operator()(const testing::TestParamInfo<Row> &info) const
     {
         std::string name = info.param.name;
         for (char &c : name)

@@ -10,14 +10,6 @@
 
 // What the user is told of an error, for tests that assert the whole text;
 // empty when there is none.
-template <typename E>
-QString told(const std::optional<E> &error)
-{
-    return error ? wording::say(*error) : QString();
-}
+template <typename E> QString told(const std::optional<E> &error) { return error ? wording::say(*error) : QString(); }
 
-template <typename E>
-QString told(const E &error)
-{
-    return wording::say(error);
-}
+template <typename E> QString told(const E &error) { return wording::say(error); }

@@ -27,10 +27,7 @@ struct SentenceCase {
     QString says;
 };
 
-void PrintTo(const SentenceCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const SentenceCase &c, std::ostream *os) { *os << c.name; }
 
 const SentenceCase SentenceCases[] = {
     {"a file not changed after a link of another user",
@@ -57,7 +54,8 @@ const SentenceCase SentenceCases[] = {
      u"ほかの利用者 か管理者が削除するまで、ファイルを書き換えられません。ファイルは変更していません。"_s},
     {"another computer's lock file, since an unknown time",
      {.what = Failure::LockHeldElsewhere, .path = u"/d"_s, .otherPath = u"/d/L"_s, .process = 7, .host = u"pc2"_s},
-     u"コンピュータ pc2 のプログラム（プロセス番号 7）が 不明な時刻 からロックファイル /d/L を持ち、データフォルダ /d のファイルを"
+     u"コンピュータ pc2 のプログラム（プロセス番号 7）が 不明な時刻 からロックファイル /d/L を持ち、データフォルダ /d "
+     u"のファイルを"
      u"書き換えています。しばらくしてからもう一度試してください。そのコンピュータが止まっているときは、"
      u"ロックファイルの最後の更新から 60 秒たつと引き継ぎます。ファイルは変更していません。"_s},
     {"a stale lock taken over",
@@ -68,10 +66,7 @@ const SentenceCase SentenceCases[] = {
 
 class Sentence : public testing::TestWithParam<SentenceCase> {};
 
-TEST_P(Sentence, TellsTheWholeText)
-{
-    EXPECT_EQ(wording::say(GetParam().error), GetParam().says);
-}
+TEST_P(Sentence, TellsTheWholeText) { EXPECT_EQ(wording::say(GetParam().error), GetParam().says); }
 
 INSTANTIATE_TEST_SUITE_P(Files, Sentence, testing::ValuesIn(SentenceCases), RowName());
 

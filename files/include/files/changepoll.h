@@ -30,7 +30,7 @@ private:
 
     QString m_path;
     FileStamp m_stamp;
-    QByteArray m_digest;       // of the content when the stamp was taken
+    QByteArray m_digest;      // of the content when the stamp was taken
     bool m_stampIsNew = true; // a same-stamp rewrite may still follow
 };
 

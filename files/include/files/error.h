@@ -10,17 +10,17 @@ namespace files {
 // these as values; the program that shows them words them.
 enum class Failure {
     // Reading and writing. path: the file.
-    NotRegular,     // no regular file: neither read nor written
-    ForeignLink,    // path is a link another user made, on the way to the file
-    TooManyLinks,   // more links on the way than the system follows, or a loop
+    NotRegular,      // no regular file: neither read nor written
+    ForeignLink,     // path is a link another user made, on the way to the file
+    TooManyLinks,    // more links on the way than the system follows, or a loop
     LinkNotFollowed, // the name itself is a link, where none may be
-    CannotRead,     // systemError or systemText says why
-    CannotWrite,    // systemError or systemText says why
-    EndUnreadable,  // an append could not read the file's last byte
-    HardLinked,     // the file has other names, which a replace would leave old
-    MadeMeanwhile,  // another program made the file just before it was to be made
-    OpenForWriting, // another program kept it open for writing throughout the wait
-    ReplacedTwice,  // another program replaced it twice during the swap; otherPath: its file, kept
+    CannotRead,      // systemError or systemText says why
+    CannotWrite,     // systemError or systemText says why
+    EndUnreadable,   // an append could not read the file's last byte
+    HardLinked,      // the file has other names, which a replace would leave old
+    MadeMeanwhile,   // another program made the file just before it was to be made
+    OpenForWriting,  // another program kept it open for writing throughout the wait
+    ReplacedTwice,   // another program replaced it twice during the swap; otherPath: its file, kept
     // Warnings after a replace.
     FolderNotSynced, // path: the folder whose change may not be on disk
     WriterStillOpen, // a program that opened the old file meanwhile still has it open
@@ -43,12 +43,12 @@ enum class Left { Unsaid, Unchanged, TornLineMayRemain };
 
 struct Error {
     Failure what = Failure::CannotRead;
-    int systemError = 0; // errno; 0 when not known
-    QString systemText{};  // the system's own reason when there is no errno
+    int systemError = 0;  // errno; 0 when not known
+    QString systemText{}; // the system's own reason when there is no errno
     QString path{};
     QString otherPath{};
     Left left = Left::Unsaid;
-    QString user{};    // a user's name: the lock's holder, the lock file's owner
+    QString user{}; // a user's name: the lock's holder, the lock file's owner
     qint64 process = 0;
     QString host{};    // empty when not known
     QDateTime since{}; // invalid when not known

@@ -21,7 +21,8 @@ namespace files {
 // Replaces the file with bytes: written to a temporary file beside it,
 // synced to disk, then renamed over it, so the file is either wholly old or
 // wholly new. Nothing on success.
-[[nodiscard]] std::optional<Error> writeFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix);
+[[nodiscard]] std::optional<Error> writeFileAtomically(const QString &path, const QByteArray &bytes,
+                                                       QStringView temporaryPrefix);
 
 // How long a replace waits for other programs that have the file open for
 // writing, before it and again after it.
@@ -29,9 +30,10 @@ inline constexpr std::chrono::milliseconds WritersWait{2000};
 
 // As writeFileAtomically, for a file that is not there yet: put in place
 // only while nothing stands at path, so that a file another program made
-// meanwhile is never replaced (it is then refused: MadeMeanwhile). Where the file system cannot rename only to a new name, a last
-// check just before the rename stands in.
-[[nodiscard]] std::optional<Error> createFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix);
+// meanwhile is never replaced (it is then refused: MadeMeanwhile). Where the file system cannot rename only to a new
+// name, a last check just before the rename stands in.
+[[nodiscard]] std::optional<Error> createFileAtomically(const QString &path, const QByteArray &bytes,
+                                                        QStringView temporaryPrefix);
 
 struct ReplaceResult {
     // OpenForWriting: another program kept the file open for writing
@@ -54,8 +56,8 @@ struct ReplaceResult {
 
 struct AppendResult {
     std::optional<Error> error; // nothing on success
-    qint64 oldSize = 0;   // the file's size before, for undoAppend
-    bool existed = false; // whether the file was there before, for undoAppend
+    qint64 oldSize = 0;         // the file's size before, for undoAppend
+    bool existed = false;       // whether the file was there before, for undoAppend
 };
 
 // Appends lines (each ending in lineBreak) to the file, creating it; when

@@ -60,8 +60,7 @@ inline constexpr QByteArrayView Utf8ByteOrderMark = "\xEF\xBB\xBF";
 // Calls f(start, end) for each line of bytes from start. A line ends at
 // CR LF, LF or a lone CR, as in a text box; a last line without a line
 // break counts, a final line break does not start another line.
-template <typename F>
-void forEachLine(QByteArrayView bytes, F f, qsizetype start = 0)
+template <typename F> void forEachLine(QByteArrayView bytes, F f, qsizetype start = 0)
 {
     while (start < bytes.size()) {
         const qsizetype end = lineEnd(bytes, start);

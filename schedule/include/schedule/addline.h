@@ -17,9 +17,9 @@ struct AddResult {
     // was undone as far as the error says.
     enum class Outcome { Added, Reported, Refused, Failed };
     Outcome outcome = Outcome::Refused;
-    int line = 0;                  // for Added and Reported: its number in the file, from 1
-    std::vector<Finding> findings; // what check says of that line (with force, added all the same)
-    Errors error;                  // for Refused and Failed: why, then NotAdded
+    int line = 0;                       // for Added and Reported: its number in the file, from 1
+    std::vector<Finding> findings;      // what check says of that line (with force, added all the same)
+    Errors error;                       // for Refused and Failed: why, then NotAdded
     std::optional<files::Error> notice; // for Added: what to tell all the same (see WriteSession::notice)
 };
 

@@ -150,10 +150,9 @@ struct Archived {
     friend bool operator==(const Archived &, const Archived &) = default;
 };
 
-using Found = std::variant<DamagedHeader, NotCharacters, BlankNotASpace, SlashesOnly, DateWithoutSpace,
-                           WideCharacters, NotADate, TokenOutOfRange, OutsideYears, OneOffRolls, MonthlyDayRolls,
-                           MonthlyNthLeaves, YearlyNthMoves, YearlyDateRolls, TokenReadAsText, TokenNotCleaned,
-                           Archived>;
+using Found = std::variant<DamagedHeader, NotCharacters, BlankNotASpace, SlashesOnly, DateWithoutSpace, WideCharacters,
+                           NotADate, TokenOutOfRange, OutsideYears, OneOffRolls, MonthlyDayRolls, MonthlyNthLeaves,
+                           YearlyNthMoves, YearlyDateRolls, TokenReadAsText, TokenNotCleaned, Archived>;
 
 // A line that the program will not read as its writer most likely meant.
 struct Finding {

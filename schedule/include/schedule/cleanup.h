@@ -32,10 +32,10 @@ struct CleanPlan {
 struct CleanResult {
     enum class Outcome { Moved, NothingToClean, Failed };
     Outcome outcome = Outcome::Failed;
-    int archived = 0;    // lines moved; after a failure, those left in both files
-    QString archivePath; // where the lines went
-    Errors error;        // for Failed: what failed, then what the files were left as
-    files::Warnings warnings; // for the others: what went wrong after the data file was replaced
+    int archived = 0;                   // lines moved; after a failure, those left in both files
+    QString archivePath;                // where the lines went
+    Errors error;                       // for Failed: what failed, then what the files were left as
+    files::Warnings warnings;           // for the others: what went wrong after the data file was replaced
     std::optional<files::Error> notice; // told with any outcome, not a failure (see WriteSession::notice)
 
     // False when a file could not be read or written, or something went

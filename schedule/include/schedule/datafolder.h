@@ -20,11 +20,11 @@ inline constexpr QStringView TemporaryPrefix = u".kolven-write-";
 // is empty. A new file of the folder is a member here and a line in
 // inFolder.
 struct DataPaths {
-    QString folder;      // absolute: what the writers lock
-    QString data;        // the data file
-    QString archive;     // where clean-up moves old entries
-    QString journal;     // the record of a clean-up under way
-    QString lock;        // the lock file
+    QString folder;  // absolute: what the writers lock
+    QString data;    // the data file
+    QString archive; // where clean-up moves old entries
+    QString journal; // the record of a clean-up under way
+    QString lock;    // the lock file
 
     // The paths in folder (made absolute).
     [[nodiscard]] static DataPaths inFolder(const QString &folder);

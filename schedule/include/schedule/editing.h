@@ -14,8 +14,8 @@ namespace schedule {
 // Where the program keeps its data, found or made at start.
 struct DataFiles {
     std::optional<DataPaths> paths; // none when the folder is refused
-    bool created = false; // the data file did not exist and was made now
-    std::optional<Error> error; // why the program cannot go on; nothing when it can
+    bool created = false;           // the data file did not exist and was made now
+    std::optional<Error> error;     // why the program cannot go on; nothing when it can
 };
 
 // What becomes of a data folder that is not there: one the user named must
@@ -41,10 +41,10 @@ enum class MissingFolder { Refuse, Make };
 class DataEdit {
 public:
     struct Begun {
-        QString text;        // the edit text, LF line breaks, with an empty
-                             // line after line 1 for a new entry
-        int caret = 0;       // where that empty line starts
-        NoticeDays notice;   // in force after the header was read
+        QString text;               // the edit text, LF line breaks, with an empty
+                                    // line after line 1 for a new entry
+        int caret = 0;              // where that empty line starts
+        NoticeDays notice;          // in force after the header was read
         std::optional<Error> error; // the file could not be read; nothing began
     };
 

@@ -32,28 +32,28 @@ enum class Failure {
     // A line to add to the data file (path).
     LineEmpty,
     LineHasBreak,
-    LineHasControl,       // count: the character's code
-    AddedLineTooLong,     // count: its characters
-    AddWouldHaveTooMany,  // count: the lines with it
+    LineHasControl,      // count: the character's code
+    AddedLineTooLong,    // count: its characters
+    AddWouldHaveTooMany, // count: the lines with it
     AddWouldBeTooLarge,
     ChangedMeanwhile,
-    Unencodable,          // encoding; text: the character
-    WouldChangeEncoding,  // encoding: the one the file would be read in
-    NotAdded,             // ends the sentences of a line not added
+    Unencodable,         // encoding; text: the character
+    WouldChangeEncoding, // encoding: the one the file would be read in
+    NotAdded,            // ends the sentences of a line not added
     // The clean-up record (path) that could not be resolved.
-    RecordUnopenable,     // cause
-    RecordNotUndone,      // cause: the archive's failure
-    RecordOfUser,         // text: its owner's name
-    RecordTooBig,         // count: the largest a record is
+    RecordUnopenable,        // cause
+    RecordNotUndone,         // cause: the archive's failure
+    RecordOfUser,            // text: its owner's name
+    RecordTooBig,            // count: the largest a record is
     RecordNamesOtherArchive, // text: the name it gives
     RecordFilesUnreadable,
     // The clean-up of the data file (path, absolute).
     CleanWouldBeTooLarge,
     CleanChangedMidway,
-    NothingMoved,          // ends a failed clean-up's sentences
-    DataFileUnchanged,     // ends them when the archive was not appended
-    MovedLinesStay,        // count: lines in otherPath, no longer in the data file
-    MovedLinesGoNextTime,  // count: lines the next writer removes from otherPath
+    NothingMoved,         // ends a failed clean-up's sentences
+    DataFileUnchanged,    // ends them when the archive was not appended
+    MovedLinesStay,       // count: lines in otherPath, no longer in the data file
+    MovedLinesGoNextTime, // count: lines the next writer removes from otherPath
     // Exporting the data file (path) from..to would list count dates.
     ExportTooMany,
 };
@@ -77,9 +77,6 @@ struct Error {
 using Errors = QList<Error>;
 
 // The files' error as one of these.
-[[nodiscard]] inline Error fromFiles(const files::Error &cause)
-{
-    return {.what = Failure::Files, .cause = cause};
-}
+[[nodiscard]] inline Error fromFiles(const files::Error &cause) { return {.what = Failure::Files, .cause = cause}; }
 
 } // namespace schedule

@@ -82,11 +82,11 @@ enum class LineKind {
 // Why an entry-like line is shown every day instead of as an entry.
 enum class AlwaysShownReason {
     None,            // not an always-shown line
-    NoDateField,          // no space, or the first space at position 1
+    NoDateField,     // no space, or the first space at position 1
     NotADay,         // one field of a day's form ("0", "32", "-5") outside 1 to 31
     NotAnNthWeekday, // one field of a digit and a second character that is
                      // neither a digit nor, alone, a weekday ("3水曜", "1x")
-    NotADateField,        // one field in none of the forms of a day, weekday or nth weekday
+    NotADateField,   // one field in none of the forms of a day, weekday or nth weekday
     NotANumber,      // a field the integer conversion cannot read
     OutOfRange,      // a number outside -32768 to 32767
 };
@@ -95,12 +95,12 @@ struct ViewLine {
     LineKind kind = LineKind::Empty;
     AlwaysShownReason reason = AlwaysShownReason::None;
     QString dateText; // the characters before the first space
-    QString token; // the option token; empty when there is none
+    QString token;    // the option token; empty when there is none
     // The date field at fault for every reason but NoDateField: for NotANumber
     // and OutOfRange the one the integer conversion cannot read, empty when
     // the token's days are out of range instead.
     QString field;
-    QString text;  // what the view shows after the date
+    QString text; // what the view shows after the date
     DateField date;
     // For a yearly nth weekday, the field n and the weekday were read from
     // ("2月", "０日"), and whether n is its first character as written: a

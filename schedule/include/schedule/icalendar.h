@@ -15,8 +15,8 @@ namespace schedule {
 // from `from` to `to`, both inclusive; a calendar without events when no
 // line qualifies. Where an RRULE gives exactly the program's dates it
 // stands unbounded in one event; otherwise each date in the range is an
-// event of its own, whose UID adds the date to the line's. Before-days above 0 become an alarm; notice days come from the
-// header, else 10 and 2. stamp (any time) is every event's DTSTAMP.
+// event of its own, whose UID adds the date to the line's. Before-days above 0 become an alarm; notice days come from
+// the header, else 10 and 2. stamp (any time) is every event's DTSTAMP.
 [[nodiscard]] QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp);
 
 // The most dates one export writes as events of their own. Entries whose

@@ -21,7 +21,8 @@ class WriteSession {
 public:
     // The session for the data folder; else why nothing may be written.
     [[nodiscard]] static std::variant<WriteSession, Error> begin(const DataPaths &paths,
-                                                                  std::chrono::milliseconds wait = files::FolderLock::DefaultWait);
+                                                                 std::chrono::milliseconds wait
+                                                                 = files::FolderLock::DefaultWait);
 
     // What the writer must tell along with its outcome (another computer's
     // stale lock taken over); nothing when nothing.

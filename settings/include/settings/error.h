@@ -10,13 +10,13 @@ namespace settings {
 
 // Why a write of the settings file (path) changed nothing.
 enum class Failure {
-    UnusableKey,   // key: as given
-    LineBreak,     // key: the one whose value holds a line break
-    Unencodable,   // key; text: the name or value code page 932 cannot hold
-    Busy,          // another writer held the lock throughout the wait
-    CannotLock,    // systemError
-    CannotRead,    // systemText: the system's reason
-    Files,         // cause: the write's own failure
+    UnusableKey, // key: as given
+    LineBreak,   // key: the one whose value holds a line break
+    Unencodable, // key; text: the name or value code page 932 cannot hold
+    Busy,        // another writer held the lock throughout the wait
+    CannotLock,  // systemError
+    CannotRead,  // systemText: the system's reason
+    Files,       // cause: the write's own failure
 };
 
 struct Error {

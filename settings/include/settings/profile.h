@@ -22,7 +22,8 @@ namespace settings {
 // when the file, the section or the key is missing. Section and key names
 // match without regard to case; white space around keys and values is
 // ignored. Read from the file at every call.
-[[nodiscard]] QString ReadSetting(const QString &iniFile, const QString &key, const QString &defaultValue, int maxBytes);
+[[nodiscard]] QString ReadSetting(const QString &iniFile, const QString &key, const QString &defaultValue,
+                                  int maxBytes);
 
 // Every write holds a lock while it re-reads the file, changes its lines
 // and replaces it, so that two programs writing the same file at once never
@@ -47,7 +48,8 @@ using Change = std::pair<QString, QString>;
 // break, a character code page 932 lacks) refuses the whole write. A file
 // that already holds every value is left untouched. Nothing on success,
 // else why not; on failure the file is as it was.
-std::optional<Error> WriteSettings(const QString &iniFile, const QList<Change> &changes, std::chrono::milliseconds lockWait = LockWait);
+std::optional<Error> WriteSettings(const QString &iniFile, const QList<Change> &changes,
+                                   std::chrono::milliseconds lockWait = LockWait);
 
 // WriteSettings for a single key.
 std::optional<Error> WriteSetting(const QString &iniFile, const QString &key, const QString &value);

@@ -40,8 +40,8 @@ public:
     // another user made. Neither path is followed through another user's
     // link: ForeignLink or TooManyLinks then, as unsafePathReason says.
     [[nodiscard]] static std::variant<FolderLock, Error> take(const QString &folder, const QString &lockFile,
-                                                               std::chrono::milliseconds wait = DefaultWait,
-                                                               Reach reach = Reach::ThisComputer);
+                                                              std::chrono::milliseconds wait = DefaultWait,
+                                                              Reach reach = Reach::ThisComputer);
 
     // What the writer should be told though the lock was taken: that it took
     // over another computer's lock gone stale, whose write stopped midway

@@ -27,12 +27,12 @@ public:
 
     // Who holds a lock, as its file says.
     struct Holder {
-        QString host;      // the computer's name
+        QString host; // the computer's name
         qint64 process = 0;
-        QDateTime since;   // when it was taken
-        QDateTime touched; // its last refresh, by the file's time
+        QDateTime since;           // when it was taken
+        QDateTime touched;         // its last refresh, by the file's time
         std::optional<uint> owner; // the lock file's owner, where the system has owners
-        bool gone = false; // its holder has gone, but the file could not be removed
+        bool gone = false;         // its holder has gone, but the file could not be removed
     };
 
     // Why the lock was not taken: held by holder throughout the wait, or
