@@ -20,7 +20,9 @@ make_work
 # per-user configuration folder.
 mkdir -p "$work/program" "$work/data" "$work/home" "$out"
 cp "$kolven" "$work/program/kolven"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+# A UTF-8 locale, as every desktop session has: in the POSIX locale (a login
+# without LANG) the program's Japanese window titles are not found by name.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share LANG=C.UTF-8
 ini=$XDG_CONFIG_HOME/kolven/KOLVEN.INI
 dat=$work/data/KOLVEN.DAT
 

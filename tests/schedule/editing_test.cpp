@@ -1,5 +1,6 @@
 #include "schedule/editing.h"
 
+#include "diskfull.h"
 #include "files.h"
 #include "lowspace.h"
 #include "told.h"
@@ -159,8 +160,7 @@ TEST(PrepareDataFiles, FullDiskCreatesNoEmptyFile)
     disk.whileFull([&] { files = prepareDataFiles(folder, {}); });
     EXPECT_FALSE(files.created);
     // The first file the run makes is the lock file.
-    EXPECT_TRUE(told(files.error).contains(u"KOLVEN.LCK"_s)) << told(files.error).toStdString();
-    EXPECT_TRUE(told(files.error).contains(u"ディスクに空きがありません"_s)) << told(files.error).toStdString();
+    expectDiskFullError(disk, told(files.error), disk.filePath(u"KOLVEN.LCK"_s));
     EXPECT_FALSE(QFile::exists(disk.filePath(u"KOLVEN.DAT"_s)));
 }
 
