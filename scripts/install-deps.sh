@@ -9,6 +9,8 @@ what=${1:-test}
 # frame the window manager tells.
 packages=(cmake g++ make qt6-base-dev libxcb1-dev fonts-noto-cjk qt6-translations-l10n libqt6svg6)
 if [ "$what" = test ]; then
+  # The builds of the whole run: Ninja and lld (the ci, asan and fuzz presets).
+  packages+=(ninja-build lld)
   packages+=(libgtest-dev xvfb xauth xdotool xclip imagemagick python3 python3-icalendar python3-dateutil locales)
   # Two computers sharing a folder: an ssh server and two sshfs mounts of it.
   packages+=(openssh-server openssh-client sshfs)

@@ -9,8 +9,6 @@
 
 namespace wording {
 
-using files::Failure;
-
 namespace {
 
 QString staleSeconds() { return QString::number(std::chrono::seconds(files::HostLock::StaleAfter).count()); }
@@ -24,6 +22,7 @@ QString computer(const files::Error &error)
 
 QString sentence(const files::Error &e)
 {
+    using files::Failure;
     const QString path = native(e.path);
     const QString other = native(e.otherPath);
     const QString process = QString::number(e.process);
@@ -191,6 +190,7 @@ QString say(const files::Warnings &warnings)
 
 QString reason(const files::Error &error)
 {
+    using files::Failure;
     switch (error.what) {
     case Failure::LinkNotFollowed:
         return QStringLiteral("リンクです。リンクの先は読みません");

@@ -13,8 +13,6 @@
 
 namespace wording {
 
-using schedule::Failure;
-
 namespace {
 
 QString japaneseNumber(qint64 n) { return QLocale(QLocale::Japanese, QLocale::Japan).toString(n); }
@@ -47,6 +45,7 @@ QString shownDate(QDate date) { return date.toString(QStringLiteral("yyyy/MM/dd"
 
 QString say(const schedule::Error &e)
 {
+    using schedule::Failure;
     const QString file = native(e.path);
     switch (e.what) {
     case Failure::Files:

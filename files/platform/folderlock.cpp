@@ -30,7 +30,7 @@ struct Refusal {
     std::optional<HostLock::Holder> holder; // busy with another computer's lock: its holder
 };
 
-constexpr std::chrono::milliseconds Poll{10};
+constexpr std::chrono::milliseconds LockPoll{10};
 
 #ifdef Q_OS_UNIX
 bool isUnsupported(int errorNumber)
@@ -133,7 +133,7 @@ std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &
             return Refusal{false, errno, held->onLockFile ? lockFile : folder, {}};
         if (std::chrono::steady_clock::now() >= deadline)
             return Refusal{true, 0, held->onLockFile ? lockFile : folder, {}};
-        std::this_thread::sleep_for(Poll);
+        std::this_thread::sleep_for(LockPoll);
     }
     if (acrossComputers) {
         const auto left = std::max(

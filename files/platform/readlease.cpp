@@ -14,7 +14,7 @@ namespace files {
 
 namespace {
 
-constexpr std::chrono::milliseconds Poll{5};
+constexpr std::chrono::milliseconds LeasePoll{5};
 
 #ifdef Q_OS_LINUX
 // One attempt. A lease is refused while the file is open for writing
@@ -49,7 +49,7 @@ ReadLease::State takeWithin(int fd, std::chrono::milliseconds wait)
         const ReadLease::State state = tryLease(fd);
         if (state != ReadLease::State::OpenForWriting || std::chrono::steady_clock::now() >= deadline)
             return state;
-        std::this_thread::sleep_for(Poll);
+        std::this_thread::sleep_for(LeasePoll);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "files.h"
 #include "lowspace.h"
+#include "mustput.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@ using namespace Qt::StringLiterals;
 using namespace files;
 
 using testfiles::contentOf;
+using testfiles::mustPut;
 
 namespace {
 
@@ -28,8 +30,6 @@ void expectDiskFull(const LowSpace &disk, const std::optional<files::Error> &err
         EXPECT_EQ(error->systemError, ENOSPC);
     }
 }
-
-void put(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(testfiles::put(path, bytes)); }
 
 // n lines of entries, each about 32 bytes.
 QByteArray entries(int n)
@@ -61,7 +61,7 @@ TEST_P(WriteOnAFullDisk, LeavesTheOldFileAndSaysTheDiskIsFull)
     LowSpace disk(8 * 1024);
     const QString path = disk.filePath(u"KOLVEN.DAT"_s);
     const QByteArray original = entries(3);
-    put(path, original);
+    mustPut(path, original);
     std::optional<files::Error> error;
     disk.whileFull([&] { error = writeFileAtomically(path, entries(GetParam().newLines), u".t-"); });
     expectDiskFull(disk, error, path);
@@ -89,7 +89,7 @@ TEST(AppendOnAFullDisk, CutsTheArchiveBackToItsOldSize)
     LowSpace disk(8 * 1024);
     const QString path = disk.filePath(u"KOLVEN.OLD"_s);
     const QByteArray original("2001/7/1 earlier\r\n");
-    put(path, original);
+    mustPut(path, original);
     AppendResult r;
     disk.whileFull([&] { r = appendLines(path, entries(1000)); });
     expectDiskFull(disk, r.error, path);
@@ -100,7 +100,7 @@ TEST(AppendToAnArchive, LastLineWithoutABreakGetsOne)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"KOLVEN.OLD"_s);
-    put(path, "2001/7/1 earlier");
+    mustPut(path, "2001/7/1 earlier");
     EXPECT_FALSE(appendLines(path, "2001/8/1 a\r\n").error);
     EXPECT_EQ(contentOf(path), "2001/7/1 earlier\r\n2001/8/1 a\r\n");
 }
@@ -111,7 +111,7 @@ TEST(AppendToAnArchive, UnreadableArchiveIsRefused)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"KOLVEN.OLD"_s);
-    put(path, "2001/7/1 earlier");
+    mustPut(path, "2001/7/1 earlier");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
     if (QFile probe(path); probe.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "file permissions do not hold for the user running the tests";
@@ -127,7 +127,7 @@ TEST(ReplaceUnchangedFile, ChangedFileIsLeftAlone)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"KOLVEN.DAT"_s);
-    put(path, "@10,2\r\nnew line from elsewhere\r\n");
+    mustPut(path, "@10,2\r\nnew line from elsewhere\r\n");
     const ReplaceResult r = replaceUnchangedFile(path, "@10,2\r\n", "@10,2\r\n2001/8/1 a\r\n", u".t-");
     EXPECT_EQ(r.status, ReplaceResult::Status::ChangedOnDisk);
     EXPECT_EQ(contentOf(path), "@10,2\r\nnew line from elsewhere\r\n");
@@ -141,7 +141,7 @@ TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"KOLVEN.DAT"_s);
-    put(path, "@10,2\r\n");
+    mustPut(path, "@10,2\r\n");
     QFile writer(path);
     ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Append));
     const ReplaceResult r = replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", u".t-",

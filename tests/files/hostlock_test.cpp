@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool put(const QString &path, const QByteArray &bytes, int secondsOld = 0)
+bool putAged(const QString &path, const QByteArray &bytes, int secondsOld = 0)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
@@ -78,7 +78,7 @@ TEST_P(HostLockFound, TakenOverOnlyOnceItsHolderHasGone)
     const Found &c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LOCK"));
-    ASSERT_TRUE(put(path, c.content(), c.secondsOld));
+    ASSERT_TRUE(putAged(path, c.content(), c.secondsOld));
     std::variant<HostLock, HostLock::Refusal> taken = HostLock::take(path, 200ms);
     if (!c.takenOver) {
         ASSERT_TRUE(std::holds_alternative<HostLock::Refusal>(taken));
@@ -124,7 +124,7 @@ TEST(HostLock, ItsFileGoesWithItOnlyWhileItIsItsOwn)
     {
         std::variant<HostLock, HostLock::Refusal> taken = HostLock::take(path, 0ms);
         ASSERT_TRUE(std::holds_alternative<HostLock>(taken));
-        ASSERT_TRUE(put(path, lockOf(u"laptop"_qs, "0123abcd", 4242)));
+        ASSERT_TRUE(putAged(path, lockOf(u"laptop"_qs, "0123abcd", 4242)));
     }
     EXPECT_TRUE(QFile::exists(path));
 }

@@ -4,6 +4,7 @@
 #include "files/platform/folderlock.h"
 #include "files/temporaries.h"
 
+#include "files.h"
 #include "rowname.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 
 using namespace files;
 using namespace Qt::StringLiterals;
+using testfiles::put;
 
 namespace {
 
@@ -80,12 +82,6 @@ const PathCase PathCases[] = {
     {"a missing file behind the user's own link", {{"mine", "real", Owner::Self}}, "mine/new.txt", Owner::Self, ""},
     {"a folder at the end", {{"mine", "real", Owner::Self}}, "mine/sub", Owner::Self, "*"},
 };
-
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 bool makeLink(const QString &path, const char *target, Owner owner)
 {
@@ -172,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Files, WholePath, ::testing::ValuesIn(PathCases), RowNa
 // user's link for root and for every ordinary user alike.
 constexpr uid_t Nobody = 65534;
 
-constexpr QStringView Prefix = u".w-";
+constexpr QStringView WritePrefix = u".w-";
 
 // An open of the files library on a folder or a file in it; the error it
 // reports, nothing when it went through or reports none.
@@ -204,13 +200,13 @@ const FolderOpen FolderOpens[] = {
      true, false},
     {"the removal of what writes left",
      [](const QString &folder) {
-         removeLeftTemporaries(folder, Prefix);
+         removeLeftTemporaries(folder, WritePrefix);
          return std::optional<Error>();
      },
      false, true},
     {"a write of a file in the folder",
-     [](const QString &folder) { return writeFileAtomically(QDir(folder).filePath(u"DATA"_s), "new", Prefix); }, true,
-     true},
+     [](const QString &folder) { return writeFileAtomically(QDir(folder).filePath(u"DATA"_s), "new", WritePrefix); },
+     true, true},
     {"a read of a file in the folder",
      [](const QString &folder) {
          QFile file;
@@ -222,7 +218,7 @@ const FolderOpen FolderOpens[] = {
 void PrintTo(const FolderOpen &open, std::ostream *os) { *os << open.name; }
 
 // The names in folder, each with its file's bytes.
-std::string contentOf(const QString &folder)
+std::string folderContent(const QString &folder)
 {
     std::string content;
     const QDir dir(folder);
@@ -257,16 +253,16 @@ TEST_P(ForeignFolderLink, IsNotFollowedByAnyOpenOfTheFolder)
     if (nobodys) {
         ASSERT_EQ(::lchown(linkName.constData(), Nobody, Nobody), 0);
     }
-    const std::string before = contentOf(real);
+    const std::string before = folderContent(real);
 
     const std::optional<Error> error = open.open(link);
     if (nobodys) {
         const QString refusal = open.reports ? refusalOf(Error{.what = Failure::ForeignLink, .path = link}) : QString();
         EXPECT_EQ(refusalOf(error).toStdString(), refusal.toStdString());
-        EXPECT_EQ(contentOf(real), before);
+        EXPECT_EQ(folderContent(real), before);
     } else {
         EXPECT_EQ(refusalOf(error).toStdString(), "");
-        EXPECT_EQ(contentOf(real).find(".w-a1B2c3D4e5=half") != std::string::npos, !open.clearsLeftover);
+        EXPECT_EQ(folderContent(real).find(".w-a1B2c3D4e5=half") != std::string::npos, !open.clearsLeftover);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "files/filewrite.h"
 #include "files/temporaries.h"
 
+#include "files.h"
 #include "rowname.h"
 
 #include <QDir>
@@ -14,16 +15,11 @@
 #include <unistd.h>
 
 using namespace files;
+using testfiles::put;
 
 namespace {
 
 constexpr QStringView Prefix = u".w-";
-
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 QStringList namesIn(const QTemporaryDir &dir)
 {

@@ -17,11 +17,11 @@ using namespace Qt::StringLiterals;
 using namespace schedule;
 using testfiles::contentOf;
 using testfiles::cp932;
-using Outcome = AddResult::Outcome;
+using AddOutcome = AddResult::Outcome;
 
 namespace {
 
-const QDate Today(2001, 8, 10);
+const QDate TodayOfAdds(2001, 8, 10);
 const QString Line = u"2099/12/24 ケーキを受け取る"_s;
 const QByteArray Bom = "\xEF\xBB\xBF";
 
@@ -74,14 +74,14 @@ TEST_P(AddLineBytes, FileHoldsTheLineInItsOwnEncodingAndLineBreak)
         ASSERT_TRUE(testfiles::put(dat, *c.before));
     }
 
-    const AddResult r = addLine(folder, c.missing, c.line, Today, false);
+    const AddResult r = addLine(folder, c.missing, c.line, TodayOfAdds, false);
     if (!c.after) {
-        EXPECT_EQ(r.outcome, Outcome::Refused);
+        EXPECT_EQ(r.outcome, AddOutcome::Refused);
         EXPECT_TRUE(told(r.error).contains(QDir::toNativeSeparators(folder))) << told(r.error).toStdString();
         EXPECT_FALSE(QFileInfo::exists(folder));
         return;
     }
-    EXPECT_EQ(r.outcome, Outcome::Added) << told(r.error).toStdString();
+    EXPECT_EQ(r.outcome, AddOutcome::Added) << told(r.error).toStdString();
     EXPECT_EQ(contentOf(dat), *c.after);
     EXPECT_EQ(r.line, splitLines(files::readableText(*c.after)).size());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{u"KOLVEN.DAT"_s}) << "no temporary file is left";
@@ -128,8 +128,8 @@ TEST_P(AddLineRefusal, FileIsLeftAsItWasAndTheReasonNamesIt)
     const QString dat = dir.filePath(u"KOLVEN.DAT"_s);
     ASSERT_TRUE(testfiles::put(dat, c.before));
 
-    const AddResult r = addLine(dir.path(), MissingFolder::Refuse, c.line, Today, true);
-    EXPECT_EQ(r.outcome, Outcome::Refused);
+    const AddResult r = addLine(dir.path(), MissingFolder::Refuse, c.line, TodayOfAdds, true);
+    EXPECT_EQ(r.outcome, AddOutcome::Refused);
     EXPECT_TRUE(told(r.error).startsWith(u"データファイル "_s + QDir::toNativeSeparators(dat)))
         << told(r.error).toStdString();
     EXPECT_TRUE(told(r.error).contains(c.says)) << told(r.error).toStdString();
@@ -153,14 +153,14 @@ TEST(AddLineCheck, ReportedLineIsAddedOnlyWhenForced)
     const QString line = u"2001/8/1 also past"_s;
 
     std::vector<Finding> expected;
-    for (const Finding &f : checkDataFile(decodeDataFile(before + line.toLatin1() + "\r\n"), Today)) {
+    for (const Finding &f : checkDataFile(decodeDataFile(before + line.toLatin1() + "\r\n"), TodayOfAdds)) {
         if (f.line == 3)
             expected.push_back(f);
     }
     ASSERT_FALSE(expected.empty());
 
-    const AddResult reported = addLine(dir.path(), MissingFolder::Refuse, line, Today, false);
-    EXPECT_EQ(reported.outcome, Outcome::Reported);
+    const AddResult reported = addLine(dir.path(), MissingFolder::Refuse, line, TodayOfAdds, false);
+    EXPECT_EQ(reported.outcome, AddOutcome::Reported);
     EXPECT_EQ(reported.line, 3);
     EXPECT_EQ(reported.findings, expected);
     EXPECT_EQ(contentOf(dat), before);
@@ -168,10 +168,10 @@ TEST(AddLineCheck, ReportedLineIsAddedOnlyWhenForced)
     // Not yet past on the day given as today: nothing to report.
     const AddResult onItsDay = addLine(dir.path(), MissingFolder::Refuse, u"2001/8/1 not yet"_s, QDate(2001, 7, 31),
                                        false);
-    EXPECT_EQ(onItsDay.outcome, Outcome::Added);
+    EXPECT_EQ(onItsDay.outcome, AddOutcome::Added);
 
-    const AddResult forced = addLine(dir.path(), MissingFolder::Refuse, line, Today, true);
-    EXPECT_EQ(forced.outcome, Outcome::Added);
+    const AddResult forced = addLine(dir.path(), MissingFolder::Refuse, line, TodayOfAdds, true);
+    EXPECT_EQ(forced.outcome, AddOutcome::Added);
     EXPECT_EQ(forced.line, 4);
     EXPECT_EQ(contentOf(dat), before + "2001/8/1 not yet\r\n" + line.toLatin1() + "\r\n");
 }

@@ -4,6 +4,7 @@
 #include "diskfull.h"
 #include "files.h"
 #include "lowspace.h"
+#include "mustput.h"
 #include "told.h"
 
 #include <QFile>
@@ -22,10 +23,9 @@ using namespace Qt::StringLiterals;
 using namespace schedule;
 
 using testfiles::contentOf;
+using testfiles::mustPut;
 
 namespace {
-
-void put(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(testfiles::put(path, bytes)); }
 
 // The header and n expired one-off entries, each about 32 bytes.
 QByteArray expiredEntries(int n)
@@ -43,8 +43,8 @@ TEST(CleanOnAFullDisk, KeepsBothFilesAsTheyWere)
     const QString old = disk.filePath(u"KOLVEN.OLD"_s);
     // Expired entries enough to fill the disk when archived.
     const QByteArray original = expiredEntries(1000);
-    put(dat, original);
-    put(old, "2001/7/1 earlier\r\n");
+    mustPut(dat, original);
+    mustPut(old, "2001/7/1 earlier\r\n");
     CleanResult r;
     disk.whileFull([&] { r = DataClean(DataPaths::inFolder(QFileInfo(dat).path()), QDate(2001, 8, 10), 2); });
     EXPECT_FALSE(r.ok());
@@ -62,7 +62,7 @@ TEST(CleanWhileAnotherProgramAppends, LosesAndRepeatsNoLine)
     QTemporaryDir dir;
     const QString dat = dir.filePath(u"KOLVEN.DAT"_s);
     const QString old = dir.filePath(u"KOLVEN.OLD"_s);
-    put(dat, "@10,2\r\n");
+    mustPut(dat, "@10,2\r\n");
     constexpr int Lines = 1000;
     std::atomic<int> written = 0;
     std::thread appender([&] {

@@ -3,6 +3,7 @@
 #include "diskfull.h"
 #include "files.h"
 #include "lowspace.h"
+#include "mustput.h"
 #include "told.h"
 
 #include <QDir>
@@ -14,13 +15,12 @@
 using namespace Qt::StringLiterals;
 using namespace schedule;
 using testfiles::contentOf;
-using Outcome = DataEdit::Outcome;
+using testfiles::mustPut;
+using EditOutcome = DataEdit::Outcome;
 
 namespace {
 
-void put(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(testfiles::put(path, bytes)); }
-
-const QDate Today(2001, 8, 1);
+const QDate TodayOfEdits(2001, 8, 1);
 
 // A folder for one test's data file.
 class DataEditFile : public testing::Test {
@@ -34,9 +34,9 @@ protected:
 // typed into the empty line after the header.
 TEST_F(DataEditFile, SavingKeepsTheBytesOfEveryUnchangedLine)
 {
-    put(dat, "@10,2\n\xed\x40 x\n2001/8/5 a\n");
+    mustPut(dat, "@10,2\n\xed\x40 x\n2001/8/5 a\n");
     DataEdit edit(paths);
-    const DataEdit::Begun begun = edit.begin(Today, {});
+    const DataEdit::Begun begun = edit.begin(TodayOfEdits, {});
     ASSERT_EQ(told(begun.error), QString());
     EXPECT_EQ(begun.text, u"@10,2\n\n2001/8/5 a\n\u7e8a x\n"_s);
     EXPECT_EQ(begun.caret, 6);
@@ -44,7 +44,7 @@ TEST_F(DataEditFile, SavingKeepsTheBytesOfEveryUnchangedLine)
     QString text = begun.text;
     text.insert(begun.caret, u"8/5 花火"_s);
     const DataEdit::Saved saved = edit.save(text);
-    EXPECT_EQ(saved.outcome, Outcome::Saved);
+    EXPECT_EQ(saved.outcome, EditOutcome::Saved);
     // The file's own LF line breaks stay.
     EXPECT_EQ(contentOf(dat), "@10,2\n8/5 \x89\xd4\x89\xce\n2001/8/5 a\n\xed\x40 x\n\n");
 }
@@ -53,44 +53,44 @@ TEST_F(DataEditFile, SavingKeepsTheBytesOfEveryUnchangedLine)
 // the user is told which limit.
 TEST_F(DataEditFile, TextBeyondTheLimitsIsNotSaved)
 {
-    put(dat, "@10,2\n");
+    mustPut(dat, "@10,2\n");
     DataEdit edit(paths);
-    const DataEdit::Begun begun = edit.begin(Today, {});
+    const DataEdit::Begun begun = edit.begin(TodayOfEdits, {});
     const DataEdit::Saved saved = edit.save(begun.text + QString(MaxLineCharacters + 1, u'x'));
-    EXPECT_EQ(saved.outcome, Outcome::Failed);
+    EXPECT_EQ(saved.outcome, EditOutcome::Failed);
     EXPECT_TRUE(told(saved.error).contains(u"1 行に扱える長さ"_s)) << told(saved.error).toStdString();
     EXPECT_EQ(contentOf(dat), "@10,2\n");
 }
 
 TEST_F(DataEditFile, UnchangedTextWritesNothing)
 {
-    put(dat, "@10,2\n2001/8/5 a\n");
+    mustPut(dat, "@10,2\n2001/8/5 a\n");
     DataEdit edit(paths);
-    const DataEdit::Begun begun = edit.begin(Today, {});
+    const DataEdit::Begun begun = edit.begin(TodayOfEdits, {});
     EXPECT_FALSE(edit.isChanged(begun.text));
-    EXPECT_EQ(edit.save(begun.text).outcome, Outcome::Unchanged);
+    EXPECT_EQ(edit.save(begun.text).outcome, EditOutcome::Unchanged);
     EXPECT_EQ(contentOf(dat), "@10,2\n2001/8/5 a\n");
 }
 
 TEST_F(DataEditFile, FileChangedByAnotherProgramIsOnlyOverwrittenWhenAsked)
 {
-    put(dat, "@10,2\r\n");
+    mustPut(dat, "@10,2\r\n");
     DataEdit edit(paths);
-    const QString text = edit.begin(Today, {}).text + u"2001/8/5 mine"_s;
-    put(dat, "@10,2\r\n2001/8/6 theirs\r\n");
-    EXPECT_EQ(edit.save(text).outcome, Outcome::ChangedOnDisk);
+    const QString text = edit.begin(TodayOfEdits, {}).text + u"2001/8/5 mine"_s;
+    mustPut(dat, "@10,2\r\n2001/8/6 theirs\r\n");
+    EXPECT_EQ(edit.save(text).outcome, EditOutcome::ChangedOnDisk);
     EXPECT_EQ(contentOf(dat), "@10,2\r\n2001/8/6 theirs\r\n");
-    EXPECT_EQ(edit.save(text, true).outcome, Outcome::Saved);
+    EXPECT_EQ(edit.save(text, true).outcome, EditOutcome::Saved);
     EXPECT_EQ(contentOf(dat), "@10,2\r\n\r\n2001/8/5 mine\r\n");
 }
 
 TEST_F(DataEditFile, CharacterOutsideCodePage932IsNamedWithItsLine)
 {
-    put(dat, "@10,2\r\n");
+    mustPut(dat, "@10,2\r\n");
     DataEdit edit(paths);
-    const QString text = edit.begin(Today, {}).text + u"2001/8/5 a\U0001F600b"_s;
+    const QString text = edit.begin(TodayOfEdits, {}).text + u"2001/8/5 a\U0001F600b"_s;
     const DataEdit::Saved saved = edit.save(text);
-    EXPECT_EQ(saved.outcome, Outcome::Unencodable);
+    EXPECT_EQ(saved.outcome, EditOutcome::Unencodable);
     ASSERT_TRUE(saved.problem);
     EXPECT_EQ(saved.problem->line, 3);
     EXPECT_EQ(saved.problem->character, u"\U0001F600"_s);
@@ -101,14 +101,14 @@ TEST(DataEdit, FailedWriteLeavesTheFileAndSaysWhy)
 {
     LowSpace disk(4 * 1024);
     const QString dat = disk.filePath(u"KOLVEN.DAT"_s);
-    put(dat, "@10,2\r\n");
+    mustPut(dat, "@10,2\r\n");
     DataEdit edit(DataPaths::inFolder(QFileInfo(dat).path()));
-    QString text = edit.begin(Today, {}).text;
+    QString text = edit.begin(TodayOfEdits, {}).text;
     for (int i = 0; i < 1000; ++i)
         text += u"2001/8/5 a line that fills the disk\n"_s;
     DataEdit::Saved saved;
     disk.whileFull([&] { saved = edit.save(text); });
-    EXPECT_EQ(saved.outcome, Outcome::Failed);
+    EXPECT_EQ(saved.outcome, EditOutcome::Failed);
     EXPECT_TRUE(told(saved.error).contains(QDir::toNativeSeparators(dat))) << told(saved.error).toStdString();
     EXPECT_EQ(contentOf(dat), "@10,2\r\n");
 }
@@ -117,7 +117,7 @@ TEST(DataEdit, UnreadableFileBeginsNothing)
 {
     QTemporaryDir dir;
     DataEdit edit(DataPaths::inFolder(dir.path()));
-    EXPECT_TRUE(told(edit.begin(Today, {}).error).contains(u"KOLVEN.DAT"_s));
+    EXPECT_TRUE(told(edit.begin(TodayOfEdits, {}).error).contains(u"KOLVEN.DAT"_s));
 }
 
 TEST(PrepareDataFiles, FirstRunMakesTheFileWithTheDefaultHeader)
@@ -138,7 +138,7 @@ TEST(PrepareDataFiles, FirstRunMakesTheFileWithTheDefaultHeader)
 TEST(PrepareDataFiles, NamedFolderMustBeAFolderThatExists)
 {
     QTemporaryDir dir;
-    put(dir.filePath(u"file"_s), "x");
+    mustPut(dir.filePath(u"file"_s), "x");
     const std::pair<QString, QString> cases[] = {
         {dir.filePath(u"missing"_s), u"がありません"_s},
         {dir.filePath(u"file"_s), u"はフォルダではありません"_s},

@@ -1,21 +1,17 @@
 #include "schedule/month.h"
 #include "schedule/scheduletext.h"
 
+#include "datafiles.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 using namespace Qt::StringLiterals;
 using namespace schedule;
+using testfiles::fileOf;
 
 namespace {
-
-DataFile fileOf(const QStringList &lines)
-{
-    DataFile f;
-    f.lines = lines;
-    return f;
-}
 
 std::set<int> markedDays(const MonthMarks &marks)
 {

@@ -3,24 +3,20 @@
 #include "schedule/scheduletext.h"
 #include "schedule/sortedlist.h"
 
+#include "datafiles.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace schedule;
+using testfiles::fileOf;
 
 namespace {
 
 // The window's text: the lines joined by CR LF, as the text box holds them.
 QString windowText(const ShowResult &r) { return r.lines.join(u"\r\n"_s); }
-
-DataFile fileOf(const QStringList &lines)
-{
-    DataFile f;
-    f.lines = lines;
-    return f;
-}
 
 QString joined(const QStringList &lines) { return lines.join(QStringLiteral("\r\n")); }
 

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using namespace schedule;
+using schedule::checkDataFile;
+using schedule::DataFile;
+using schedule::decodeDataFile;
+using schedule::Finding;
 using testfiles::fileOf;
 
 namespace {
