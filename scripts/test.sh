@@ -2,7 +2,7 @@
 # Sets up a fresh Debian machine, builds everything and runs every test, as
 # CI does: the normal build, then the whole suite again with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the data file fuzzer
-# for a bounded time (the dev, asan and fuzz presets).
+# for a bounded time (the ci, asan and fuzz presets).
 #
 # test.sh --quick builds only the normal build and runs its fast tests (the
 # quick preset: labels unit, widget and cli, less slow), for a loop of a
@@ -42,7 +42,9 @@ cmake --build --preset asan --parallel "$jobs"
 # the instrumented program under X all the same. (Under Wayland the sanitizer
 # also reports leaks inside libwayland-client and Qt's xdg-shell plugin, not
 # in Kolven.) It leaves out the package tests too: an instrumented build is
-# never packaged or installed as a package.
+# never packaged or installed as a package. And it leaves out the export's
+# comparisons with other calendar readers (label readers), which start the
+# program for each of a thousand days to check the export's logic.
 ctest --preset asan --parallel "$jobs"
 
 stage "fuzzer"
