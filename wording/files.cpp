@@ -39,6 +39,8 @@ QString sentence(const files::Error &e)
     case Failure::CannotWrite:
     case Failure::EndUnreadable:
         return QStringLiteral("ファイル %1 に書き込めません（%2）。").arg(path, reason(e));
+    case Failure::CannotRemove:
+        return QStringLiteral("ファイル %1 を削除できません（%2）。").arg(path, reason(e));
     case Failure::HardLinked:
         return QStringLiteral(
                    "ファイル %1 にはほかの名前（ハードリンク）もあり、置き換えるとそちらに古い内容が残るため、"

@@ -105,6 +105,11 @@ QString say(const schedule::Error &e)
     case Failure::AddWouldBeTooLarge:
         return QStringLiteral("データファイル %1 はこの行を加えると扱える大きさ（%2 MB）を超えます。")
             .arg(file, megabytes(schedule::MaxDataFileBytes));
+    case Failure::EventFileChanged:
+        return QStringLiteral(
+                   "予定のファイル %1 "
+                   "がほかのプログラムに変更されたところのため、書き直していません。次の実行で書き直します。")
+            .arg(native(e.path));
     case Failure::ChangedMeanwhile:
         return QStringLiteral("データファイル %1 がほかのプログラムに変更されたところです。").arg(file);
     case Failure::Unencodable:

@@ -16,6 +16,7 @@ enum class Failure {
     LinkNotFollowed, // the name itself is a link, where none may be
     CannotRead,      // systemError or systemText says why
     CannotWrite,     // systemError or systemText says why
+    CannotRemove,    // systemError says why
     EndUnreadable,   // an append could not read the file's last byte
     HardLinked,      // the file has other names, which a replace would leave old
     MadeMeanwhile,   // another program made the file just before it was to be made

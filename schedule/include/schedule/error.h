@@ -56,6 +56,8 @@ enum class Failure {
     MovedLinesGoNextTime, // count: lines the next writer removes from otherPath
     // Exporting the data file (path) from..to would list count dates.
     ExportTooMany,
+    // An event's file in a vdir (path) that a sync changed while it was rewritten.
+    EventFileChanged,
 };
 
 struct Error {
