@@ -119,6 +119,22 @@ const std::vector<DataCase> &limitCases()
              });
          },
          true},
+        {"yearly_nth_weekdays_outside_the_month",
+         [] {
+             return atTheLimits(QStringLiteral("@10,2"), [](int i) {
+                 return QString::number(i % 12 + 1) + u'/' + QString::number(QList<int>{0, 5, 6, 7, 8, 9}[i % 6])
+                     + weekday(i) + u" 記念日 "_s + QString::number(i);
+             });
+         },
+         true},
+        // Every line an event a month, each as long as a line may be: the
+        // export writes every date of each as an event of its own.
+        {"monthly_31st_lines_of_10000_characters",
+         [] {
+             return atTheLimits(QStringLiteral("@10,2"),
+                                [](int) { return u"31 "_s + QString(schedule::MaxLineCharacters - 3, u'x'); });
+         },
+         true},
         {"lines_of_10000_characters",
          [] {
              return atTheLimits(QStringLiteral("@10,2"),
@@ -138,6 +154,9 @@ const std::vector<DataCase> &limitCases()
              });
          },
          true},
+        // As many weekly lines as a file may hold, each with 115 dates in view.
+        {"weekly_lines_header_400_400",
+         [] { return atTheLimits(QStringLiteral("@400,400"), [](int i) { return weekday(i) + u" x"_s; }); }, true},
         // Beyond the limits: refused before a line is made.
         {"ordinary_lines_64MB",
          [] {
