@@ -99,6 +99,7 @@ const std::vector<DataCase> &limitCases()
              return cp932(generatedLines(int(schedule::MaxDataFileLines) - 1, QStringLiteral(" ") + QString(60, u'x')));
          },
          true},
+        {"ordinary_lines_100000", [] { return cp932(generatedLines(int(schedule::MaxDataFileLines) - 1)); }, true},
         {"one_letter_lines",
          [] { return atTheLimits(QStringLiteral("@10,2"), [](int) { return QStringLiteral("a"); }); }, true},
         // Views of hundreds of millions of lines.
