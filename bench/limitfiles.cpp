@@ -93,6 +93,8 @@ QStringList generatedLines(int lineCount, const QString &padding)
 const std::vector<DataCase> &limitCases()
 {
     static const std::vector<DataCase> cases{
+        // What every other case is set against: the header alone.
+        {"header_only", [] { return cp932({QStringLiteral("@10,2")}); }, true},
         // Every kind of line, as many and as long as the limits allow.
         {"ordinary_lines_8MB",
          [] {
