@@ -93,12 +93,15 @@ QStringList generatedLines(int lineCount, const QString &padding)
 const std::vector<DataCase> &limitCases()
 {
     static const std::vector<DataCase> cases{
+        // What every other case is set against: the header alone.
+        {"header_only", [] { return cp932({QStringLiteral("@10,2")}); }, true},
         // Every kind of line, as many and as long as the limits allow.
         {"ordinary_lines_8MB",
          [] {
              return cp932(generatedLines(int(schedule::MaxDataFileLines) - 1, QStringLiteral(" ") + QString(60, u'x')));
          },
          true},
+        {"ordinary_lines_100000", [] { return cp932(generatedLines(int(schedule::MaxDataFileLines) - 1)); }, true},
         {"one_letter_lines",
          [] { return atTheLimits(QStringLiteral("@10,2"), [](int) { return QStringLiteral("a"); }); }, true},
         // Views of hundreds of millions of lines.
@@ -117,6 +120,22 @@ const std::vector<DataCase> &limitCases()
                  return QString::number(QList<int>{0, 5, 6, 7, 8, 9}[i % 6]) + weekday(i) + u" 会議 "_s
                      + QString::number(i);
              });
+         },
+         true},
+        {"yearly_nth_weekdays_outside_the_month",
+         [] {
+             return atTheLimits(QStringLiteral("@10,2"), [](int i) {
+                 return QString::number(i % 12 + 1) + u'/' + QString::number(QList<int>{0, 5, 6, 7, 8, 9}[i % 6])
+                     + weekday(i) + u" 記念日 "_s + QString::number(i);
+             });
+         },
+         true},
+        // Every line an event a month, each as long as a line may be: the
+        // export writes every date of each as an event of its own.
+        {"monthly_31st_lines_of_10000_characters",
+         [] {
+             return atTheLimits(QStringLiteral("@10,2"),
+                                [](int) { return u"31 "_s + QString(schedule::MaxLineCharacters - 3, u'x'); });
          },
          true},
         {"lines_of_10000_characters",
@@ -138,6 +157,9 @@ const std::vector<DataCase> &limitCases()
              });
          },
          true},
+        // As many weekly lines as a file may hold, each with 115 dates in view.
+        {"weekly_lines_header_400_400",
+         [] { return atTheLimits(QStringLiteral("@400,400"), [](int i) { return weekday(i) + u" x"_s; }); }, true},
         // Beyond the limits: refused before a line is made.
         {"ordinary_lines_64MB",
          [] {

@@ -81,7 +81,13 @@ CommandRun runCli(const std::vector<std::string> &arguments, const QString &repo
     return {exitStatus, fields[1].toDouble() / 1024};
 }
 
-void cliCommand(benchmark::State &state, const benchfiles::DataCase &c, const std::string &command)
+// A command and the options it is run with besides --date.
+struct Command {
+    std::string name;
+    std::vector<std::string> options;
+};
+
+void cliCommand(benchmark::State &state, const benchfiles::DataCase &c, const Command &command)
 {
     QTemporaryDir dir;
     const QByteArray bytes = c.bytes();
@@ -94,7 +100,10 @@ void cliCommand(benchmark::State &state, const benchfiles::DataCase &c, const st
             return;
         }
         state.ResumeTiming();
-        run = runCli({command, "--date", "2026-12-16", dir.path().toStdString()}, dir.filePath(QStringLiteral("time")));
+        std::vector<std::string> arguments{command.options.front(), "--date", "2026-12-16"};
+        arguments.insert(arguments.end(), command.options.begin() + 1, command.options.end());
+        arguments.push_back(dir.path().toStdString());
+        run = runCli(arguments, dir.filePath(QStringLiteral("time")));
     }
     state.counters["peakMB"] = run.peakMB;
     state.counters["status"] = run.status;
@@ -109,9 +118,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "limits_bench needs GNU time at %s (Debian: time).\n", GnuTime);
         return 1;
     }
+    // ics also over ten years and over the widest range it accepts for a
+    // file of monthly lines.
+    const std::vector<Command> commands{
+        {"show", {"show"}},
+        {"edit", {"edit"}},
+        {"clean", {"clean"}},
+        {"check", {"check"}},
+        {"ics", {"ics"}},
+        {"ics_2020_to_2029", {"ics", "--from", "2020-01-01", "--to", "2029-12-31"}},
+        {"ics_to_2495", {"ics", "--to", "2495-12-31"}},
+        {"notify", {"notify"}},
+    };
     for (const benchfiles::DataCase &c : benchfiles::limitCases()) {
-        for (const char *command : {"show", "edit", "clean", "check", "ics", "notify"})
-            registerOnce(std::string(command) + '/' + c.name, cliCommand, c, std::string(command));
+        for (const Command &command : commands)
+            registerOnce(command.name + '/' + c.name, cliCommand, c, command);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace cli {
 
@@ -45,21 +46,23 @@ Outcome failure(const QString &err, int status = 1)
 
 QString forTerminal(const QStringList &lines) { return lines.join(u'\n') + u'\n'; }
 
-// The view goes out as UTF-8 made line by line: a view can run to millions
-// of lines, which as one QString would take twice the memory and a copy.
+// The view goes out as UTF-8 made line by line and written as it is made:
+// a view can run to millions of lines, which as one QString would take
+// twice the memory and a copy.
 Outcome showView(const QString &datFile, QDate today)
 {
     schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
         return failure(wording::say(*loaded.error) + u'\n');
     // Only the decoded lines make the view; the stored bytes go first.
-    schedule::DataFile file = std::move(*loaded.file);
-    file.bytes = {};
-    file.starts = {};
-    schedule::ViewBytes view = schedule::viewTextUtf8(file, today, schedule::NoticeDays{});
+    auto file = std::make_shared<schedule::DataFile>(std::move(*loaded.file));
+    file->bytes = {};
+    file->starts = {};
     Outcome o;
-    o.bytes = std::move(view.utf8);
-    if (view.headerDamaged)
+    o.stream = [file, today](const std::function<bool(QByteArrayView)> &write) {
+        (void)schedule::writeViewTextUtf8(*file, today, schedule::NoticeDays{}, write);
+    };
+    if (schedule::headerOf(file->lines).damaged())
         o.err = wording::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }
@@ -141,16 +144,22 @@ Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const QDate
         return failure(QStringLiteral("--from の日付 %1 が --to の日付 %2 より後です。\n")
                            .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
                        2);
-    const schedule::LoadResult loaded = schedule::readDataFile(datFile);
+    schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
         return failure(wording::say(*loaded.error) + u'\n');
-    const schedule::DataFile &file = *loaded.file;
-    if (const std::optional<schedule::Error> refusal = schedule::exportRefusal(file, from, to))
+    // Only the decoded lines make the calendar; the stored bytes go first.
+    auto file = std::make_shared<schedule::DataFile>(std::move(*loaded.file));
+    file->bytes = {};
+    file->starts = {};
+    if (const std::optional<schedule::Error> refusal = schedule::exportRefusal(*file, from, to))
         return failure(wording::say(*refusal) + u'\n');
     Outcome o;
-    o.bytes = schedule::toICalendar(file, from, to, now);
+    // Written as it is made: a calendar can run to a gigabyte.
+    o.stream = [file, from, to, now](const std::function<bool(QByteArrayView)> &write) {
+        schedule::writeICalendar(*file, from, to, now, write);
+    };
     // As in the view: the export still runs, with the default notice days.
-    if (schedule::headerOf(file.lines).damaged())
+    if (schedule::headerOf(file->lines).damaged())
         o.err = wording::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }
