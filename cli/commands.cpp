@@ -175,8 +175,12 @@ Outcome add(const Arguments &arguments, const QString &folder, QDate today)
                                                                        : schedule::MissingFolder::Refuse;
     const schedule::AddResult added = schedule::addLine(folder, missing, arguments.line, today, arguments.force);
     switch (added.outcome) {
-    case schedule::AddResult::Outcome::Added:
-        return !added.notice ? Outcome{} : Outcome{{}, wording::say(*added.notice) + u'\n', 0, {}};
+    case schedule::AddResult::Outcome::Added: {
+        Outcome o;
+        if (added.notice)
+            o.err = wording::say(*added.notice) + u'\n';
+        return o;
+    }
     case schedule::AddResult::Outcome::Reported:
         break;
     case schedule::AddResult::Outcome::Refused:

@@ -403,8 +403,9 @@ TEST(ViewTextUtf8, WrittenInPiecesAsItIsMade)
         EXPECT_EQ(written.notice, whole.notice);
         for (const QByteArray &piece : pieces)
             EXPECT_LT(piece.size(), 128 * 1024);
-        if (maxBytes == MaxPrintedViewBytes)
+        if (maxBytes == MaxPrintedViewBytes) {
             EXPECT_GT(pieces.size(), 3);
+        }
     }
     int calls = 0;
     (void)writeViewTextUtf8(file, today, {}, [&calls](QByteArrayView) { return ++calls > 1; });
