@@ -3,6 +3,7 @@
 #include "schedule/calendar.h"
 #include "schedule/grammar.h"
 #include "schedule/occurrences.h"
+#include "schedule/timeofday.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -99,6 +100,17 @@ void appendLine(QByteArray &out, QByteArrayView line)
     out += "\r\n";
 }
 
+// A duration of minutes, as iCalendar writes it: PT1H, PT1H30M, PT45M.
+QByteArray durationOf(int minutes)
+{
+    QByteArray d = "PT";
+    if (minutes >= 60)
+        d += QByteArray::number(minutes / 60) + 'H';
+    if (minutes % 60 != 0)
+        d += QByteArray::number(minutes % 60) + 'M';
+    return d;
+}
+
 // The events of one entry line. Everything but an event's date is made
 // once for the line: an export can write millions of events of one line.
 class LineEvents {
@@ -117,11 +129,15 @@ public:
     [[nodiscard]] bool listed() const { return m_listed; }
 
     // Makes what the events share; id is the line's UID without "@kolven".
-    void prepare(const ViewLine &parsed, const QByteArray &id, const QByteArray &stampLine)
+    // An entry with a time of day starts then and has an alarm alarmMinutes
+    // before it; any other lasts the day, with an alarm its before-days
+    // ahead.
+    void prepare(const ViewLine &parsed, const QByteArray &id, const QByteArray &stampLine, int alarmMinutes)
     {
         m_id = id;
         m_stampLine = stampLine;
         m_rest.resize(0);
+        m_time = timeOfDayIn(parsed.text);
         QByteArray line;
         // Made by appending: a name put before a value moves the value.
         const auto property = [this, &line](QByteArrayView name, QByteArrayView value) {
@@ -129,17 +145,36 @@ public:
             line.append(name).append(value);
             appendLine(m_rest, line);
         };
+        if (m_time)
+            property("DURATION:", durationOf(m_time->minutes));
         if (!m_rule.isEmpty())
             property("RRULE:", m_rule);
         const QByteArray summary = escapeText(parsed.text).toUtf8();
         property("SUMMARY:", summary);
-        if (parsed.before > 0) {
+        const auto alarm = [&](const QByteArray &trigger) {
             m_rest += "BEGIN:VALARM\r\nACTION:DISPLAY\r\n";
             property("DESCRIPTION:", summary);
-            property("TRIGGER:-P", QByteArray::number(parsed.before) + 'D');
+            property("TRIGGER:", trigger);
             m_rest += "END:VALARM\r\n";
-        }
+        };
+        if (m_time)
+            alarm("-PT" + QByteArray::number(alarmMinutes) + 'M');
+        else if (parsed.before > 0)
+            alarm("-P" + QByteArray::number(parsed.before) + 'D');
         m_rest += "END:VEVENT\r\n";
+    }
+
+    // The UID of event n.
+    [[nodiscard]] QByteArray uid(qint64 n) const
+    {
+        QByteArray uid = m_id;
+        // A listed date's UID adds the date, so that it stays the same from
+        // one export to the next.
+        if (m_listed) {
+            const std::array<char, 8> digits = dateDigits(*toDate(m_run.at(n)));
+            uid.append('-').append(digits.data(), digits.size());
+        }
+        return uid.append("@kolven");
     }
 
     // Appends event n, counted from 0 below count(), as prepared.
@@ -148,8 +183,6 @@ public:
         const QDate date = *toDate(m_run.at(n));
         const std::array<char, 8> digits = dateDigits(date);
         out += "BEGIN:VEVENT\r\n";
-        // A listed date's UID adds the date, so that it stays the same from
-        // one export to the next.
         QVarLengthArray<char, 128> uid;
         uid.append("UID:", 4);
         uid.append(m_id.constData(), m_id.size());
@@ -160,8 +193,16 @@ public:
         uid.append("@kolven", 7);
         appendLine(out, QByteArrayView(uid.constData(), uid.size()));
         out += m_stampLine;
-        out += "DTSTART;VALUE=DATE:";
-        out += QByteArrayView(digits.data(), digits.size());
+        if (m_time) {
+            // A floating local time: the hour the user wrote, wherever the
+            // calendar is read.
+            out += "DTSTART:";
+            out += QByteArrayView(digits.data(), digits.size());
+            out += m_time->start.toString(u"'T'HHmmss").toLatin1();
+        } else {
+            out += "DTSTART;VALUE=DATE:";
+            out += QByteArrayView(digits.data(), digits.size());
+        }
         out += "\r\n";
         out += m_rest;
     }
@@ -183,7 +224,8 @@ private:
     bool m_listed;
     QByteArray m_id;
     QByteArray m_stampLine;
-    QByteArray m_rest; // from the RRULE to END:VEVENT
+    std::optional<TimeOfDay> m_time;
+    QByteArray m_rest; // from the DURATION or RRULE to END:VEVENT
 };
 
 // The UID of a line without "@kolven": stable while the line is unchanged
@@ -224,7 +266,7 @@ QByteArray stampLine(const QDateTime &stamp)
 
 } // namespace
 
-std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to)
+std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to, int alarmMinutes)
 {
     // Every event of a line takes as many bytes as its first, whatever its
     // date; the stamp is as long at any time.
@@ -236,7 +278,7 @@ std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to)
         // Where no rule gives the dates, each date is an event of its own.
         if (events.listed())
             listed += events.count();
-        events.prepare(parsed, idOfLength(ordinal), stamp);
+        events.prepare(parsed, idOfLength(ordinal), stamp, alarmMinutes);
         event.resize(0);
         events.append(event, 0);
         bytes += events.count() * event.size();
@@ -272,7 +314,8 @@ QByteArray foldLine(const QByteArray &line)
     return folded;
 }
 
-bool writeICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, const ByteSink &write)
+bool writeICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, const ByteSink &write,
+                    int alarmMinutes)
 {
     const QByteArray stampText = stampLine(stamp);
     QByteArray out;
@@ -290,7 +333,7 @@ bool writeICalendar(const DataFile &file, QDate from, QDate to, const QDateTime 
     forEachEventLine(file, from, to, [&](LineEvents &events, const QString &line, int ordinal, const ViewLine &parsed) {
         if (!writing)
             return;
-        events.prepare(parsed, lineId(line, ordinal), stampText);
+        events.prepare(parsed, lineId(line, ordinal), stampText, alarmMinutes);
         for (qint64 n = 0; n < events.count() && pass(ChunkBytes); ++n)
             events.append(out, n);
     });
@@ -298,14 +341,37 @@ bool writeICalendar(const DataFile &file, QDate from, QDate to, const QDateTime 
     return pass(0);
 }
 
-QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp)
+QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, int alarmMinutes)
 {
     QByteArray calendar;
-    writeICalendar(file, from, to, stamp, [&calendar](QByteArrayView bytes) {
-        calendar += bytes;
-        return true;
-    });
+    writeICalendar(
+        file, from, to, stamp,
+        [&calendar](QByteArrayView bytes) {
+            calendar += bytes;
+            return true;
+        },
+        alarmMinutes);
     return calendar;
+}
+
+void eachEventCalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, int alarmMinutes,
+                       const EventSink &take)
+{
+    const QByteArray stampText = stampLine(stamp);
+    bool taking = true;
+    QByteArray calendar;
+    forEachEventLine(file, from, to, [&](LineEvents &events, const QString &line, int ordinal, const ViewLine &parsed) {
+        if (!taking)
+            return;
+        events.prepare(parsed, lineId(line, ordinal), stampText, alarmMinutes);
+        for (qint64 n = 0; n < events.count() && taking; ++n) {
+            calendar.resize(0);
+            calendar += CalendarStart;
+            events.append(calendar, n);
+            calendar += CalendarEnd;
+            taking = take(events.uid(n), calendar);
+        }
+    });
 }
 
 } // namespace schedule

@@ -264,6 +264,53 @@ TEST(IcsExport, WrittenInPiecesAsItIsMade)
     EXPECT_EQ(calls, 1);
 }
 
+TEST(IcsExport, TimeOfDayMakesATimedEventWithItsAlarm)
+{
+    const DataFile file = fileOf({u"@10,2"_s, u"2001/8/5 +3 歯医者 15:00"_s, u"金 10:00-11:30 会議"_s});
+    const QByteArray calendar = toICalendar(file, QDate(2001, 8, 1), QDate(2001, 8, 31), Stamp, 15);
+    EXPECT_EQ(values(calendar, "DTSTART"), (QStringList{u"20010805T150000"_s, u"20010803T100000"_s}));
+    EXPECT_EQ(values(calendar, "DTSTART;VALUE=DATE"), QStringList());
+    EXPECT_EQ(values(calendar, "DURATION"), (QStringList{u"PT1H"_s, u"PT1H30M"_s}));
+    // A timed entry's alarm is set in minutes before its time, not its before-days.
+    EXPECT_EQ(values(calendar, "TRIGGER"), (QStringList{u"-PT15M"_s, u"-PT15M"_s}));
+    EXPECT_EQ(values(calendar, "RRULE"), QStringList{u"FREQ=WEEKLY;BYDAY=FR"_s});
+    // The 31st of August is the only date in the range; the night shift runs
+    // into the next day.
+    const QByteArray night = toICalendar(fileOf({u"@10,2"_s, u"31 22時-6時 夜勤"_s}), QDate(2001, 8, 1),
+                                         QDate(2001, 8, 31), Stamp);
+    EXPECT_EQ(values(night, "DTSTART"), QStringList{u"20010831T220000"_s});
+    EXPECT_EQ(values(night, "DURATION"), QStringList{u"PT8H"_s});
+    EXPECT_EQ(values(night, "TRIGGER"), QStringList{u"-PT10M"_s});
+}
+
+TEST(IcsExport, EachEventAsACalendarOfItsOwn)
+{
+    const DataFile file = fileOf({u"@10,2"_s, u"水 週の予定"_s, u"31 月末"_s, u"2001/8/5 花火"_s});
+    const QDate from(2001, 7, 1);
+    const QDate to(2001, 8, 31);
+    QByteArray events;
+    QByteArrayList uids;
+    eachEventCalendar(file, from, to, Stamp, DefaultAlarmMinutes, [&](const QByteArray &uid, const QByteArray &one) {
+        EXPECT_TRUE(one.startsWith("BEGIN:VCALENDAR\r\n")) << one.toStdString();
+        EXPECT_TRUE(one.endsWith("END:VEVENT\r\nEND:VCALENDAR\r\n")) << one.toStdString();
+        EXPECT_EQ(values(one, "UID"), QStringList{QString::fromLatin1(uid)});
+        uids << uid;
+        events += one.sliced(one.indexOf("BEGIN:VEVENT"), one.indexOf("END:VCALENDAR") - one.indexOf("BEGIN:VEVENT"));
+        return true;
+    });
+    // Together they are the export's events, in its order.
+    const QByteArray whole = toICalendar(file, from, to, Stamp);
+    EXPECT_EQ(
+        events,
+        whole.sliced(whole.indexOf("BEGIN:VEVENT"), whole.indexOf("END:VCALENDAR") - whole.indexOf("BEGIN:VEVENT")));
+    // The weekly rule, three month ends (June's carried to 1 July), the one-off date.
+    EXPECT_EQ(uids.size(), 5);
+    int taken = 0;
+    eachEventCalendar(file, from, to, Stamp, DefaultAlarmMinutes,
+                      [&](const QByteArray &, const QByteArray &) { return ++taken < 2; });
+    EXPECT_EQ(taken, 2);
+}
+
 TEST(IcsExport, UidFollowsTheLineAndItsPlaceAmongEqualLines)
 {
     const auto uids = [](const QStringList &lines) {

@@ -10,6 +10,11 @@
 
 namespace schedule {
 
+// How many minutes before an entry's time of day its alarm goes off, unless
+// the user says otherwise; and the most they may say (a week).
+inline constexpr int DefaultAlarmMinutes = 10;
+inline constexpr int MaxAlarmMinutes = 7 * 24 * 60;
+
 // The entries of a data file as an iCalendar (RFC 5545) calendar: UTF-8,
 // CR LF, lines folded at 75 octets. All-day events in file order: a one-off
 // entry on its date wherever it lies, a recurring one when it has a date
@@ -18,14 +23,27 @@ namespace schedule {
 // stands unbounded in one event; otherwise each date in the range is an
 // event of its own, whose UID adds the date to the line's. Before-days
 // above 0 become an alarm; notice days come from the header, else 10 and 2.
-// stamp (any time) is every event's DTSTAMP.
-[[nodiscard]] QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp);
+// stamp (any time) is every event's DTSTAMP. An entry whose text begins or
+// ends with a time of day (see timeofday.h) is an event at that floating
+// local time for its length instead, with an alarm alarmMinutes before it.
+[[nodiscard]] QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp,
+                                     int alarmMinutes = DefaultAlarmMinutes);
 
 // The calendar of toICalendar handed to write as it is made, in pieces of
 // tens of kilobytes (one event may take more), so that the memory it takes
 // does not grow with its events. False when write said to stop: the
 // calendar is cut short.
-bool writeICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, const ByteSink &write);
+bool writeICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, const ByteSink &write,
+                    int alarmMinutes = DefaultAlarmMinutes);
+
+// Takes one event's UID and a calendar that holds that event alone; false
+// when no more should come.
+using EventSink = std::function<bool(const QByteArray &uid, const QByteArray &calendar)>;
+
+// The events of toICalendar one by one, each as a calendar of its own, for
+// a folder of one file per event.
+void eachEventCalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, int alarmMinutes,
+                       const EventSink &take);
 
 // The most dates one export writes as events of their own. Entries whose
 // dates no RRULE gives become one event per date in the range, so a wide
@@ -40,7 +58,8 @@ inline constexpr qint64 MaxExportBytes = qint64(2) * 1024 * 1024 * 1024;
 // list more than MaxListedDates dates (ExportTooMany) or take more than
 // MaxExportBytes bytes (ExportTooLarge); nothing when they stay within
 // both. kolven-cli ics asks before it exports.
-[[nodiscard]] std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to);
+[[nodiscard]] std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to,
+                                                 int alarmMinutes = DefaultAlarmMinutes);
 
 // A text value escaped for iCalendar: a backslash before "\", ";" and ",";
 // control characters other than tab, which a text value cannot hold,
