@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include "schedule/icalendar.h"
+
 #include <QCommandLineParser>
 
 namespace cli {
@@ -62,7 +64,8 @@ ParseResult parseArguments(const QStringList &args)
     const QCommandLineOption from(QStringLiteral("from"), QString(), dateValue);
     const QCommandLineOption to(QStringLiteral("to"), QString(), dateValue);
     const QCommandLineOption force(QStringLiteral("force"), QString());
-    parser.addOptions({help, version, date, from, to, force});
+    const QCommandLineOption alarm(QStringLiteral("alarm"), QString(), QStringLiteral("MINUTES"));
+    parser.addOptions({help, version, date, from, to, force, alarm});
     const bool parsed = parser.parse(QStringList{QStringLiteral("kolven-cli")} + args);
 
     ParseResult r;
@@ -92,6 +95,18 @@ ParseResult parseArguments(const QStringList &args)
         }
     }
 
+    for (const QString &value : parser.values(alarm)) {
+        bool number = false;
+        const int minutes = value.toInt(&number);
+        if (!number || minutes < 0 || minutes > schedule::MaxAlarmMinutes || value.startsWith(u'+')) {
+            r.error = QStringLiteral("--alarm の分数「%1」が読めません。0 から %2 までの数で指定してください。")
+                          .arg(value)
+                          .arg(schedule::MaxAlarmMinutes);
+            return r;
+        }
+        a.alarm = minutes;
+    }
+
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
         r.error = QStringLiteral("コマンドを指定してください。");
@@ -99,23 +114,34 @@ ParseResult parseArguments(const QStringList &args)
     }
     a.command = positional[0];
     a.force = parser.isSet(force);
-    // add takes its line before the folder.
+    // add takes its line, vdir its folder of events, before the folder.
     const bool adds = a.command == u"add";
+    const bool mirrors = a.command == u"vdir";
     if (adds && positional.size() < 2) {
         r.error = QStringLiteral("add の後に加える行を指定してください。");
+        return r;
+    }
+    if (mirrors && positional.size() < 2) {
+        r.error = QStringLiteral("vdir の後に予定を書き出すフォルダを指定してください。");
         return r;
     }
     if (a.force && !adds) {
         r.error = QStringLiteral("--force は add にだけ指定できます。");
         return r;
     }
-    const qsizetype folderAt = adds ? 2 : 1;
+    if (a.alarm && !mirrors && a.command != u"ics") {
+        r.error = QStringLiteral("--alarm は ics と vdir にだけ指定できます。");
+        return r;
+    }
+    const qsizetype folderAt = adds || mirrors ? 2 : 1;
     if (positional.size() > folderAt + 1) {
         r.error = QStringLiteral("余分な引数「%1」があります。").arg(positional[folderAt + 1]);
         return r;
     }
     if (adds)
         a.line = positional[1];
+    if (mirrors)
+        a.vdir = positional[1];
     a.folder = positional.value(folderAt);
     return r;
 }
@@ -134,6 +160,11 @@ QString usage()
                           "                                       exit status 1 when any is reported\n"
                           "  ics [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--date YYYY-MM-DD] [FOLDER]\n"
                           "                                       print the entries as an iCalendar calendar\n"
+                          "  vdir [--from ...] [--to ...] [--date ...] DIR [FOLDER]\n"
+                          "                                       mirror the entries into DIR, one .ics file\n"
+                          "                                       per event (for khal and vdirsyncer): writes\n"
+                          "                                       only what changed, removes its own events\n"
+                          "                                       that are gone, never touches other files\n"
                           "  notify [--date YYYY-MM-DD] [FOLDER] send today's and tomorrow's entries as one\n"
                           "                                       desktop notification; nothing when none\n"
                           "  add [--force] [--date YYYY-MM-DD] LINE [FOLDER]\n"
@@ -148,6 +179,9 @@ QString usage()
                           "--date sets today (default: the current date); month prints today's month.\n"
                           "--from and --to bound the dates ics lists (default: one year before today to\n"
                           "two years after it, both included).\n"
+                          "An entry whose text begins or ends with a time (15:00, 9:30, 15時, 15時30分,\n"
+                          "15:00-16:30) is a timed event in ics and vdir, with an alarm --alarm MINUTES\n"
+                          "before it (default 10).\n"
                           "--help prints this text, --version the version.\n");
 }
 

@@ -16,6 +16,8 @@ struct Arguments {
     std::optional<QDate> from; // --from
     std::optional<QDate> to;   // --to
     QString line;              // add: the line to add
+    QString vdir;              // vdir: the folder of event files
+    std::optional<int> alarm;  // --alarm: minutes before a timed entry
     QString folder;            // empty when none was named
     bool force = false;        // --force
     bool help = false;

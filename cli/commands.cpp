@@ -13,10 +13,12 @@
 #include "schedule/icalendar.h"
 #include "schedule/month.h"
 #include "schedule/scheduletext.h"
+#include "schedule/vdir.h"
 #include "wording/check.h"
 #include "wording/files.h"
 #include "wording/schedule.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -138,29 +140,75 @@ Outcome checkFile(const QString &datFile, QDate today)
     return o;
 }
 
-Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const QDateTime &now)
+// The data file as an export reads it, or why there is none to export.
+struct ExportFile {
+    std::shared_ptr<schedule::DataFile> file;
+    std::optional<Outcome> refused;
+};
+
+ExportFile readForExport(const QString &datFile, QDate from, QDate to, int alarmMinutes)
 {
     if (from > to)
-        return failure(QStringLiteral("--from の日付 %1 が --to の日付 %2 より後です。\n")
-                           .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
-                       2);
+        return {nullptr,
+                failure(QStringLiteral("--from の日付 %1 が --to の日付 %2 より後です。\n")
+                            .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
+                        2)};
     schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
-        return failure(wording::say(*loaded.error) + u'\n');
+        return {nullptr, failure(wording::say(*loaded.error) + u'\n')};
     // Only the decoded lines make the calendar; the stored bytes go first.
     auto file = std::make_shared<schedule::DataFile>(std::move(*loaded.file));
     file->bytes = {};
     file->starts = {};
-    if (const std::optional<schedule::Error> refusal = schedule::exportRefusal(*file, from, to))
-        return failure(wording::say(*refusal) + u'\n');
+    if (const std::optional<schedule::Error> refusal = schedule::exportRefusal(*file, from, to, alarmMinutes))
+        return {nullptr, failure(wording::say(*refusal) + u'\n')};
+    return {std::move(file), std::nullopt};
+}
+
+// As in the view: an export still runs with a damaged header, with the
+// default notice days.
+QString headerWarning(const schedule::DataFile &file)
+{
+    return schedule::headerOf(file.lines).damaged() ? wording::DamagedHeaderMessage.toString() + u'\n' : QString();
+}
+
+Outcome exportCalendar(const QString &datFile, QDate from, QDate to, int alarmMinutes, const QDateTime &now)
+{
+    ExportFile read = readForExport(datFile, from, to, alarmMinutes);
+    if (read.refused)
+        return *read.refused;
     Outcome o;
     // Written as it is made: a calendar can run to a gigabyte.
-    o.stream = [file, from, to, now](const std::function<bool(QByteArrayView)> &write) {
-        schedule::writeICalendar(*file, from, to, now, write);
+    o.stream = [file = read.file, from, to, alarmMinutes, now](const std::function<bool(QByteArrayView)> &write) {
+        schedule::writeICalendar(*file, from, to, now, write, alarmMinutes);
     };
-    // As in the view: the export still runs, with the default notice days.
-    if (schedule::headerOf(file->lines).damaged())
-        o.err = wording::DamagedHeaderMessage.toString() + u'\n';
+    o.err = headerWarning(*read.file);
+    return o;
+}
+
+// The events mirrored into the vdir folder, with a count of what changed;
+// each file that could not be written is told, and the status is then 1.
+Outcome mirrorCalendar(const QString &datFile, const QString &vdir, QDate from, QDate to, int alarmMinutes,
+                       const QDateTime &now)
+{
+    ExportFile read = readForExport(datFile, from, to, alarmMinutes);
+    if (read.refused)
+        return *read.refused;
+    const schedule::VdirResult mirrored = schedule::mirrorToVdir(vdir, [&](const auto &take) {
+        schedule::eachEventCalendar(*read.file, from, to, now, alarmMinutes,
+                                    [&take](const QByteArray &uid, const QByteArray &calendar) {
+                                        return take(schedule::VdirEvent{uid, calendar});
+                                    });
+    });
+    Outcome o = printed(QStringLiteral("%1: 追加 %2 件、変更 %3 件、削除 %4 件\n")
+                            .arg(wording::native(QDir(vdir).absolutePath()))
+                            .arg(mirrored.added)
+                            .arg(mirrored.changed)
+                            .arg(mirrored.removed));
+    o.err = headerWarning(*read.file);
+    for (const schedule::Error &error : mirrored.errors)
+        o.err += wording::say(error) + u'\n';
+    o.status = mirrored.errors.isEmpty() ? 0 : 1;
     return o;
 }
 
@@ -204,6 +252,7 @@ Outcome runCommand(const Arguments &arguments, const QString &folder, QDate toda
     const QString &datFile = paths.data;
     const QDate from = arguments.from.value_or(today.addYears(-1));
     const QDate to = arguments.to.value_or(today.addYears(2));
+    const int alarmMinutes = arguments.alarm.value_or(schedule::DefaultAlarmMinutes);
     using Command = std::function<Outcome()>;
     const std::map<QString, Command> commands{
         {QStringLiteral("show"), [&] { return showView(datFile, today); }},
@@ -211,7 +260,8 @@ Outcome runCommand(const Arguments &arguments, const QString &folder, QDate toda
         {QStringLiteral("month"), [&] { return printMonth(datFile, today); }},
         {QStringLiteral("clean"), [&] { return clean(paths, today); }},
         {QStringLiteral("check"), [&] { return checkFile(datFile, today); }},
-        {QStringLiteral("ics"), [&] { return exportCalendar(datFile, from, to, now); }},
+        {QStringLiteral("ics"), [&] { return exportCalendar(datFile, from, to, alarmMinutes, now); }},
+        {QStringLiteral("vdir"), [&] { return mirrorCalendar(datFile, arguments.vdir, from, to, alarmMinutes, now); }},
         {QStringLiteral("notify"), [&] { return notify(datFile, today); }},
         {QStringLiteral("add"), [&] { return add(arguments, folder, today); }},
     };
