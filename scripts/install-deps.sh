@@ -18,6 +18,8 @@ if [ "$what" = test ]; then
   packages+=(acl attr)
   # A calendar program that imports the iCalendar export as it is.
   packages+=(calcurse)
+  # A CalDAV server, the sync between it and a vdir, and a calendar that reads the vdir.
+  packages+=(radicale vdirsyncer khal)
   # Window managers for the end-to-end tests (openbox and jwm both tell the
   # frame), and the tools that read and drive the windows they manage.
   packages+=(openbox jwm x11-utils wmctrl)
