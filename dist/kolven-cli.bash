@@ -1,6 +1,6 @@
 # Bash completion for kolven-cli: its commands, its options, a date after the
 # date options and data folders (for add, after the line, which is the
-# user's own).
+# user's own; for vdir, its folder of events and then the data folder).
 
 _kolven_cli()
 {
@@ -18,6 +18,11 @@ _kolven_cli()
         mapfile -t COMPREPLY < <(compgen -W "$(date +%Y-%m-%d)" -- "$cur")
         return
     fi
+    # --alarm takes minutes, which only the user knows.
+    if [[ $prev == --alarm ]]; then
+        COMPREPLY=()
+        return
+    fi
 
     # The words before the cursor that are not options or their dates: the
     # command, add's line, then the folder.
@@ -31,7 +36,7 @@ _kolven_cli()
             positional=$((positional + 1))
         elif [[ $word == -- ]]; then
             after_dashes=1
-        elif [[ " $date_options " == *" $word "* ]]; then
+        elif [[ " $date_options --alarm " == *" $word "* ]]; then
             # "--date X" or "--date = X"
             [[ ${COMP_WORDS[i+1]} == = ]] && skip=2 || skip=1
         elif [[ $word != -* ]]; then
@@ -40,19 +45,22 @@ _kolven_cli()
         fi
     done
     [[ $command == add ]] && positional=$((positional - 1))
+    [[ $command == vdir && $positional == 2 ]] && positional=1
 
     COMPREPLY=()
     if [[ -z $after_dashes && $cur == -* ]]; then
-        # --force is add's alone, and options may come before the command.
-        local force=--force
+        # --force is add's alone, --alarm ics's and vdir's, and options may
+        # come before the command.
+        local force=--force alarm=--alarm
         [[ -n $command && $command != add ]] && force=
-        mapfile -t COMPREPLY < <(compgen -W "$date_options $force --help --version --" -- "$cur")
+        [[ -n $command && $command != ics && $command != vdir ]] && alarm=
+        mapfile -t COMPREPLY < <(compgen -W "$date_options $force $alarm --help --version --" -- "$cur")
         return
     fi
     case $positional in
         0)
             if [[ $command != add ]]; then
-                mapfile -t COMPREPLY < <(compgen -W 'show edit month clean check ics notify add' -- "$cur")
+                mapfile -t COMPREPLY < <(compgen -W 'show edit month clean check ics vdir notify add' -- "$cur")
             fi
             ;;
         1)
