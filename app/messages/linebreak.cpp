@@ -26,17 +26,38 @@ bool isPathSeparator(QChar c) { return c == u'/' || c == u'\\'; }
 // a path in a message stands between.
 bool endsPath(QChar c) { return isBlank(c) || (c != u'ー' && (ClosingMarks.contains(c) || OpeningMarks.contains(c))); }
 
-// Position i lies in a run of text that holds a path separator.
-bool insidePath(QStringView s, qsizetype i)
+// The run of text that ends just before position end, back to where a path
+// would end; whether it holds a path separator.
+bool separatorBefore(QStringView s, qsizetype end)
 {
-    qsizetype from = i;
-    while (from > 0 && !endsPath(s[from - 1]))
-        --from;
-    for (qsizetype j = from; j < s.size() && !endsPath(s[j]); ++j) {
+    for (qsizetype j = end; j > 0 && !endsPath(s[j - 1]); --j) {
+        if (isPathSeparator(s[j - 1]))
+            return true;
+    }
+    return false;
+}
+
+bool separatorFrom(QStringView s, qsizetype start)
+{
+    for (qsizetype j = start; j < s.size() && !endsPath(s[j]); ++j) {
         if (isPathSeparator(s[j]))
             return true;
     }
     return false;
+}
+
+// Position i lies in a run of text that holds a path separator.
+bool insidePath(QStringView s, qsizetype i) { return separatorBefore(s, i) || separatorFrom(s, i); }
+
+// The blanks before position i join two parts of one path: both the text
+// before them and the text after them hold a path separator, as in
+// 「/home/user/2026年 メモ/KOLVEN.DAT」.
+bool blanksInsidePath(QStringView s, qsizetype i)
+{
+    qsizetype j = i;
+    while (j > 0 && isBlank(s[j - 1]))
+        --j;
+    return j > 0 && separatorBefore(s, j) && separatorFrom(s, i);
 }
 
 // How finely a piece is cut: between words, after path separators, anywhere.
@@ -58,6 +79,8 @@ bool breaksBefore(QStringView s, qsizetype i, Cut cut)
         break;
     }
     if (isBlank(before)) {
+        if (blanksInsidePath(s, i))
+            return false;
         // 「65.0 MB」 and 「12 行目」: the number keeps its unit.
         qsizetype j = i - 1;
         while (j > 0 && isBlank(s[j - 1]))

@@ -59,6 +59,12 @@ void MessageBoxTest::breaksBetweenWords_data()
     QTest::newRow("a path wider than a line breaks after its separators")
         << u"ファイル /very/long/folder/name/KOLVEN.DAT がありません。"_s << 16
         << QStringList{u"ファイル /very/"_s, u"long/folder/"_s, u"name/KOLVEN.DAT"_s, u"がありません。"_s};
+    QTest::newRow("a path with a blank stays whole where it fits")
+        << u"データファイル /home/user/2026年 メモ/KOLVEN.DAT を読めません。"_s << 34
+        << QStringList{u"データファイル"_s, u"/home/user/2026年 メモ/KOLVEN.DAT"_s, u"を読めません。"_s};
+    QTest::newRow("a path with a blank wider than a line breaks only after a separator")
+        << u"ファイル /home/user/2026年 メモ/KOLVEN.DAT がありません。"_s << 24
+        << QStringList{u"ファイル /home/user/"_s, u"2026年 メモ/KOLVEN.DAT"_s, u"がありません。"_s};
     QTest::newRow("a word wider than a line breaks where it must")
         << u"ab abcdefghijklmnop"_s << 8 << QStringList{u"ab abcde"_s, u"fghijklm"_s, u"nop"_s};
     QTest::newRow("no line starts with closing punctuation, even inside a word too wide")
