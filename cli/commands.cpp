@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace cli {
 
@@ -141,16 +142,22 @@ Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const QDate
         return failure(QStringLiteral("--from の日付 %1 が --to の日付 %2 より後です。\n")
                            .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
                        2);
-    const schedule::LoadResult loaded = schedule::readDataFile(datFile);
+    schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
         return failure(wording::say(*loaded.error) + u'\n');
-    const schedule::DataFile &file = *loaded.file;
-    if (const std::optional<schedule::Error> refusal = schedule::exportRefusal(file, from, to))
+    // Only the decoded lines make the calendar; the stored bytes go first.
+    auto file = std::make_shared<schedule::DataFile>(std::move(*loaded.file));
+    file->bytes = {};
+    file->starts = {};
+    if (const std::optional<schedule::Error> refusal = schedule::exportRefusal(*file, from, to))
         return failure(wording::say(*refusal) + u'\n');
     Outcome o;
-    o.bytes = schedule::toICalendar(file, from, to, now);
+    // Written as it is made: a calendar can run to a gigabyte.
+    o.stream = [file, from, to, now](const std::function<bool(QByteArrayView)> &write) {
+        schedule::writeICalendar(*file, from, to, now, write);
+    };
     // As in the view: the export still runs, with the default notice days.
-    if (schedule::headerOf(file.lines).damaged())
+    if (schedule::headerOf(file->lines).damaged())
         o.err = wording::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }
@@ -167,7 +174,7 @@ Outcome add(const Arguments &arguments, const QString &folder, QDate today)
     const schedule::AddResult added = schedule::addLine(folder, missing, arguments.line, today, arguments.force);
     switch (added.outcome) {
     case schedule::AddResult::Outcome::Added:
-        return !added.notice ? Outcome{} : Outcome{{}, wording::say(*added.notice) + u'\n', 0, {}};
+        return !added.notice ? Outcome{} : Outcome{{}, wording::say(*added.notice) + u'\n', 0, {}, {}};
     case schedule::AddResult::Outcome::Reported:
         break;
     case schedule::AddResult::Outcome::Refused:

@@ -31,7 +31,7 @@ void noteOutput(FILE *stream, bool ok)
         outputError = errno != 0 ? errno : EIO;
 }
 
-void write(FILE *stream, const QByteArray &bytes)
+void write(FILE *stream, QByteArrayView bytes)
 {
     errno = 0;
     noteOutput(stream,
@@ -56,16 +56,22 @@ int finished(int status)
     return 1;
 }
 
-// Bytes that must reach standard output exactly, CR LF included.
-void printBytes(const QByteArray &bytes)
+// Standard output from now on takes bytes that must reach it exactly, CR LF
+// included.
+void toBinaryOutput()
 {
-    if (bytes.isEmpty())
-        return;
     errno = 0;
     noteOutput(stdout, std::fflush(stdout) == 0);
 #ifdef Q_OS_WIN
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+}
+
+void printBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    toBinaryOutput();
     write(stdout, bytes);
 }
 
@@ -111,6 +117,13 @@ int main(int argc, char *argv[])
     const cli::Outcome outcome = cli::runCommand(args, folder, today, now);
     print(stdout, outcome.out);
     printBytes(outcome.bytes);
+    if (outcome.stream) {
+        toBinaryOutput();
+        outcome.stream([](QByteArrayView bytes) {
+            write(stdout, bytes);
+            return outputError == 0;
+        });
+    }
     print(stderr, outcome.err);
     return finished(outcome.status);
 }

@@ -6,8 +6,9 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QVarLengthArray>
 
-#include <algorithm>
+#include <array>
 
 namespace schedule {
 
@@ -19,19 +20,6 @@ QByteArray weekdayCode(int weekday)
 {
     static constexpr const char *Codes[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
     return Codes[weekday - 1];
-}
-
-// Appends a date as YYYYMMDD; years are 100 to 9999.
-void appendDate(QByteArray &out, QDate date)
-{
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    date.getDate(&year, &month, &day);
-    const char digits[] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
-                           char('0' + year % 10),   char('0' + month / 10),      char('0' + month % 10),
-                           char('0' + day / 10),    char('0' + day % 10)};
-    out.append(digits, sizeof digits);
 }
 
 // An RRULE that gives exactly the dates the calendar rules give, in every
@@ -77,49 +65,14 @@ OccurrenceRun eventDates(const DateField &field, QDate from, QDate to)
     return OccurrenceRun(field, dayNumber(from), dayNumber(to), from);
 }
 
-// Stable while the line is unchanged and keeps its place among equal lines
-// (ordinal 1 for the first of them).
-QByteArray uid(const QString &line, int ordinal)
-{
-    return QCryptographicHash::hash(line.toUtf8(), QCryptographicHash::Sha1).toHex() + '-' + QByteArray::number(ordinal)
-        + "@kolven";
-}
+// The calendar's first and last lines.
+constexpr QByteArrayView CalendarStart = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Kolven//Kolven//JA\r\n"
+                                         "CALSCALE:GREGORIAN\r\n";
+constexpr QByteArrayView CalendarEnd = "END:VCALENDAR\r\n";
 
-} // namespace
-
-std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to)
-{
-    const NoticeDays notice = headerOf(file.lines).notice;
-    qint64 listed = 0;
-    for (qsizetype i = 1; i < file.lines.size(); ++i) {
-        const ViewLine parsed = parseViewLine(file.lines[i], notice);
-        // Where no rule gives the dates, each date is an event of its own.
-        if (parsed.kind == LineKind::Entry && exactRule(parsed.date).isEmpty())
-            listed += eventDates(parsed.date, from, to).size();
-    }
-    if (listed <= MaxListedDates)
-        return {};
-    return Error{.what = Failure::ExportTooMany, .path = file.path, .count = listed, .from = from, .to = to};
-}
-
-QString escapeText(const QString &text)
-{
-    QString r;
-    r.reserve(text.size() + text.size() / 8);
-    for (QChar c : text) {
-        if (c == u'\\' || c == u';' || c == u',') {
-            r += u'\\';
-            r += c;
-        } else if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F) {
-            r += u' ';
-        } else {
-            r += c;
-        }
-    }
-    return r;
-}
-
-namespace {
+// What the export gathers into one array before it is written: large
+// enough that a write costs little beside the making of its events.
+constexpr qsizetype ChunkBytes = 64 * 1024;
 
 // Appends line folded as foldLine folds it.
 void appendFolded(QByteArray &out, QByteArrayView line)
@@ -139,7 +92,171 @@ void appendFolded(QByteArray &out, QByteArrayView line)
     out += line.sliced(start);
 }
 
+// Appends a content line, folded and ended by CR LF.
+void appendLine(QByteArray &out, QByteArrayView line)
+{
+    appendFolded(out, line);
+    out += "\r\n";
+}
+
+// The events of one entry line. Everything but an event's date is made
+// once for the line: an export can write millions of events of one line.
+class LineEvents {
+public:
+    LineEvents(const ViewLine &parsed, QDate from, QDate to)
+        : m_run(eventDates(parsed.date, from, to)),
+          m_rule(exactRule(parsed.date)),
+          m_listed(m_rule.isEmpty() && parsed.date.kind != DateKind::OneOff)
+    {
+    }
+
+    // How many events: one for a rule or a one-off date, one for each date
+    // otherwise; 0 when the line has no date to export.
+    [[nodiscard]] qint64 count() const { return m_run.size() == 0 ? 0 : m_listed ? m_run.size() : 1; }
+    // Whether each date is an event of its own.
+    [[nodiscard]] bool listed() const { return m_listed; }
+
+    // Makes what the events share; id is the line's UID without "@kolven".
+    void prepare(const ViewLine &parsed, const QByteArray &id, const QByteArray &stampLine)
+    {
+        m_id = id;
+        m_stampLine = stampLine;
+        m_rest.clear();
+        if (!m_rule.isEmpty())
+            appendLine(m_rest, "RRULE:" + m_rule);
+        const QByteArray summary = escapeText(parsed.text).toUtf8();
+        appendLine(m_rest, "SUMMARY:" + summary);
+        if (parsed.before > 0) {
+            m_rest += "BEGIN:VALARM\r\nACTION:DISPLAY\r\n";
+            appendLine(m_rest, "DESCRIPTION:" + summary);
+            appendLine(m_rest, "TRIGGER:-P" + QByteArray::number(parsed.before) + 'D');
+            m_rest += "END:VALARM\r\n";
+        }
+        m_rest += "END:VEVENT\r\n";
+    }
+
+    // Appends event n, counted from 0 below count(), as prepared.
+    void append(QByteArray &out, qint64 n) const
+    {
+        const QDate date = *toDate(m_run.at(n));
+        const std::array<char, 8> digits = dateDigits(date);
+        out += "BEGIN:VEVENT\r\n";
+        // A listed date's UID adds the date, so that it stays the same from
+        // one export to the next.
+        QVarLengthArray<char, 128> uid;
+        uid.append("UID:", 4);
+        uid.append(m_id.constData(), m_id.size());
+        if (m_listed) {
+            uid.append('-');
+            uid.append(digits.data(), digits.size());
+        }
+        uid.append("@kolven", 7);
+        appendLine(out, QByteArrayView(uid.constData(), uid.size()));
+        out += m_stampLine;
+        out += "DTSTART;VALUE=DATE:";
+        out += QByteArrayView(digits.data(), digits.size());
+        out += "\r\n";
+        out += m_rest;
+    }
+
+private:
+    // A date as YYYYMMDD; years are 100 to 9999.
+    static std::array<char, 8> dateDigits(QDate date)
+    {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        date.getDate(&year, &month, &day);
+        return {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10), char('0' + year % 10),
+                char('0' + month / 10),  char('0' + month % 10),      char('0' + day / 10),       char('0' + day % 10)};
+    }
+
+    OccurrenceRun m_run;
+    QByteArray m_rule;
+    bool m_listed;
+    QByteArray m_id;
+    QByteArray m_stampLine;
+    QByteArray m_rest; // from the RRULE to END:VEVENT
+};
+
+// The UID of a line without "@kolven": stable while the line is unchanged
+// and keeps its place among equal lines (ordinal 1 for the first of them).
+QByteArray lineId(const QString &line, int ordinal)
+{
+    return QCryptographicHash::hash(line.toUtf8(), QCryptographicHash::Sha1).toHex() + '-'
+        + QByteArray::number(ordinal);
+}
+
+// A UID of the length every UID of the line has, for counting bytes.
+QByteArray idOfLength(int ordinal) { return QByteArray(40, '0') + '-' + QByteArray::number(ordinal); }
+
+// Calls onLine(events, ordinal, parsed) for each entry line with events,
+// in file order.
+template <typename OnLine> void forEachEventLine(const DataFile &file, QDate from, QDate to, OnLine onLine)
+{
+    const NoticeDays notice = headerOf(file.lines).notice;
+    QHash<QString, int> equalLinesSeen;
+    for (qsizetype i = 1; i < file.lines.size(); ++i) {
+        const QString &line = file.lines[i];
+        const int ordinal = ++equalLinesSeen[line];
+        const ViewLine parsed = parseViewLine(line, notice);
+        if (parsed.kind != LineKind::Entry)
+            continue;
+        LineEvents events(parsed, from, to);
+        if (events.count() > 0)
+            onLine(events, line, ordinal, parsed);
+    }
+}
+
+QByteArray stampLine(const QDateTime &stamp)
+{
+    QByteArray line;
+    appendLine(line, "DTSTAMP:" + stamp.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'").toLatin1());
+    return line;
+}
+
 } // namespace
+
+std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to)
+{
+    // Every event of a line takes as many bytes as its first, whatever its
+    // date; the stamp is as long at any time.
+    const QByteArray stamp = stampLine(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
+    qint64 listed = 0;
+    qint64 bytes = CalendarStart.size() + CalendarEnd.size();
+    QByteArray event;
+    forEachEventLine(file, from, to, [&](LineEvents &events, const QString &, int ordinal, const ViewLine &parsed) {
+        // Where no rule gives the dates, each date is an event of its own.
+        if (events.listed())
+            listed += events.count();
+        events.prepare(parsed, idOfLength(ordinal), stamp);
+        event.resize(0);
+        events.append(event, 0);
+        bytes += events.count() * event.size();
+    });
+    if (listed > MaxListedDates)
+        return Error{.what = Failure::ExportTooMany, .path = file.path, .count = listed, .from = from, .to = to};
+    if (bytes > MaxExportBytes)
+        return Error{.what = Failure::ExportTooLarge, .path = file.path, .count = bytes, .from = from, .to = to};
+    return {};
+}
+
+QString escapeText(const QString &text)
+{
+    QString r;
+    r.reserve(text.size() + text.size() / 8);
+    for (QChar c : text) {
+        if (c == u'\\' || c == u';' || c == u',') {
+            r += u'\\';
+            r += c;
+        } else if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F) {
+            r += u' ';
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
 
 QByteArray foldLine(const QByteArray &line)
 {
@@ -148,68 +265,39 @@ QByteArray foldLine(const QByteArray &line)
     return folded;
 }
 
+bool writeICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, const ByteSink &write)
+{
+    const QByteArray stampText = stampLine(stamp);
+    QByteArray out;
+    out.reserve(ChunkBytes);
+    bool writing = true;
+    // The buffer keeps its room from one chunk to the next.
+    const auto pass = [&](qsizetype atLeast) {
+        if (writing && out.size() >= atLeast) {
+            writing = write(out);
+            out.resize(0);
+        }
+        return writing;
+    };
+    out += CalendarStart;
+    forEachEventLine(file, from, to, [&](LineEvents &events, const QString &line, int ordinal, const ViewLine &parsed) {
+        if (!writing)
+            return;
+        events.prepare(parsed, lineId(line, ordinal), stampText);
+        for (qint64 n = 0; n < events.count() && pass(ChunkBytes); ++n)
+            events.append(out, n);
+    });
+    out += CalendarEnd;
+    return pass(0);
+}
+
 QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp)
 {
-    const NoticeDays notice = headerOf(file.lines).notice;
-    const QByteArray dtstamp = "DTSTAMP:" + stamp.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'").toLatin1();
-
-    // An export can hold a hundred thousand events: they go into one array.
     QByteArray calendar;
-    const auto add = [&calendar](QByteArrayView line) {
-        appendFolded(calendar, line);
-        calendar += "\r\n";
-    };
-    for (const char *line : {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Kolven//Kolven//JA", "CALSCALE:GREGORIAN"})
-        add(line);
-    QHash<QString, int> equalLinesSeen;
-    QByteArray property;
-    for (qsizetype i = 1; i < file.lines.size(); ++i) {
-        const QString &line = file.lines[i];
-        const int ordinal = ++equalLinesSeen[line];
-        const ViewLine parsed = parseViewLine(line, notice);
-        if (parsed.kind != LineKind::Entry)
-            continue;
-        const OccurrenceRun run = eventDates(parsed.date, from, to);
-        if (run.size() == 0)
-            continue;
-
-        const QByteArray summary = escapeText(parsed.text).toUtf8();
-        const QByteArray id = uid(line, ordinal);
-        const auto addEvent = [&](const QByteArray &eventUid, QDate start, const QByteArray &rule) {
-            add("BEGIN:VEVENT");
-            add("UID:" + eventUid);
-            add(dtstamp);
-            property = "DTSTART;VALUE=DATE:";
-            appendDate(property, start);
-            add(property);
-            if (!rule.isEmpty())
-                add("RRULE:" + rule);
-            add("SUMMARY:" + summary);
-            if (parsed.before > 0) {
-                add("BEGIN:VALARM");
-                add("ACTION:DISPLAY");
-                add("DESCRIPTION:" + summary);
-                add("TRIGGER:-P" + QByteArray::number(parsed.before) + 'D');
-                add("END:VALARM");
-            }
-            add("END:VEVENT");
-        };
-        const QByteArray rule = exactRule(parsed.date);
-        if (!rule.isEmpty() || parsed.date.kind == DateKind::OneOff) {
-            addEvent(id, *toDate(run.at(0)), rule);
-            continue;
-        }
-        // Dates no rule gives exactly are events of their own: every calendar
-        // program imports those alike, where some keep only the first of an
-        // RDATE list. Each date's UID stays the same from one export to the next.
-        for (qint64 n = 0; n < run.size(); ++n) {
-            const QDate date = *toDate(run.at(n));
-            QByteArray dated = id;
-            dated.insert(dated.indexOf('@'), '-' + date.toString(u"yyyyMMdd").toLatin1());
-            addEvent(dated, date, {});
-        }
-    }
-    add("END:VCALENDAR");
+    writeICalendar(file, from, to, stamp, [&calendar](QByteArrayView bytes) {
+        calendar += bytes;
+        return true;
+    });
     return calendar;
 }
 

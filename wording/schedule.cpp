@@ -155,6 +155,11 @@ QString say(const schedule::Error &e)
                    "一度に書き出せる数（%5 個）を超えます。--from と --to の間を狭めてください。")
             .arg(file, e.from.toString(Qt::ISODate), e.to.toString(Qt::ISODate), japaneseNumber(e.count),
                  japaneseNumber(schedule::MaxListedDates));
+    case Failure::ExportTooLarge:
+        return QStringLiteral("データファイル %1 の予定を %2 から %3 まで書き出すと %4 バイトになり、"
+                              "一度に書き出せる大きさ（%5 バイト）を超えます。--from と --to の間を狭めてください。")
+            .arg(file, e.from.toString(Qt::ISODate), e.to.toString(Qt::ISODate), japaneseNumber(e.count),
+                 japaneseNumber(schedule::MaxExportBytes));
     }
     return {};
 }

@@ -214,6 +214,56 @@ TEST(IcsExport, RangeWhoseEventsListTooManyDatesIsRefused)
         EXPECT_EQ(told(exportRefusal(c.file, first, last)), c.refusal) << c.name;
 }
 
+// Long entries listed on many dates stay within the date limit and would
+// still write gigabytes; the refusal counts the bytes the export would write.
+TEST(IcsExport, RangeWhoseEventsTakeTooManyBytesIsRefused)
+{
+    const QString line = u"31 "_s + QString(9997, u'x');
+    DataFile file = fileOf(QStringList{u"@10,2"_s} + QStringList(10, line));
+    file.path = u"/data/KOLVEN.DAT"_s;
+    const QDate first(100, 1, 1);
+    const QDate last(9999, 12, 31);
+    // Every event of the line takes as many bytes as the one of January 2001.
+    const qsizetype empty = toICalendar(fileOf({u"@10,2"_s}), first, first, Stamp).size();
+    const qsizetype oneEvent
+        = toICalendar(fileOf({u"@10,2"_s, line}), QDate(2001, 1, 1), QDate(2001, 1, 31), Stamp).size() - empty;
+    const qint64 dates = (9999 - 100 + 1) * 12;
+    const std::optional<Error> refusal = exportRefusal(file, first, last);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->what, Failure::ExportTooLarge);
+    // The tenth of the equal lines has a UID one digit longer.
+    EXPECT_EQ(refusal->count, empty + 10 * dates * oneEvent + dates);
+    EXPECT_EQ(told(refusal),
+              u"データファイル /data/KOLVEN.DAT の予定を 0100-01-01 から 9999-12-31 まで書き出すと "_s
+                  + QLocale(QLocale::Japanese, QLocale::Japan).toString(refusal->count)
+                  + u" バイトになり、一度に書き出せる大きさ（2,147,483,648 バイト）を超えます。"
+                    "--from と --to の間を狭めてください。"_s);
+    // Ten years of them are written.
+    EXPECT_EQ(exportRefusal(file, QDate(2020, 1, 1), QDate(2029, 12, 31)), std::nullopt);
+}
+
+// The export is handed over in pieces as it is made, the same bytes as the
+// whole calendar; a sink that takes no more ends it.
+TEST(IcsExport, WrittenInPiecesAsItIsMade)
+{
+    const DataFile file = fileOf({u"@10,2"_s, u"31 "_s + QString(2000, u'字'), u"5水 x"_s, u"水 weekly"_s});
+    const QDate from(2001, 1, 1);
+    const QDate to(2010, 12, 31);
+    QByteArrayList pieces;
+    EXPECT_TRUE(writeICalendar(file, from, to, Stamp, [&pieces](QByteArrayView bytes) {
+        pieces.append(bytes.toByteArray());
+        return true;
+    }));
+    EXPECT_EQ(pieces.join(), toICalendar(file, from, to, Stamp));
+    EXPECT_GT(pieces.size(), 3);
+    for (const QByteArray &piece : pieces)
+        EXPECT_LT(piece.size(), 128 * 1024);
+
+    int calls = 0;
+    EXPECT_FALSE(writeICalendar(file, from, to, Stamp, [&calls](QByteArrayView) { return ++calls > 1; }));
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(IcsExport, UidFollowsTheLineAndItsPlaceAmongEqualLines)
 {
     const auto uids = [](const QStringList &lines) {

@@ -54,8 +54,10 @@ enum class Failure {
     DataFileUnchanged,    // ends them when the archive was not appended
     MovedLinesStay,       // count: lines in otherPath, no longer in the data file
     MovedLinesGoNextTime, // count: lines the next writer removes from otherPath
-    // Exporting the data file (path) from..to would list count dates.
+    // Exporting the data file (path) from..to would list count dates,
+    // or write count bytes.
     ExportTooMany,
+    ExportTooLarge,
 };
 
 struct Error {

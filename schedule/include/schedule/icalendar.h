@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace schedule {
 
 // The entries of a data file as an iCalendar (RFC 5545) calendar: UTF-8,
@@ -15,18 +17,33 @@ namespace schedule {
 // from `from` to `to`, both inclusive; a calendar without events when no
 // line qualifies. Where an RRULE gives exactly the program's dates it
 // stands unbounded in one event; otherwise each date in the range is an
-// event of its own, whose UID adds the date to the line's. Before-days above 0 become an alarm; notice days come from
-// the header, else 10 and 2. stamp (any time) is every event's DTSTAMP.
+// event of its own, whose UID adds the date to the line's. Before-days
+// above 0 become an alarm; notice days come from the header, else 10 and 2.
+// stamp (any time) is every event's DTSTAMP.
 [[nodiscard]] QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp);
+
+// Takes the next bytes of a calendar; false when no more should come.
+using ByteSink = std::function<bool(QByteArrayView)>;
+
+// The calendar of toICalendar handed to write as it is made, in pieces of
+// tens of kilobytes (one event may take more), so that the memory it takes
+// does not grow with its events. False when write said to stop: the
+// calendar is cut short.
+bool writeICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, const ByteSink &write);
 
 // The most dates one export writes as events of their own. Entries whose
 // dates no RRULE gives become one event per date in the range, so a wide
-// range over many of them would take minutes and gigabytes.
+// range over many of them would take minutes.
 inline constexpr qint64 MaxListedDates = 5000000;
 
+// The most bytes one export writes: long entries listed on many dates
+// would write gigabytes within MaxListedDates.
+inline constexpr qint64 MaxExportBytes = qint64(2) * 1024 * 1024 * 1024;
+
 // The refusal to export file from `from` to `to` because its events would
-// list more than MaxListedDates dates (ExportTooMany); nothing when they
-// list no more. kolven-cli ics asks before it exports.
+// list more than MaxListedDates dates (ExportTooMany) or take more than
+// MaxExportBytes bytes (ExportTooLarge); nothing when they stay within
+// both. kolven-cli ics asks before it exports.
 [[nodiscard]] std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to);
 
 // A text value escaped for iCalendar: a backslash before "\", ";" and ",";
