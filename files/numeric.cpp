@@ -71,9 +71,9 @@ long magnitudeExponent(const std::string &number)
 // The value of a number form (as numberPrefix measures it), read the same
 // whatever the user's locale: the decimal point is always ".". Too large a
 // magnitude reads as infinity, too small as zero, as strtod has it.
-double parsePrefix(QStringView s, qsizetype length)
+double parseNumberForm(QStringView s)
 {
-    std::string ascii = s.first(length).toString().toStdString();
+    std::string ascii = s.toString().toStdString();
     const bool negative = ascii.front() == '-';
     if (ascii.front() == '+' || negative)
         ascii.erase(0, 1);
@@ -84,10 +84,32 @@ double parsePrefix(QStringView s, qsizetype length)
     return negative ? -value : value;
 }
 
+// The value of the number form of the first length characters of s. Most
+// are a few digits, whose value a double holds exactly: those are read
+// without a copy.
+double parsePrefix(QStringView s, qsizetype length)
+{
+    const bool negative = s[0] == u'-';
+    const qsizetype first = s[0] == u'+' || negative ? 1 : 0;
+    if (length - first <= 15) {
+        qint64 whole = 0;
+        qsizetype i = first;
+        while (i < length && isDigit(s[i]))
+            whole = whole * 10 + (s[i++].unicode() - u'0');
+        if (i == length)
+            return negative ? -double(whole) : double(whole);
+    }
+    return parseNumberForm(s.first(length));
+}
+
 } // namespace
 
 double readNumber(QStringView text)
 {
+    if (std::none_of(text.begin(), text.end(), isBlank)) {
+        const qsizetype length = numberPrefix(text);
+        return length == 0 ? 0.0 : parsePrefix(text, length);
+    }
     QString compact;
     compact.reserve(text.size());
     for (QChar c : text) {

@@ -94,16 +94,13 @@ ViewSource readSource(const QStringList &lines, QDate today, NoticeDays notice, 
 // equal ones keep file order.
 void sortAlwaysShown(std::vector<qsizetype> &numbers, const QStringList &lines, const ListOrder &order, qsizetype count)
 {
-    const auto before = [&](qsizetype a, qsizetype b) {
-        const int c = order.compare(lines[a], lines[b]);
-        return c != 0 ? c < 0 : a < b;
-    };
-    if (count < qsizetype(numbers.size())) {
-        std::partial_sort(numbers.begin(), numbers.begin() + count, numbers.end(), before);
-        numbers.resize(count);
-    } else {
-        std::sort(numbers.begin(), numbers.end(), before);
-    }
+    const std::vector<qsizetype> sorted = order.sorted(
+        qsizetype(numbers.size()), [&](qsizetype k) { return QStringView(lines[numbers[size_t(k)]]); }, count);
+    std::vector<qsizetype> kept;
+    kept.reserve(sorted.size());
+    for (const qsizetype k : sorted)
+        kept.push_back(numbers[size_t(k)]);
+    numbers = std::move(kept);
 }
 
 // The indices of dated in the list order of their texts. The items of one
@@ -112,14 +109,11 @@ void sortAlwaysShown(std::vector<qsizetype> &numbers, const QStringList &lines, 
 // with the space before it, as it stands in its item.
 std::vector<quint32> textOrder(const std::vector<DatedLine> &dated, const QStringList &lines, const ListOrder &order)
 {
-    const auto text = [&](quint32 k) { return QStringView(lines[dated[k].line]).sliced(dated[k].textStart - 1); };
-    std::vector<quint32> byText(dated.size());
-    std::iota(byText.begin(), byText.end(), quint32(0));
-    std::sort(byText.begin(), byText.end(), [&](quint32 a, quint32 b) {
-        const int c = order.compare(text(a), text(b));
-        return c != 0 ? c < 0 : a < b;
-    });
-    return byText;
+    const std::vector<qsizetype> sorted = order.sorted(
+        qsizetype(dated.size()),
+        [&](qsizetype k) { return QStringView(lines[dated[size_t(k)].line]).sliced(dated[size_t(k)].textStart - 1); },
+        qsizetype(dated.size()));
+    return std::vector<quint32>(sorted.begin(), sorted.end());
 }
 
 // A dated item as one number, ordered as the list orders items: the day

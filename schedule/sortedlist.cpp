@@ -40,6 +40,30 @@ QList<qsizetype> sortedOrder(const QStringList &items)
     return order;
 }
 
+std::vector<qsizetype> ListOrder::sorted(qsizetype count, const std::function<QStringView(qsizetype)> &text,
+                                         qsizetype first) const
+{
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        keys.push_back(m_caseless.sortKey(text(i).toString()));
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    const auto before = [&](qsizetype a, qsizetype b) {
+        int c = keys[size_t(a)].compare(keys[size_t(b)]);
+        if (c == 0)
+            c = m_full.compare(text(a), text(b));
+        return c != 0 ? c < 0 : a < b;
+    };
+    if (first < count) {
+        std::partial_sort(order.begin(), order.begin() + std::max<qsizetype>(first, 0), order.end(), before);
+        order.resize(size_t(std::max<qsizetype>(first, 0)));
+    } else {
+        std::sort(order.begin(), order.end(), before);
+    }
+    return order;
+}
+
 ListOrder::ListOrder() : m_caseless(japaneseCollator(Qt::CaseInsensitive)), m_full(japaneseCollator(Qt::CaseSensitive))
 {
 }

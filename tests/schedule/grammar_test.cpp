@@ -31,6 +31,10 @@ TEST(NumericText, ReadsTheNumberAtTheStart)
         {"plus sign", u"+4.5", 4.5},
         {"magnitude too small reads as zero", u"1E-400", 0},
         {"many digits with a small exponent", u"0.000123E-2", 0.00000123},
+        {"leading zeros", u"007", 7},
+        {"minus and digits", u"-12", -12},
+        {"fifteen digits, exact in a double", u"123456789012345", 123456789012345.0},
+        {"more digits than a double holds", u"12345678901234567891", 12345678901234567891.0},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(files::readNumber(QStringView(c.text)), c.value) << c.name;

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+#include <vector>
+
 namespace schedule {
 
 // The order of the hidden sorted list: ascending in the Japanese collation,
@@ -21,6 +24,13 @@ class ListOrder {
 public:
     ListOrder();
     [[nodiscard]] int compare(QStringView a, QStringView b) const;
+
+    // The indices 0 to count - 1 in the order compare gives their texts,
+    // text(i) being text i; equal texts keep the order of their indices.
+    // Only the first `first` come back, when fewer. Each text is collated
+    // once into a key, where compare would collate it at every comparison.
+    [[nodiscard]] std::vector<qsizetype> sorted(qsizetype count, const std::function<QStringView(qsizetype)> &text,
+                                                qsizetype first) const;
 
 private:
     QCollator m_caseless;
