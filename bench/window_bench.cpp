@@ -1,7 +1,8 @@
 // Times the window's start and its edit mode on the data files of
 // limits_bench, on the offscreen platform unless QT_QPA_PLATFORM names
 // another (run it under Xvfb with QT_QPA_PLATFORM=xcb to see the X11
-// platform). Start is from making the window to its first drawing, edit
+// platform). Start is from making the window to its first drawing with the
+// whole view in it (firstPaintMs to the first drawing of its text box), edit
 // from pressing 編集(&E) to the edit text drawn, calendar from pressing
 // 暦(&C) to the month calendar drawn, nextMonth from PageDown in it to the
 // next month drawn; peakMB is the process's peak resident memory during
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -81,6 +83,27 @@ private:
     SilentDialogs m_dialogs;
 };
 
+// The time from its making to the first drawing of the text box's inside.
+class FirstPaint : public QObject {
+public:
+    FirstPaint() { m_clock.start(); }
+
+    [[nodiscard]] double milliseconds() const { return m_milliseconds; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_milliseconds < 0 && event->type() == QEvent::Paint && watched->parent()
+            && watched->parent()->objectName() == u"Text1")
+            m_milliseconds = double(m_clock.nsecsElapsed()) / 1e6;
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    double m_milliseconds = -1;
+};
+
 void windowStart(benchmark::State &state, const benchfiles::DataCase &c)
 {
     Desk desk(c.bytes());
@@ -90,10 +113,17 @@ void windowStart(benchmark::State &state, const benchfiles::DataCase &c)
     }
     const PeakMemory memory;
     std::unique_ptr<KOLVEN> window;
-    for (auto _ : state)
+    double firstPaint = -1;
+    for (auto _ : state) {
+        FirstPaint painted;
+        qApp->installEventFilter(&painted);
         window = desk.start();
+        qApp->removeEventFilter(&painted);
+        firstPaint = painted.milliseconds();
+    }
     state.counters["peakMB"] = memory.peakMB();
     state.counters["started"] = window != nullptr;
+    state.counters["firstPaintMs"] = firstPaint;
 }
 
 // Times step() on a window started over the case's data file; makeStep(window)

@@ -43,21 +43,32 @@ QList<qsizetype> sortedOrder(const QStringList &items)
 std::vector<qsizetype> ListOrder::sorted(qsizetype count, const std::function<QStringView(qsizetype)> &text,
                                          qsizetype first) const
 {
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(count));
+    // A key takes time for every character of its text, where a comparison
+    // stops at the first difference: keys are made for short texts, the
+    // usual ones, whose comparisons they outrun, and not for long ones.
+    constexpr qsizetype KeyedLength = 32;
+    qint64 characters = 0;
     for (qsizetype i = 0; i < count; ++i)
-        keys.push_back(m_caseless.sortKey(text(i).toString()));
+        characters += text(i).size();
+    std::vector<QCollatorSortKey> keys;
+    if (characters <= KeyedLength * count) {
+        keys.reserve(static_cast<size_t>(count));
+        for (qsizetype i = 0; i < count; ++i)
+            keys.push_back(m_caseless.sortKey(text(i).toString()));
+    }
     std::vector<qsizetype> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), qsizetype(0));
     const auto before = [&](qsizetype a, qsizetype b) {
-        int c = keys[size_t(a)].compare(keys[size_t(b)]);
-        if (c == 0)
-            c = m_full.compare(text(a), text(b));
-        return c != 0 ? c < 0 : a < b;
+        const int c = keys.empty() ? compare(text(a), text(b)) : keys[size_t(a)].compare(keys[size_t(b)]);
+        if (c != 0)
+            return c < 0;
+        const int full = keys.empty() ? 0 : m_full.compare(text(a), text(b));
+        return full != 0 ? full < 0 : a < b;
     };
-    if (first < count) {
-        std::partial_sort(order.begin(), order.begin() + std::max<qsizetype>(first, 0), order.end(), before);
-        order.resize(size_t(std::max<qsizetype>(first, 0)));
+    const qsizetype kept = std::clamp<qsizetype>(first, 0, count);
+    if (kept < count) {
+        std::partial_sort(order.begin(), order.begin() + kept, order.end(), before);
+        order.resize(static_cast<size_t>(kept));
     } else {
         std::sort(order.begin(), order.end(), before);
     }

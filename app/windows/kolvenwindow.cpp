@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -48,6 +49,22 @@ namespace {
 
 const QString EditCaption = QStringLiteral("編集(&E)");
 const QString SaveCaption = QStringLiteral("保存(&S)");
+
+// More lines than the text box shows on any screen.
+constexpr int FirstScreenLines = 400;
+
+// Where the first `lines` lines of text end, at the line break after them;
+// -1 when text has no more lines than that.
+qsizetype endOfFirstLines(const QString &text, int lines)
+{
+    qsizetype at = -1;
+    for (int n = 0; n < lines; ++n) {
+        at = text.indexOf(u'\n', at + 1);
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
 } // namespace
 
 KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QWidget *parent)
@@ -88,7 +105,8 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
     // it loses the focus; the quit button must keep it.
     cmdQUIT->setAutoDefault(false);
 
-    // Holds the items of the last DataShow in their order; never shown.
+    // Kept for its name and cleared by every view and edit text; never
+    // shown, and nothing reads its items back, so it holds none.
     lstLIST->setObjectName(QStringLiteral("lstLIST"));
     lstLIST->setFont(fonts::fixedPitch(9));
     lstLIST->hide();
@@ -121,8 +139,30 @@ bool KOLVEN::Form_Load()
     m_watch->watch(m_paths->data, m_paths->folder, schedule::isSharedFolder(m_paths->folder));
     show();
     Text1->setFocus();
+    showWholeText();
     Timer1->start();
     return true;
+}
+
+// A long view takes longer to go into the text box than the window takes
+// to show: the window first shows with the lines of one screen, and the
+// whole text follows once they are drawn. The user's keys and clicks wait
+// meanwhile, as the window is not theirs until Form_Load returns.
+void KOLVEN::showWholeText()
+{
+    if (!m_wholeText)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    // A window system that never shows the window (no compositor answers)
+    // keeps it waiting half a second at most.
+    while (!windowHandle()->isExposed() && waited.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (windowHandle()->isExposed())
+        repaint();
+    // A change of the data file meanwhile has shown a view of its own.
+    if (m_wholeText)
+        Text1->setPlainText(*std::exchange(m_wholeText, std::nullopt));
 }
 
 void KOLVEN::placeFromSettings()
@@ -197,6 +237,7 @@ bool KOLVEN::showView()
 bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
 {
     lstLIST->clear();
+    m_wholeText.reset();
     if (!shown.view) {
         m_shownBytes.reset();
         m_shownError = wording::say(*shown.error);
@@ -209,13 +250,20 @@ bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
     m_shownError.clear();
     // A view can run to millions of lines; the window shows the first of them.
     m_notice = shown.view->notice;
-    lstLIST->addItems(shown.view->items);
     QString text = shown.view->lines.join(u'\n');
     if (shown.view->headerDamaged && telling == Telling::InText)
         text = wording::DamagedHeaderMessage.toString() + u'\n' + text;
     if (!m_conflictNote.isEmpty())
         text = m_conflictNote + u'\n' + text;
-    Text1->setPlainText(text);
+    // Before the window first shows, the rest of a long view waits for
+    // showWholeText.
+    const qsizetype firstScreen = isVisible() ? -1 : endOfFirstLines(text, FirstScreenLines);
+    if (firstScreen >= 0) {
+        Text1->setPlainText(text.first(firstScreen));
+        m_wholeText = std::move(text);
+    } else {
+        Text1->setPlainText(text);
+    }
     if (shown.view->headerDamaged && telling == Telling::Box)
         m_env.dialogs->tell(this, QMessageBox::Warning, wording::DamagedHeaderMessage.toString());
     return true;
@@ -354,7 +402,6 @@ void KOLVEN::enterEditMode()
     }
     m_notice = begun.notice;
     lstLIST->clear();
-    lstLIST->addItems(begun.text.split(u'\n'));
     Text1->setPlainText(begun.text);
     m_edit->setShownText(Text1->toPlainText());
     QTextCursor cursor = Text1->textCursor();

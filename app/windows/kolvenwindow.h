@@ -77,6 +77,7 @@ private:
     // follows another program's change.
     enum class Telling { Box, InText };
     bool showFileView(const schedule::FileView &shown, Telling telling);
+    void showWholeText();
     void enterEditMode();
     [[nodiscard]] bool saveEditedText();
     void selectCharacter(const schedule::Unencodable &problem);
@@ -109,6 +110,9 @@ private:
     // What the view last showed: the file's bytes, or why it could not be read.
     std::optional<QByteArray> m_shownBytes;
     QString m_shownError;
+    // The whole text of a view whose first screen is shown until the window
+    // has first been drawn.
+    std::optional<QString> m_wholeText;
     // What start-up found of the sync tools' conflict copies beside the data
     // file, told above every view of this run; empty when there were none.
     QString m_conflictNote;

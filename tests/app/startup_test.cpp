@@ -46,6 +46,7 @@ private slots:
     void firstRunCreatesTheDataFile();
     void existingFileShowsTodaysView();
     void damagedHeaderIsReported();
+    void longViewIsDrawnFromItsFirstScreen();
     void dataFolder_data();
     void dataFolder();
     void unreadableDataFileEndsStartUp();
@@ -104,6 +105,44 @@ void StartupTest::damagedHeaderIsReported()
     QVERIFY(window);
     QCOMPARE(desk.dialogs.toldTexts(), QStringList{wording::DamagedHeaderMessage.toString()});
     QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(), " x\n ");
+}
+
+// The text box's text each time its inside is first drawn.
+class DrawnText : public QObject {
+public:
+    QString first;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *box = qobject_cast<QPlainTextEdit *>(watched->parent());
+        if (first.isNull() && event->type() == QEvent::Paint && box && box->objectName() == u"Text1")
+            first = box->toPlainText();
+        return false;
+    }
+};
+
+// A view longer than any screen is drawn first with its first lines; once
+// start-up is done the text box holds all of it.
+void StartupTest::longViewIsDrawnFromItsFirstScreen()
+{
+    Desk desk;
+    QStringList lines{u"@10,2"_s};
+    QString view;
+    for (int i = 1; i <= 3000; ++i) {
+        lines << u"m%1"_s.arg(i, 4, 10, QChar(u'0'));
+        view += u' ' + lines.last() + u'\n';
+    }
+    Desk::write(desk.datFile(), cp932(lines.join(u"\r\n"_s) + u"\r\n"_s));
+    DrawnText drawn;
+    qApp->installEventFilter(&drawn);
+    const auto window = desk.start();
+    qApp->removeEventFilter(&drawn);
+    QVERIFY(window);
+    QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(), view + u' ');
+    QVERIFY2(!drawn.first.isEmpty() && view.startsWith(drawn.first + u'\n') && drawn.first.size() < view.size() / 2,
+             qPrintable(drawn.first.left(40)));
+    QVERIFY(desk.dialogs.told.isEmpty());
 }
 
 void StartupTest::dataFolder_data()
