@@ -3,6 +3,8 @@
 #include "files/numeric.h"
 #include "schedule/calendar.h"
 
+#include <QVarLengthArray>
+
 namespace schedule {
 
 namespace {
@@ -35,9 +37,9 @@ struct FieldReading {
     bool nthAsWritten = true;
 };
 
-FieldReading fault(AlwaysShownReason problem, const QString &field) { return {{}, problem, field, {}, true}; }
+FieldReading fault(AlwaysShownReason problem, QStringView field) { return {{}, problem, field.toString(), {}, true}; }
 
-FieldReading readTwoFields(const QString &monthField, const QString &x)
+FieldReading readTwoFields(QStringView monthField, QStringView x)
 {
     FieldReading r;
     const FieldValue month = readField(monthField);
@@ -49,7 +51,7 @@ FieldReading readTwoFields(const QString &monthField, const QString &x)
             r.date.month = month.value;
             r.date.nth = static_cast<int>(files::readNumber(QStringView(x).first(1)));
             r.date.weekday = *weekday;
-            r.nthField = x;
+            r.nthField = x.toString();
             r.nthAsWritten = isDigit(x[0]);
             return r;
         }
@@ -63,7 +65,7 @@ FieldReading readTwoFields(const QString &monthField, const QString &x)
     return r;
 }
 
-FieldReading readOneField(const QString &x)
+FieldReading readOneField(QStringView x)
 {
     FieldReading r;
     const bool dayForm = x.size() == 1 || isDigit(x[1]);
@@ -98,18 +100,43 @@ FieldReading readOneField(const QString &x)
     return fault(AlwaysShownReason::NotADateField, x);
 }
 
-FieldReading readThreeFields(const QStringList &fields)
+// DataSplit's fields as views of text, without a string for each: every
+// line the view reads is split.
+using FieldViews = QVarLengthArray<QStringView, MaxFields>;
+
+FieldReading readThreeFields(const FieldViews &fields)
 {
     FieldReading r;
     r.date.kind = DateKind::OneOff;
     int *targets[] = {&r.date.year, &r.date.month, &r.date.day};
     for (int i = 0; i < 3; ++i) {
-        const FieldValue v = readField(fields[i + 1]);
+        const FieldValue v = readField(fields[i]);
         if (v.problem != AlwaysShownReason::None)
-            return fault(v.problem, fields[i + 1]);
+            return fault(v.problem, fields[i]);
         *targets[i] = v.value;
     }
     return r;
+}
+
+// DataSplit's fields, at most maxFields.
+FieldViews splitViews(QStringView text, QChar delimiter, int maxFields)
+{
+    FieldViews fields;
+    QStringView rest = text;
+    qsizetype pos = 1;
+    while (fields.size() < maxFields && pos > 0) {
+        pos = rest.indexOf(delimiter) + 1;
+        if (pos == 0) {
+            if (!rest.isEmpty())
+                fields.append(rest);
+        } else if (pos == 1) {
+            rest = rest.sliced(1);
+        } else {
+            fields.append(rest.first(pos - 1));
+            rest = rest.sliced(pos);
+        }
+    }
+    return fields;
 }
 
 } // namespace
@@ -118,21 +145,9 @@ SplitFields DataSplit(const QString &text, QChar delimiter, int maxFields)
 {
     SplitFields r;
     r.fields = QStringList(maxFields + 1);
-    QStringView rest = text;
-    qsizetype pos = 1;
-    while (r.count < maxFields && pos > 0) {
-        pos = rest.indexOf(delimiter) + 1;
-        if (pos == 0) {
-            if (!rest.isEmpty())
-                r.fields[++r.count] = rest.toString();
-        } else if (pos == 1) {
-            rest = rest.sliced(1);
-        } else {
-            r.fields[++r.count] = rest.first(pos - 1).toString();
-            rest = rest.sliced(pos);
-        }
-    }
     r.fields[0] = text;
+    for (const QStringView field : splitViews(text, delimiter, maxFields))
+        r.fields[++r.count] = field.toString();
     return r;
 }
 
@@ -229,20 +244,20 @@ ViewLine parseViewLine(const QString &line, NoticeDays notice)
     r.token = optionToken(rest, ViewTokenMax);
     r.text = r.token.isEmpty() ? rest.toString() : rest.sliced(r.token.size() + 1).toString();
 
-    const SplitFields split = DataSplit(r.dateText, u'/', MaxFields);
+    const FieldViews split = splitViews(r.dateText, u'/', MaxFields);
     FieldReading reading;
-    switch (split.count) {
+    switch (split.size()) {
     case 0:
         r.kind = LineKind::Ignored;
         return r;
     case 1:
-        reading = readOneField(split.fields[1]);
+        reading = readOneField(split[0]);
         break;
     case 2:
-        reading = readTwoFields(split.fields[1], split.fields[2]);
+        reading = readTwoFields(split[0], split[1]);
         break;
     default:
-        reading = readThreeFields(split.fields);
+        reading = readThreeFields(split);
         break;
     }
     if (reading.problem != AlwaysShownReason::None) {
