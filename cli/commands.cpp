@@ -46,21 +46,23 @@ Outcome failure(const QString &err, int status = 1)
 
 QString forTerminal(const QStringList &lines) { return lines.join(u'\n') + u'\n'; }
 
-// The view goes out as UTF-8 made line by line: a view can run to millions
-// of lines, which as one QString would take twice the memory and a copy.
+// The view goes out as UTF-8 made line by line and written as it is made:
+// a view can run to millions of lines, which as one QString would take
+// twice the memory and a copy.
 Outcome showView(const QString &datFile, QDate today)
 {
     schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
         return failure(wording::say(*loaded.error) + u'\n');
     // Only the decoded lines make the view; the stored bytes go first.
-    schedule::DataFile file = std::move(*loaded.file);
-    file.bytes = {};
-    file.starts = {};
-    schedule::ViewBytes view = schedule::viewTextUtf8(file, today, schedule::NoticeDays{});
+    auto file = std::make_shared<schedule::DataFile>(std::move(*loaded.file));
+    file->bytes = {};
+    file->starts = {};
     Outcome o;
-    o.bytes = std::move(view.utf8);
-    if (view.headerDamaged)
+    o.stream = [file, today](const std::function<bool(QByteArrayView)> &write) {
+        (void)schedule::writeViewTextUtf8(*file, today, schedule::NoticeDays{}, write);
+    };
+    if (schedule::headerOf(file->lines).damaged())
         o.err = wording::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }

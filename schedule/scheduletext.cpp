@@ -289,10 +289,16 @@ private:
 // that grows by doubling.
 class Utf8Lines {
 public:
+    // With write, the lines are handed on in pieces as they are made.
+    explicit Utf8Lines(const ByteSink *write = nullptr) : m_write(write) {}
+
     // Adds the line an item makes: a space and the item without its first
     // five characters.
     void add(QStringView prefix, QStringView text)
     {
+        // Only the last line added may be taken back: the ones before go.
+        if (m_write && m_used >= ChunkBytes)
+            pass();
         // The items of a day share their prefix, and most texts are ASCII;
         // the encoder takes longer to start than to encode a short text.
         prefix = prefix.sliced(AlwaysShownPrefix.size());
@@ -311,16 +317,34 @@ public:
         m_used = at - m_bytes.constData();
     }
 
-    [[nodiscard]] qsizetype size() const { return m_used; }
-    void truncate(qsizetype size) { m_used = size; }
+    // Bytes added so far, those handed on included.
+    [[nodiscard]] qint64 size() const { return m_passed + m_used; }
+    // Takes back what was added after the first size bytes, within the
+    // last line added.
+    void truncate(qint64 size) { m_used = qsizetype(size - m_passed); }
 
+    // The bytes not yet handed on; all of them without write.
     [[nodiscard]] QByteArray take()
     {
+        if (m_write) {
+            pass();
+            return {};
+        }
         m_bytes.truncate(m_used);
         return std::move(m_bytes);
     }
 
 private:
+    static constexpr qsizetype ChunkBytes = 64 * 1024;
+
+    void pass()
+    {
+        if (m_writing && m_used > 0)
+            m_writing = (*m_write)(QByteArrayView(m_bytes.constData(), m_used));
+        m_passed += m_used;
+        m_used = 0;
+    }
+
     char *room(qsizetype bytes)
     {
         if (m_bytes.size() - m_used < bytes)
@@ -328,6 +352,9 @@ private:
         return m_bytes.data() + m_used;
     }
 
+    const ByteSink *m_write;
+    bool m_writing = true;
+    qint64 m_passed = 0;
     QByteArray m_bytes;
     qsizetype m_used = 0;
     QString m_prefix;
@@ -460,12 +487,14 @@ FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
     return r;
 }
 
-ViewBytes viewTextUtf8(const DataFile &file, QDate today, NoticeDays notice, qint64 maxBytes)
+namespace {
+
+ViewBytes utf8View(const DataFile &file, QDate today, NoticeDays notice, qint64 maxBytes, const ByteSink *write)
 {
-    Utf8Lines out;
+    Utf8Lines out(write);
     const ViewSummary summary = firstItems(file.lines, today, notice, std::numeric_limits<qint64>::max(),
                                            [&](QStringView prefix, QStringView text) {
-                                               const qsizetype at = out.size();
+                                               const qint64 at = out.size();
                                                out.add(prefix, text);
                                                if (out.size() <= maxBytes)
                                                    return true;
@@ -476,6 +505,19 @@ ViewBytes viewTextUtf8(const DataFile &file, QDate today, NoticeDays notice, qin
         out.add(AlwaysShownPrefix, linesNotPrinted(summary.items - summary.made, maxBytes));
     out.add(AlwaysShownPrefix, {});
     return {out.take(), summary.notice, summary.headerDamaged};
+}
+
+} // namespace
+
+ViewBytes viewTextUtf8(const DataFile &file, QDate today, NoticeDays notice, qint64 maxBytes)
+{
+    return utf8View(file, today, notice, maxBytes, nullptr);
+}
+
+ViewBytes writeViewTextUtf8(const DataFile &file, QDate today, NoticeDays notice, const ByteSink &write,
+                            qint64 maxBytes)
+{
+    return utf8View(file, today, notice, maxBytes, &write);
 }
 
 } // namespace schedule

@@ -3,6 +3,8 @@
 #include "schedule/scheduletext.h"
 #include "schedule/sortedlist.h"
 
+#include <QByteArrayList>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -376,6 +378,42 @@ TEST(ViewTextUtf8, CutAtItsBytesWithACountOfTheLinesLeftOut)
     for (const auto &c : cases)
         EXPECT_EQ(QString::fromUtf8(viewTextUtf8(file, QDate(2001, 8, 1), {}, c.maxBytes).utf8), c.text) << c.name;
     EXPECT_EQ(linesNotPrinted(12345, MaxPrintedViewBytes), u"ほかに 12,345 行あります。表示は 128 MB までです。"_s);
+}
+
+// The printed view is handed over in pieces as it is made, the same bytes
+// as when it is made whole, cut where it is cut; a sink that takes no more
+// ends it.
+TEST(ViewTextUtf8, WrittenInPiecesAsItIsMade)
+{
+    // About a megabyte of view.
+    QStringList lines{u"@400,400"_s, u"メモ"_s};
+    for (int i = 0; i < 300; ++i)
+        lines << u"水 毎週の予定 %1"_s.arg(i);
+    const DataFile file = fileOf(lines);
+    const QDate today(2001, 8, 1);
+    for (const qint64 maxBytes : {MaxPrintedViewBytes, qint64(100000), qint64(5)}) {
+        SCOPED_TRACE(maxBytes);
+        QByteArrayList pieces;
+        const ViewBytes written = writeViewTextUtf8(
+            file, today, {},
+            [&pieces](QByteArrayView bytes) {
+                pieces.append(bytes.toByteArray());
+                return true;
+            },
+            maxBytes);
+        const ViewBytes whole = viewTextUtf8(file, today, {}, maxBytes);
+        EXPECT_EQ(pieces.join(), whole.utf8);
+        EXPECT_EQ(written.utf8, QByteArray());
+        EXPECT_EQ(written.notice, whole.notice);
+        for (const QByteArray &piece : pieces)
+            EXPECT_LT(piece.size(), 128 * 1024);
+        if (maxBytes == MaxPrintedViewBytes) {
+            EXPECT_GT(pieces.size(), 3);
+        }
+    }
+    int calls = 0;
+    (void)writeViewTextUtf8(file, today, {}, [&calls](QByteArrayView) { return ++calls > 1; });
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(ViewOfDays, TheDatedItemsOfTheWholeViewOnThoseDays)

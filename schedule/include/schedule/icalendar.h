@@ -1,13 +1,12 @@
 #pragma once
 
+#include "schedule/bytesink.h"
 #include "schedule/datafile.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-
-#include <functional>
 
 namespace schedule {
 
@@ -21,9 +20,6 @@ namespace schedule {
 // above 0 become an alarm; notice days come from the header, else 10 and 2.
 // stamp (any time) is every event's DTSTAMP.
 [[nodiscard]] QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp);
-
-// Takes the next bytes of a calendar; false when no more should come.
-using ByteSink = std::function<bool(QByteArrayView)>;
 
 // The calendar of toICalendar handed to write as it is made, in pieces of
 // tens of kilobytes (one event may take more), so that the memory it takes

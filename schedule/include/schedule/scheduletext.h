@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schedule/bytesink.h"
 #include "schedule/datafile.h"
 #include "schedule/grammar.h"
 
@@ -90,6 +91,12 @@ struct ViewBytes {
 // text, since a view can run to millions of lines.
 [[nodiscard]] ViewBytes viewTextUtf8(const DataFile &file, QDate today, NoticeDays notice,
                                      qint64 maxBytes = MaxPrintedViewBytes);
+
+// The bytes of viewTextUtf8 handed to write as they are made, in pieces of
+// tens of kilobytes, so that the printed view is never held whole; the
+// result's utf8 is empty. Stops when write says so.
+ViewBytes writeViewTextUtf8(const DataFile &file, QDate today, NoticeDays notice, const ByteSink &write,
+                            qint64 maxBytes = MaxPrintedViewBytes);
 
 // The view item's day count: D - T right-aligned in three characters and a
 // space, keeping the last four characters (4 -> "  4 ", 1234 -> "234 ").
