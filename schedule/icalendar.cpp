@@ -121,15 +121,22 @@ public:
     {
         m_id = id;
         m_stampLine = stampLine;
-        m_rest.clear();
+        m_rest.resize(0);
+        QByteArray line;
+        // Made by appending: a name put before a value moves the value.
+        const auto property = [this, &line](QByteArrayView name, QByteArrayView value) {
+            line.resize(0);
+            line.append(name).append(value);
+            appendLine(m_rest, line);
+        };
         if (!m_rule.isEmpty())
-            appendLine(m_rest, "RRULE:" + m_rule);
+            property("RRULE:", m_rule);
         const QByteArray summary = escapeText(parsed.text).toUtf8();
-        appendLine(m_rest, "SUMMARY:" + summary);
+        property("SUMMARY:", summary);
         if (parsed.before > 0) {
             m_rest += "BEGIN:VALARM\r\nACTION:DISPLAY\r\n";
-            appendLine(m_rest, "DESCRIPTION:" + summary);
-            appendLine(m_rest, "TRIGGER:-P" + QByteArray::number(parsed.before) + 'D');
+            property("DESCRIPTION:", summary);
+            property("TRIGGER:-P", QByteArray::number(parsed.before) + 'D');
             m_rest += "END:VALARM\r\n";
         }
         m_rest += "END:VEVENT\r\n";
