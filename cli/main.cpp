@@ -33,6 +33,9 @@ void noteOutput(FILE *stream, bool ok)
 
 void write(FILE *stream, QByteArrayView bytes)
 {
+    // An empty view may hold no pointer at all, which fwrite must not get.
+    if (bytes.isEmpty())
+        return;
     errno = 0;
     noteOutput(stream,
                std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream)
