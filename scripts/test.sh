@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test, as
 # CI does: the normal build, then the whole suite again with
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the data file fuzzer
-# for a bounded time (the ci, asan and fuzz presets).
+# AddressSanitizer and UndefinedBehaviorSanitizer, with the data file fuzzer
+# running for a bounded time beside it (the ci, asan and fuzz presets).
 #
 # test.sh --quick builds only the normal build and runs its fast tests (the
 # quick preset: labels unit, widget and cli, less slow), for a loop of a
@@ -33,9 +33,19 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci --parallel "$jobs"
 ctest --preset ci --parallel "$jobs"
 
-stage "sanitizer build and tests"
+stage "sanitizer and fuzzer builds"
 cmake --preset asan >/dev/null
 cmake --build --preset asan --parallel "$jobs"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --parallel "$jobs"
+
+stage "sanitizer tests, the fuzzer beside them"
+# The fuzzer runs on one core for its ninety seconds while the sanitizer
+# tests run: none of those times anything, so they may share the cores.
+fuzz_log=build-fuzz/fuzz-run.log
+ctest --preset fuzz >"$fuzz_log" 2>&1 &
+fuzzer=$!
+trap 'kill "$fuzzer" 2>/dev/null || true' EXIT
 # The preset leaves out the tests labelled timing: they time how the window
 # settles under a window manager or compositor, which the sanitizers slow
 # several times over; the plain build runs them, and the first-day test runs
@@ -45,11 +55,13 @@ cmake --build --preset asan --parallel "$jobs"
 # never packaged or installed as a package. And it leaves out the export's
 # comparisons with other calendar readers (label readers), which start the
 # program for each of a thousand days to check the export's logic.
-ctest --preset asan --parallel "$jobs"
-
-stage "fuzzer"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --parallel "$jobs"
-ctest --preset fuzz
+sanitizer_status=0
+ctest --preset asan --parallel "$jobs" || sanitizer_status=$?
+fuzz_status=0
+wait "$fuzzer" || fuzz_status=$?
+trap - EXIT
+echo "== fuzzer"
+cat "$fuzz_log"
+[ "$sanitizer_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]
 
 stage "done"
