@@ -5,6 +5,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def fail(message):
@@ -35,8 +36,12 @@ def kolven_window(role, name):
         if app is None or app.name != "kolven":
             continue
         for window in app:
-            if window is not None and window.getRole() == role and window.name == name:
-                return window
+            try:
+                if window is not None and window.getRole() == role and window.name == name:
+                    return window
+            except GLib.GError:
+                # A window that closed while it was being looked at is gone.
+                continue
     return None
 
 
