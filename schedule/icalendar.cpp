@@ -167,14 +167,9 @@ public:
     // The UID of event n.
     [[nodiscard]] QByteArray uid(qint64 n) const
     {
-        QByteArray uid = m_id;
-        // A listed date's UID adds the date, so that it stays the same from
-        // one export to the next.
-        if (m_listed) {
-            const std::array<char, 8> digits = dateDigits(*toDate(m_run.at(n)));
-            uid.append('-').append(digits.data(), digits.size());
-        }
-        return uid.append("@kolven");
+        QVarLengthArray<char, 128> uid;
+        appendUid(uid, dateDigits(*toDate(m_run.at(n))));
+        return QByteArray(uid.constData(), uid.size());
     }
 
     // Appends event n, counted from 0 below count(), as prepared.
@@ -185,12 +180,7 @@ public:
         out += "BEGIN:VEVENT\r\n";
         QVarLengthArray<char, 128> uid;
         uid.append("UID:", 4);
-        uid.append(m_id.constData(), m_id.size());
-        if (m_listed) {
-            uid.append('-');
-            uid.append(digits.data(), digits.size());
-        }
-        uid.append("@kolven", 7);
+        appendUid(uid, digits);
         appendLine(out, QByteArrayView(uid.constData(), uid.size()));
         out += m_stampLine;
         if (m_time) {
@@ -208,6 +198,19 @@ public:
     }
 
 private:
+    // Appends the UID of the event on the date of digits. A listed date's
+    // UID adds the date, so that it stays the same from one export to the
+    // next.
+    void appendUid(QVarLengthArray<char, 128> &out, const std::array<char, 8> &digits) const
+    {
+        out.append(m_id.constData(), m_id.size());
+        if (m_listed) {
+            out.append('-');
+            out.append(digits.data(), digits.size());
+        }
+        out.append("@kolven", 7);
+    }
+
     // A date as YYYYMMDD; years are 100 to 9999.
     static std::array<char, 8> dateDigits(QDate date)
     {

@@ -64,13 +64,14 @@ ReadFile readEventFile(const QString &path)
 // The UID a file of this name holds when it is the program's.
 QByteArray uidOfName(const QString &name) { return name.chopped(4).toLatin1(); }
 
-} // namespace
-
+// Whether name is the name the program gives an event's file.
 bool isEventFileName(QStringView name)
 {
     return name.size() > EventFileEnd.size() && name.endsWith(EventFileEnd) && !name.contains(u'/')
         && !name.startsWith(u'.');
 }
+
+} // namespace
 
 VdirResult mirrorToVdir(const QString &folder, const VdirEvents &events)
 {

@@ -219,7 +219,8 @@ void LiveFileTest::conflictCopyIsNotedWithoutABox()
     QVERIFY2(note.contains(copy + u"（2026/12/12）"_s), qPrintable(note));
     QCOMPARE(shown, note + u'\n' + view);
     QCOMPARE(shown.count(copy), 1);
-    QCOMPARE(control<QListWidget>(*window, "lstLIST")->count(), control<QListWidget>(*plainWindow, "lstLIST")->count());
+    // The hidden list takes no item, the note included.
+    QCOMPARE(control<QListWidget>(*window, "lstLIST")->count(), 0);
     QCOMPARE(desk.dialogs.toldTexts(), QStringList());
 
     replace(desk.datFile(), "@10,2\r\n5 y\r\n");

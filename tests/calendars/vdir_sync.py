@@ -34,7 +34,7 @@ from pathlib import Path
 from icalendar import Calendar
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "cli"))
-from ics_matches_show import event_dates, listed  # noqa: E402
+from ics_matches_show import differences, event_dates, listed  # noqa: E402
 
 TODAY = dt.date(2027, 1, 10)
 FIRST = dt.date(2027, 1, 1)
@@ -153,12 +153,8 @@ def read_back(folder):
 
 
 def compare(what, got, expected):
-    problems = []
-    for text in sorted(got.keys() | expected.keys()):
-        missing, extra = sorted(expected[text] - got[text]), sorted(got[text] - expected[text])
-        if missing or extra:
-            problems.append(f"{what}: {text}: missing {missing[:5]}, extra {extra[:5]}")
-    return problems
+    return [f"{what}: {text}: missing {missing[:5]}, extra {extra[:5]}"
+            for text, missing, extra in differences(expected, got)]
 
 
 def khal_dates(work):

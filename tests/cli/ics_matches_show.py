@@ -110,6 +110,17 @@ def check_escaping(raw, texts):
     return problems
 
 
+def differences(shown, exported):
+    """(text, not exported, exported but not shown) for each text whose dates differ."""
+    found = []
+    for text in sorted(shown.keys() | exported.keys()):
+        missing = sorted(shown[text] - exported[text])
+        extra = sorted(exported[text] - shown[text])
+        if missing or extra:
+            found.append((text, missing, extra))
+    return found
+
+
 def main():
     cli, folder, today = sys.argv[1], sys.argv[2], dt.date.fromisoformat(sys.argv[3])
     first = today.replace(year=today.year - 1)
@@ -141,11 +152,8 @@ def main():
     problems = check_escaping(raw, list(shown))
     if len(set(uids)) != len(uids):
         problems.append("two events share a UID")
-    for text in sorted(shown.keys() | exported.keys()):
-        missing = sorted(shown[text] - exported[text])
-        extra = sorted(exported[text] - shown[text])
-        if missing or extra:
-            problems.append(f"{text}: not exported {missing[:5]}, exported but not shown {extra[:5]}")
+    for text, missing, extra in differences(shown, exported):
+        problems.append(f"{text}: not exported {missing[:5]}, exported but not shown {extra[:5]}")
     if not exported:
         problems.append("no events were exported")
     for problem in problems:

@@ -44,7 +44,4 @@ struct VdirResult {
 // error, and the next run takes it up. folder is made when it is missing.
 [[nodiscard]] VdirResult mirrorToVdir(const QString &folder, const VdirEvents &events);
 
-// Whether name is the name the program gives an event's file.
-[[nodiscard]] bool isEventFileName(QStringView name);
-
 } // namespace schedule
