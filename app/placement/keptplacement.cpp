@@ -1,5 +1,6 @@
 #include "app/placement/keptplacement.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -12,13 +13,15 @@ geometry::Rect KeptPlacement::toWrite(const QRect &inside, const QRect &frame, d
 {
     geometry::Rect w{frame.left() * perPixel, frame.top() * perPixel, frame.width() * perPixel,
                      frame.height() * perPixel};
-    if (!m_inside)
-        return w;
-    if (near(inside.width(), m_inside->width(), slack) && near(inside.height(), m_inside->height(), slack)) {
-        w.width = m_placed.width;
-        w.height = m_placed.height;
+    const bool resized = !m_inside || !near(inside.width(), m_inside->width(), slack)
+                         || !near(inside.height(), m_inside->height(), slack);
+    if (!resized || m_sizedBySystem) {
+        // A remembered size below the smallest one was raised to it: the
+        // window's size is what there is to keep.
+        w.width = std::max<double>(m_placed.width, m_remembered.width());
+        w.height = std::max<double>(m_placed.height, m_remembered.height());
     }
-    if (near(inside.left(), m_inside->left(), slack) && near(inside.top(), m_inside->top(), slack)) {
+    if (m_inside && near(inside.left(), m_inside->left(), slack) && near(inside.top(), m_inside->top(), slack)) {
         w.top = m_placed.top;
         w.left = m_placed.left;
     }

@@ -3,6 +3,7 @@
 #include "app/placement/geometry.h"
 
 #include <QRect>
+#include <QSizeF>
 
 #include <optional>
 
@@ -13,13 +14,24 @@
 // keeps that inside's size, or its place, the numbers read are written back.
 class KeptPlacement {
 public:
-    void setPlacement(const geometry::Placement &placed) { m_placed = placed; }
+    // remembered is the size the settings held, in twips as written there:
+    // where start-up shrank it to fit this screen, that, not the shrunk
+    // size, is the user's.
+    void setPlacement(const geometry::Placement &placed, const QSizeF &remembered)
+    {
+        m_placed = placed;
+        m_remembered = remembered;
+    }
 
     // The window now lies where and as large as it was placed, with this inside.
     void setLying(const QRect &inside) { m_inside = inside; }
 
     // The window never came to lie as placed: only measured numbers hold.
     void forget() { m_inside.reset(); }
+
+    // The window system gives the window its sizes itself (a tiling
+    // compositor's tiles), so no size the window takes is the user's.
+    void sizedBySystem() { m_sizedBySystem = true; }
 
     [[nodiscard]] bool knowsLying() const { return m_inside.has_value(); }
 
@@ -32,5 +44,7 @@ public:
 
 private:
     geometry::Placement m_placed;
+    QSizeF m_remembered;
     std::optional<QRect> m_inside;
+    bool m_sizedBySystem = false;
 };

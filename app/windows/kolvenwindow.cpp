@@ -173,11 +173,13 @@ void KOLVEN::placeFromSettings()
     geometry::PlacementInput in;
     in.width = c.DefWidth;
     in.height = c.DefHeight;
+    QSizeF remembered(c.DefWidth, c.DefHeight);
     if (appsettings::isOn(ini, appsettings::LastSize)) {
-        in.width = geometry::sizeFromSetting(
-            appsettings::shortValue(ini, appsettings::Width, QString::number(c.DefWidth)));
-        in.height = geometry::sizeFromSetting(
-            appsettings::shortValue(ini, appsettings::Height, QString::number(c.DefHeight)));
+        const QString width = appsettings::shortValue(ini, appsettings::Width, QString::number(c.DefWidth));
+        const QString height = appsettings::shortValue(ini, appsettings::Height, QString::number(c.DefHeight));
+        in.width = geometry::sizeFromSetting(width);
+        in.height = geometry::sizeFromSetting(height);
+        remembered = {files::readNumber(width), files::readNumber(height)};
     }
     if (appsettings::isOn(ini, appsettings::Position) && windowsystem::placesWindows()) {
         in.top = files::readNumber(appsettings::shortValue(ini, appsettings::Top, QStringLiteral("0")));
@@ -189,7 +191,13 @@ void KOLVEN::placeFromSettings()
     in.screenHeight = area.height() * perPixel;
     const geometry::Placement p = geometry::placeWindow(in, c);
     // No smaller than the resize rule lets it be.
-    m_kept.setPlacement({p.top, p.left, std::max(p.width, c.FormMinWidth), std::max(p.height, c.FormMinHeight)});
+    m_kept.setPlacement({p.top, p.left, std::max(p.width, c.FormMinWidth), std::max(p.height, c.FormMinHeight)},
+                        remembered);
+    // A compositor sizes windows itself (a tiling one gives each its tile, and
+    // halves it when another window comes) and tells no program whether a
+    // size came from the user or from its own layout: none is written.
+    if (!windowsystem::placesWindows())
+        m_kept.sizedBySystem();
 
     const QRect outer(geometry::toPixels(p.left, perPixel), geometry::toPixels(p.top, perPixel),
                       geometry::toPixels(p.width, perPixel), geometry::toPixels(p.height, perPixel));
@@ -274,9 +282,6 @@ void KOLVEN::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     Form_Resize();
     settlePlacement();
-    // A compositor may size the window again once it shows.
-    if (!windowsystem::placesWindows() && windowHandle())
-        windowExposed();
 }
 
 void KOLVEN::moveEvent(QMoveEvent *event)
@@ -288,8 +293,6 @@ void KOLVEN::moveEvent(QMoveEvent *event)
 void KOLVEN::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        m_wasActive = true;
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
 }
@@ -372,13 +375,9 @@ void KOLVEN::settlePlacement()
 
 // A window system that tells no frame, or tells it only later, leaves the
 // window where it first shows it; a frame told later places it again.
-// A compositor that places windows may also size them once they show (a
-// tiling one gives each its tile): until the window is first active the user
-// cannot have resized it, so every size until then is the one placed.
 void KOLVEN::windowExposed()
 {
-    const bool sizedByCompositor = !windowsystem::placesWindows() && !m_wasActive;
-    if ((!m_kept.knowsLying() || sizedByCompositor) && !m_placementFailed && windowState() == Qt::WindowNoState
+    if (!m_kept.knowsLying() && !m_placementFailed && windowState() == Qt::WindowNoState
         && windowHandle()->isExposed())
         m_kept.setLying(geometry());
 }

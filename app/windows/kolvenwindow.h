@@ -126,7 +126,6 @@ private:
     // What quitting writes back while the user has not moved or resized it.
     KeptPlacement m_kept;
     bool m_placementFailed = false;
-    bool m_wasActive = false; // the user has had the window in front of them
 
     QPlainTextEdit *Text1;
     QPushButton *cmdCalender;

@@ -404,6 +404,13 @@ void CommandsTest::quitWritesBackWhatWasRead_data()
     QTest::newRow("an unreadable width: the smallest width")
         << QByteArray("WIDTH=abc\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n")
         << QByteArray("WIDTH=3520\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n");
+    // Shrunk to fit this screen, the size is still the user's for a larger one.
+    QTest::newRow("larger than the screen: the size remembered")
+        << QByteArray("WIDTH=40000\r\nHEIGHT=30000\r\nTOP=1500\r\nLEFT=3000\r\n")
+        << QByteArray("WIDTH=40000\r\nHEIGHT=30000\r\nTOP=1500\r\nLEFT=3000\r\n");
+    QTest::newRow("a fraction of a twip")
+        << QByteArray("WIDTH=8000.5\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n")
+        << QByteArray("WIDTH=8000.5\r\nHEIGHT=3000\r\nTOP=1500\r\nLEFT=3000\r\n");
 }
 
 // Started and quit without being moved or resized, the window writes back

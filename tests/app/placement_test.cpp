@@ -145,6 +145,8 @@ void PlacementTest::settingNumber()
 void PlacementTest::writtenAtQuit_data()
 {
     QTest::addColumn<bool>("layAsPlaced");
+    QTest::addColumn<QSizeF>("remembered");
+    QTest::addColumn<bool>("sizedBySystem");
     QTest::addColumn<QRect>("inside");
     QTest::addColumn<QRect>("frame");
     QTest::addColumn<int>("slack");
@@ -154,30 +156,53 @@ void PlacementTest::writtenAtQuit_data()
     // 15 twips per pixel. It lay with its inside at (10, 30), 398 x 180.
     const QRect inside(10, 30, 398, 180);
     const QRect frame = inside.marginsAdded(QMargins(1, 20, 1, 1));
+    const QSizeF asPlaced(6007, 3001);
     QTest::newRow("neither moved nor resized: the numbers placed")
-        << true << inside << frame << 0 << geometry::Rect{99.5, 1234.5, 6007, 3001};
+        << true << asPlaced << false << inside << frame << 0 << geometry::Rect{99.5, 1234.5, 6007, 3001};
     QTest::newRow("rounded by a pixel on a screen scaled by a fraction: the numbers placed")
-        << true << QRect(11, 29, 397, 181) << QRect(10, 9, 399, 202) << 1 << geometry::Rect{99.5, 1234.5, 6007, 3001};
+        << true << asPlaced << false << QRect(11, 29, 397, 181) << QRect(10, 9, 399, 202) << 1
+        << geometry::Rect{99.5, 1234.5, 6007, 3001};
     QTest::newRow("a pixel smaller at a whole scale: the frame's size")
-        << true << QRect(10, 30, 397, 180) << QRect(9, 10, 399, 201) << 0 << geometry::Rect{99.5, 1234.5, 5985, 3015};
+        << true << asPlaced << false << QRect(10, 30, 397, 180) << QRect(9, 10, 399, 201) << 0
+        << geometry::Rect{99.5, 1234.5, 5985, 3015};
     QTest::newRow("resized: the frame's size, the place placed")
-        << true << QRect(10, 30, 500, 200) << QRect(9, 10, 502, 221) << 1 << geometry::Rect{99.5, 1234.5, 7530, 3315};
+        << true << asPlaced << false << QRect(10, 30, 500, 200) << QRect(9, 10, 502, 221) << 1
+        << geometry::Rect{99.5, 1234.5, 7530, 3315};
     QTest::newRow("moved: the frame's place, the size placed")
-        << true << QRect(110, 130, 398, 180) << QRect(109, 110, 400, 201) << 1
+        << true << asPlaced << false << QRect(110, 130, 398, 180) << QRect(109, 110, 400, 201) << 1
         << geometry::Rect{1635, 1650, 6007, 3001};
     QTest::newRow("never lay as placed: the frame measured")
-        << false << inside << frame << 0 << geometry::Rect{135, 150, 6000, 3015};
+        << false << asPlaced << false << inside << frame << 0 << geometry::Rect{135, 150, 6000, 3015};
+
+    QTest::newRow("shrunk to fit the screen and not resized: the size remembered")
+        << true << QSizeF(40000, 30000) << false << inside << frame << 0 << geometry::Rect{99.5, 1234.5, 40000, 30000};
+    QTest::newRow("shrunk to fit the screen, then resized: the frame's size")
+        << true << QSizeF(40000, 30000) << false << QRect(10, 30, 500, 200) << QRect(9, 10, 502, 221) << 1
+        << geometry::Rect{99.5, 1234.5, 7530, 3315};
+    QTest::newRow("a fraction remembered and not resized: the fraction")
+        << true << QSizeF(6007.5, 3001) << false << inside << frame << 0 << geometry::Rect{99.5, 1234.5, 6007.5, 3001};
+    QTest::newRow("raised to the smallest size: the size placed")
+        << true << QSizeF(0, 0) << false << inside << frame << 0 << geometry::Rect{99.5, 1234.5, 6007, 3001};
+    QTest::newRow("sized by a tiling compositor: the size remembered")
+        << true << QSizeF(9000, 4500) << true << QRect(10, 30, 640, 1000) << QRect(10, 30, 640, 1000) << 0
+        << geometry::Rect{99.5, 1234.5, 9000, 4500};
+    QTest::newRow("sized by a tiling compositor that never showed it as placed: the size remembered")
+        << false << QSizeF(9000, 4500) << true << inside << frame << 0 << geometry::Rect{135, 150, 9000, 4500};
 }
 
 void PlacementTest::writtenAtQuit()
 {
     QFETCH(bool, layAsPlaced);
+    QFETCH(QSizeF, remembered);
+    QFETCH(bool, sizedBySystem);
     QFETCH(QRect, inside);
     QFETCH(QRect, frame);
     QFETCH(int, slack);
     QFETCH(geometry::Rect, expected);
     KeptPlacement kept;
-    kept.setPlacement({1234.5, 99.5, 6007, 3001});
+    kept.setPlacement({1234.5, 99.5, 6007, 3001}, remembered);
+    if (sizedBySystem)
+        kept.sizedBySystem();
     if (layAsPlaced)
         kept.setLying(QRect(10, 30, 398, 180));
     const geometry::Rect written = kept.toWrite(inside, frame, 15, slack);

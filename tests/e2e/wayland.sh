@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window on a Wayland compositor, sway without a screen, which places
-# and sizes every window itself: the remembered place is left as it was and
-# a place never read is never written; the remembered size is written back
-# as it was unless the user resized the window; and a remembered size larger
-# than the screen opens within it.
+# every window itself and sizes the ones it tiles: the remembered place is
+# left as it was and a place never read is never written; a tile's size,
+# also once another window halves it, is never written as the user's; a
+# remembered size larger than the screen opens within it and is kept; a
+# floating window opens at the size remembered.
 # Usage: wayland.sh KOLVEN QT_PLATFORM_PLUGIN_FOLDER
 # Exits 77 (skipped) where sway, wtype or Qt's Wayland plugin is missing.
 set -euo pipefail
@@ -43,22 +44,35 @@ sway_ready() {
 wait_for sway_ready
 SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock")
 export SWAYSOCK WAYLAND_DISPLAY=wayland-1 QT_QPA_PLATFORM=wayland
+
+# A headless sway has no keyboard of its own, and each wtype's keyboard goes
+# away when it ends: a client that binds the keyboard only after the keys
+# were sent never gets them. A virtual keyboard kept for the whole run gives
+# every program started below its keyboard from the start.
+wtype -s 3600000 &
+keyboard_pid=$!
+trap 'kill "$keyboard_pid" "$sway_pid" 2>/dev/null || true; end_work' EXIT
+has_keyboard() {
+  swaymsg -t get_inputs | grep -q '"type": "keyboard"'
+}
+wait_for has_keyboard
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share LANG=ja_JP.UTF-8
 ini=$XDG_CONFIG_HOME/kolven/KOLVEN.INI
 mkdir -p "$(dirname "$ini")"
 printf '@10,2\r\n1 rent\r\n' >"$work/data/KOLVEN.DAT"
 
-# The window's inside as sway has it, "width height", and "focused" when it
-# has the keyboard; nothing before it shows.
+# The inside of the window of the program started last ($pid) as sway has
+# it, "width height", and "focused" when it has the keyboard; nothing before
+# it shows.
 window_state() {
   swaymsg -t get_tree | python3 -c '
 import json, sys
 def walk(node):
-    if node.get("name") == sys.argv[1] and node.get("visible"):
+    if node.get("pid") == int(sys.argv[1]) and node.get("visible"):
         print(node["window_rect"]["width"], node["window_rect"]["height"], "focused" if node["focused"] else "")
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
-walk(json.load(sys.stdin))' "$KOLVEN_CAPTION"
+walk(json.load(sys.stdin))' "$pid"
 }
 inside() {
   window_state | cut -d' ' -f1,2
@@ -80,10 +94,15 @@ start() {
   wait_for shown
 }
 
-# Alt+Q until it ends: sway gives a new window the keyboard a moment after
-# it shows.
+# Alt+Q, once sway has given the window the keyboard. A keyboard stays on
+# the seat for the whole run (below), so the program has bound it before
+# its window shows, sway sends it the focus before it reports it, and the
+# keys typed after that reach it in order. Typed once: a press that does not
+# end the program is a fault, not a moment to wait out.
 quit() {
-  wait_for bash -c "wtype -M alt q -m alt; sleep 0.2; ! kill -0 $pid"
+  wait_for focused
+  wtype -M alt q -m alt
+  wait_for bash -c "! kill -0 $pid"
   wait "$pid" || fail "kolven ended with status $?"
   pid=
 }
@@ -103,24 +122,44 @@ quit
 # remembered one is written back as it was.
 [ "$(sizes)" = "WIDTH=6000 HEIGHT=3000 " ] || fail "quitting an unresized window changed the remembered size: $(sizes)"
 
-# Resized by the user once the window is theirs: the new size is kept.
-start 'LASTSIZE=1\r\nWIDTH=6000\r\nHEIGHT=3000\r\n'
-wait_for focused
-swaymsg "[title=\"$KOLVEN_CAPTION\"] floating enable, resize set 700 400" >/dev/null
-wait_for bash -c "[ \"\$(swaymsg -t get_tree | grep -c '\"type\": \"floating_con\"')\" -ge 1 ]"
-read -r w h <<<"$(inside)"
+# Another window halves the tile: sway's new size is not the user's either.
+start 'LASTSIZE=1\r\nWIDTH=9000\r\nHEIGHT=4500\r\n'
+read -r w _ <<<"$(inside)"
+first=$pid
+mkdir -p "$work/other"
+"$work/program/kolven" "$work/other" 2>>"$work/kolven.log" &
+pid=$!
+wait_for shown
+other=$pid
+pid=$first
+halved() {
+  read -r now _ <<<"$(inside)"
+  ((now < w))
+}
+wait_for halved
+swaymsg "[pid=$pid] focus" >/dev/null
 quit
-[ "$(sizes)" = "WIDTH=$((w * 15)) HEIGHT=$((h * 15)) " ] || fail "the size the user gave, $w x $h, was written as $(sizes)"
+kill "$other"
+wait "$other" || true
+[ "$(sizes)" = "WIDTH=9000 HEIGHT=4500 " ] || fail "a tile halved by another window was written as the user's size: $(sizes)"
 
 # A place never read is never written.
 start 'POSITION=1\r\n'
 quit
 [ "$(places)" = "" ] || fail "a place the program never knew was written: $(places)"
 
-# Larger than the screen: within it.
+# Larger than the screen: within it, and the size is still the one remembered.
 start 'LASTSIZE=1\r\nWIDTH=40000\r\nHEIGHT=30000\r\n'
 read -r w h <<<"$(inside)"
 ((w <= 1280 && h <= 1024)) || fail "a remembered 40000 x 30000 opened at $w x $h, larger than the 1280 x 1024 screen"
 quit
+[ "$(sizes)" = "WIDTH=40000 HEIGHT=30000 " ] || fail "a size shrunk to the screen was written as the user's: $(sizes)"
+
+# A window sway floats opens at the size remembered, written back as read.
+swaymsg "for_window [title=\"$KOLVEN_CAPTION\"] floating enable" >/dev/null
+start 'LASTSIZE=1\r\nWIDTH=6000.5\r\nHEIGHT=3000\r\n'
+inside_is "400 200" || fail "a floating window remembered at 400 x 200 opened at $(inside)"
+quit
+[ "$(sizes)" = "WIDTH=6000.5 HEIGHT=3000 " ] || fail "a floating window left alone wrote $(sizes)"
 
 echo "window under sway passed"
