@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 
 class QWidget;
 
@@ -9,3 +10,9 @@ class QWidget;
 // stands for it, since the same manager draws both. Does nothing for a
 // hidden dialog or one without an owner.
 void centreOnOwner(QWidget *dialog, const QMargins &frame);
+
+// The frame, in Qt's pixels, a window not yet shown will be shown at. A box
+// shown before its owner is mapped is centred there: until the owner is
+// mapped its geometry says nothing sure (showing a window it owns may give
+// it a native window of a default size).
+void setPlannedFrame(QWidget *window, const QRect &frame);

@@ -3,6 +3,7 @@
 #include "app/appsettings.h"
 #include "app/commandline.h"
 #include "app/messages/dialogs.h"
+#include "app/placement/centring.h"
 #include "app/placement/framewatch.h"
 #include "app/placement/windowsystem.h"
 #include "app/programs/calendarchoice.h"
@@ -206,7 +207,13 @@ void KOLVEN::placeFromSettings()
     if (m_frame->margins().isNull())
         m_wantedFrame = outer;
     setGeometry(m_frame->innerFor(outer));
-    if (appsettings::shortValue(ini, appsettings::Window, QStringLiteral("0")) == u"MAX")
+    // The native window, made early to ask the window manager for its frame,
+    // keeps its first geometry while the widget is hidden; a box shown before
+    // the window would bring that geometry back to the widget.
+    windowHandle()->setGeometry(geometry());
+    const bool maximized = appsettings::shortValue(ini, appsettings::Window, QStringLiteral("0")) == u"MAX";
+    setPlannedFrame(this, maximized ? screen()->availableGeometry() : outer);
+    if (maximized)
         setWindowState(Qt::WindowMaximized);
 }
 
@@ -222,7 +229,7 @@ bool KOLVEN::openDataFile()
     m_notice = {};
     m_conflictNote = wording::conflictCopiesNote(schedule::conflictCopiesBeside(*m_paths));
     if (!files.created)
-        return showView();
+        return showView(Telling::BoxThenEnd);
     m_loaded = schedule::readDataFile(m_paths->data);
     Text1->setPlainText(QDir::toNativeSeparators(m_paths->data) + QStringLiteral(" を作成しました。\r\n")
                         + QStringLiteral("編集ボタンを押してデータを作成してください。"));
@@ -233,11 +240,11 @@ bool KOLVEN::openDataFile()
 
 // Shows today's schedule; false when the data file could not be read, which
 // the user is told and the text box says instead of an empty schedule.
-bool KOLVEN::showView()
+bool KOLVEN::showView(Telling telling)
 {
     LastShownDay = m_env.today();
     m_loaded = schedule::readDataFile(m_paths->data);
-    const bool shown = showFileView(schedule::viewOfFile(m_loaded, LastShownDay, m_notice), Telling::Box);
+    const bool shown = showFileView(schedule::viewOfFile(m_loaded, LastShownDay, m_notice), telling);
     refreshMonthCalendar();
     return shown;
 }
@@ -252,6 +259,8 @@ bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
         Text1->setPlainText(m_shownError);
         if (telling == Telling::Box)
             tellError(m_shownError);
+        else if (telling == Telling::BoxThenEnd)
+            tellError(m_shownError + QStringLiteral("プログラムを終了します。"));
         return false;
     }
     m_shownBytes = shown.bytes;
@@ -272,7 +281,7 @@ bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
     } else {
         Text1->setPlainText(text);
     }
-    if (shown.view->headerDamaged && telling == Telling::Box)
+    if (shown.view->headerDamaged && telling != Telling::InText)
         m_env.dialogs->tell(this, QMessageBox::Warning, wording::DamagedHeaderMessage.toString());
     return true;
 }

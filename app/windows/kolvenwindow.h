@@ -71,11 +71,12 @@ private:
 
     void placeFromSettings();
     [[nodiscard]] bool openDataFile();
-    bool showView();
     // Where a view tells what is wrong with the data file: a message box for
     // start-up and the user's own commands, the text box for a refresh that
-    // follows another program's change.
-    enum class Telling { Box, InText };
+    // follows another program's change. At start-up a file that cannot be
+    // read ends the program, and its box says so.
+    enum class Telling { Box, BoxThenEnd, InText };
+    bool showView(Telling telling = Telling::Box);
     bool showFileView(const schedule::FileView &shown, Telling telling);
     void showWholeText();
     void enterEditMode();

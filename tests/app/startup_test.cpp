@@ -6,6 +6,7 @@
 #include "app/commandline.h"
 #include "app/placement/geometry.h"
 
+#include "schedule/datafile.h"
 #include "schedule/scheduletext.h"
 #include "wording/schedule.h"
 
@@ -49,6 +50,7 @@ private slots:
     void longViewIsDrawnFromItsFirstScreen();
     void dataFolder_data();
     void dataFolder();
+    void unreadableDataFileEndsStartUp_data();
     void unreadableDataFileEndsStartUp();
     void argumentTextFromArgv_data();
     void argumentTextFromArgv();
@@ -217,15 +219,34 @@ void StartupTest::dataFolder()
     QCOMPARE(Desk::read(oldFile), "2001/7/1 expired\r\n");
 }
 
-void StartupTest::unreadableDataFileEndsStartUp()
+void StartupTest::unreadableDataFileEndsStartUp_data()
 {
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("reason");
     // A folder where the data file should be: it can be neither read nor
     // created, whatever rights the tests run with.
+    QTest::newRow("a folder in its place") << true << qint64(0) << QString();
+    QTest::newRow("over the size limit") << false << schedule::MaxDataFileBytes + 1 << u"扱える大きさ"_s;
+}
+
+// The box names the file and the reason, and says that the program ends.
+void StartupTest::unreadableDataFileEndsStartUp()
+{
+    QFETCH(bool, folder);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, reason);
     Desk desk;
-    QVERIFY(QDir(desk.dir.path()).mkdir("KOLVEN.DAT"));
+    if (folder)
+        QVERIFY(QDir(desk.dir.path()).mkdir("KOLVEN.DAT"));
+    else
+        Desk::write(desk.datFile(), QByteArray(bytes, 'x'));
     QVERIFY(!desk.start());
     QCOMPARE(desk.dialogs.told.size(), 1);
-    QVERIFY(desk.dialogs.told[0].text.contains(QDir::toNativeSeparators(desk.datFile())));
+    const QString told = desk.dialogs.told[0].text;
+    QVERIFY2(told.contains(QDir::toNativeSeparators(desk.datFile())), qPrintable(told));
+    QVERIFY2(told.contains(reason), qPrintable(told));
+    QVERIFY2(told.endsWith(u"プログラムを終了します。"_s), qPrintable(told));
 }
 
 void StartupTest::argumentTextFromArgv_data()

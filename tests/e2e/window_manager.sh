@@ -233,11 +233,11 @@ expect_frame "$win" "$(work_area)" "maximized"
 wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
 wait_for same_shot
 
-# Whether a dialog's frame is centred on the main window's frame, within a
-# pixel.
+# Whether a dialog's frame is centred on a frame ("left top width height"),
+# within a pixel; on the main window's frame unless told.
 centred_on_window() {
   local dl dt dw dh wl wt ww wh
-  read -r wl wt ww wh <<<"$(frame_of "$win")"
+  read -r wl wt ww wh <<<"${2:-$(frame_of "$win")}"
   read -r dl dt dw dh <<<"$(frame_of "$1")"
   frames_match "$((dl + dw / 2)) $((dt + dh / 2)) 0 0" "$((wl + ww / 2)) $((wt + wh / 2)) 0 0"
 }
@@ -285,5 +285,37 @@ xdotool key --clearmodifiers alt+n
 wait_for bash -c "! kill -0 $pid"
 pid=
 [ "$(od -c "$dat")" = "$data_before" ] || fail "$wm: answering No saved: $(od -c "$dat")"
+
+# A box shown at start, before the window is mapped, is centred where the
+# window then opens: a damaged header, then a file over the size limit,
+# after which the program ends.
+expect_centred_at_start() {
+  local deadline=$((SECONDS + 10))
+  until centred_on_window "$1" "$2"; do
+    ((SECONDS < deadline)) || fail "$wm, $3: the box's frame $(frame_of "$1") is not centred on $2"
+    sleep 0.05
+  done
+}
+settings ''
+placed="391 397 497 231"
+printf '@x\r\n1 rent\r\n' >"$dat"
+"$work/program/kolven" "$work/data" &
+pid=$!
+box=$(window_named '^Kolven$')
+expect_centred_at_start "$box" "$placed" "a damaged header"
+xdotool windowfocus --sync "$box"
+xdotool key --clearmodifiers Return
+win=$(window_named "^${KOLVEN_CAPTION//./\\.}\$")
+expect_frame "$win" "$placed" "the window after the box"
+quit
+head -c $((8 * 1024 * 1024 + 1)) /dev/zero | tr '\0' 'x' >"$dat"
+"$work/program/kolven" "$work/data" &
+pid=$!
+box=$(window_named '^Kolven$')
+expect_centred_at_start "$box" "$placed" "a file over the size limit"
+xdotool windowfocus --sync "$box"
+xdotool key --clearmodifiers Return
+wait_for bash -c "! kill -0 $pid"
+pid=
 
 echo "window under $wm passed; pictures in $out"
