@@ -23,10 +23,11 @@ FIRST = dt.date(1990, 1, 1)
 LAST = dt.date(2030, 12, 31)
 LINE = re.compile(r"^(\d{4})-(\d\d)-(\d\d) (\S+)$")
 
-# Debian 12's python-holidays 0.10.1 predates the law of 2020 that moved
-# 海の日, スポーツの日 and 山の日 for the Olympic Games again in 2021, so
-# that year is held against this list instead, as the Cabinet Office
-# published it.
+# The years Debian 12's python-holidays 0.10.1 gets wrong are held against
+# these lists instead, as the Cabinet Office published them. It predates
+# the law of 2020 that moved 海の日, スポーツの日 and 山の日 for the Olympic
+# Games again in 2021, and its table of 振替休日 lacks 24 February 2025,
+# the first after 天皇誕生日 fell on a Sunday.
 OWN_YEARS = {
     2021: {
         (1, 1): "元日",
@@ -47,6 +48,34 @@ OWN_YEARS = {
         (11, 3): "文化の日",
         (11, 23): "勤労感謝の日",
     },
+    2025: {
+        (1, 1): "元日",
+        (1, 13): "成人の日",
+        (2, 11): "建国記念の日",
+        (2, 23): "天皇誕生日",
+        (2, 24): "振替休日",
+        (3, 20): "春分の日",
+        (4, 29): "昭和の日",
+        (5, 3): "憲法記念日",
+        (5, 4): "みどりの日",
+        (5, 5): "こどもの日",
+        (5, 6): "振替休日",
+        (7, 21): "海の日",
+        (8, 11): "山の日",
+        (9, 15): "敬老の日",
+        (9, 23): "秋分の日",
+        (10, 13): "スポーツの日",
+        (11, 3): "文化の日",
+        (11, 23): "勤労感謝の日",
+        (11, 24): "振替休日",
+    },
+}
+
+
+# It also lacks two of the days a law made holidays once.
+LACKING = {
+    dt.date(1990, 11, 12): "即位礼正殿の儀",
+    dt.date(1993, 6, 9): "皇太子徳仁親王の結婚の儀",
 }
 
 
@@ -79,6 +108,8 @@ def expected_holidays():
     for day, name in days.items():
         if day.year not in OWN_YEARS:
             expected[day] = calendar_name(day, name) if japanese else None
+    for day, name in LACKING.items():
+        expected.setdefault(day, name if japanese else None)
     for year, own in OWN_YEARS.items():
         for (month, day), name in own.items():
             expected[dt.date(year, month, day)] = name if japanese else None
