@@ -26,44 +26,45 @@ struct Rule {
     int n = 0;
 };
 
-constexpr int Now = LastHolidayYear;
+// A rule still in force runs to the last known year.
+constexpr int InForce = LastHolidayYear;
 
 // 国民の祝日に関する法律 of 20 July 1948 and its amendments. It came into force
 // on 20 July 1948, so that year has only the days after it: the rules that
 // start in 1948 are exactly those. The 2020 and 2021 moves for the Olympic
 // Games are rules of a single year.
 constexpr Rule Rules[] = {
-    {u"元日", 1949, Now, 1, On::Day, 1},
+    {u"元日", 1949, InForce, 1, On::Day, 1},
     {u"成人の日", 1949, 1999, 1, On::Day, 15},
-    {u"成人の日", 2000, Now, 1, On::Monday, 2},
-    {u"建国記念の日", 1967, Now, 2, On::Day, 11},
-    {u"天皇誕生日", 2020, Now, 2, On::Day, 23},
-    {u"春分の日", 1949, Now, 3, On::SpringEquinox},
+    {u"成人の日", 2000, InForce, 1, On::Monday, 2},
+    {u"建国記念の日", 1967, InForce, 2, On::Day, 11},
+    {u"天皇誕生日", 2020, InForce, 2, On::Day, 23},
+    {u"春分の日", 1949, InForce, 3, On::SpringEquinox},
     {u"天皇誕生日", 1949, 1988, 4, On::Day, 29},
     {u"みどりの日", 1989, 2006, 4, On::Day, 29},
-    {u"昭和の日", 2007, Now, 4, On::Day, 29},
-    {u"憲法記念日", 1949, Now, 5, On::Day, 3},
-    {u"みどりの日", 2007, Now, 5, On::Day, 4},
-    {u"こどもの日", 1949, Now, 5, On::Day, 5},
+    {u"昭和の日", 2007, InForce, 4, On::Day, 29},
+    {u"憲法記念日", 1949, InForce, 5, On::Day, 3},
+    {u"みどりの日", 2007, InForce, 5, On::Day, 4},
+    {u"こどもの日", 1949, InForce, 5, On::Day, 5},
     {u"海の日", 1996, 2002, 7, On::Day, 20},
     {u"海の日", 2003, 2019, 7, On::Monday, 3},
     {u"海の日", 2020, 2020, 7, On::Day, 23},
     {u"海の日", 2021, 2021, 7, On::Day, 22},
-    {u"海の日", 2022, Now, 7, On::Monday, 3},
+    {u"海の日", 2022, InForce, 7, On::Monday, 3},
     {u"スポーツの日", 2020, 2020, 7, On::Day, 24},
     {u"スポーツの日", 2021, 2021, 7, On::Day, 23},
     {u"山の日", 2016, 2019, 8, On::Day, 11},
     {u"山の日", 2020, 2020, 8, On::Day, 10},
     {u"山の日", 2021, 2021, 8, On::Day, 8},
-    {u"山の日", 2022, Now, 8, On::Day, 11},
+    {u"山の日", 2022, InForce, 8, On::Day, 11},
     {u"敬老の日", 1966, 2002, 9, On::Day, 15},
-    {u"敬老の日", 2003, Now, 9, On::Monday, 3},
-    {u"秋分の日", 1948, Now, 9, On::AutumnEquinox},
+    {u"敬老の日", 2003, InForce, 9, On::Monday, 3},
+    {u"秋分の日", 1948, InForce, 9, On::AutumnEquinox},
     {u"体育の日", 1966, 1999, 10, On::Day, 10},
     {u"体育の日", 2000, 2019, 10, On::Monday, 2},
-    {u"スポーツの日", 2022, Now, 10, On::Monday, 2},
-    {u"文化の日", 1948, Now, 11, On::Day, 3},
-    {u"勤労感謝の日", 1948, Now, 11, On::Day, 23},
+    {u"スポーツの日", 2022, InForce, 10, On::Monday, 2},
+    {u"文化の日", 1948, InForce, 11, On::Day, 3},
+    {u"勤労感謝の日", 1948, InForce, 11, On::Day, 23},
     {u"天皇誕生日", 1989, 2018, 12, On::Day, 23},
 };
 
@@ -78,12 +79,8 @@ struct OneOff {
 };
 
 constexpr OneOff OneOffs[] = {
-    {1959, 4, 10, u"皇太子明仁親王の結婚の儀"},
-    {1989, 2, 24, u"昭和天皇の大喪の礼"},
-    {1990, 11, 12, u"即位礼正殿の儀"},
-    {1993, 6, 9, u"皇太子徳仁親王の結婚の儀"},
-    {2019, 5, 1, u"天皇の即位の日"},
-    {2019, 10, 22, u"即位礼正殿の儀"},
+    {1959, 4, 10, u"皇太子明仁親王の結婚の儀"}, {1989, 2, 24, u"昭和天皇の大喪の礼"}, {1990, 11, 12, u"即位礼正殿の儀"},
+    {1993, 6, 9, u"皇太子徳仁親王の結婚の儀"},  {2019, 5, 1, u"天皇の即位の日"},      {2019, 10, 22, u"即位礼正殿の儀"},
 };
 
 constexpr QStringView Substitute = u"振替休日";
@@ -102,7 +99,7 @@ QString named(QStringView name) { return QString::fromRawData(name.data(), name.
 
 // The day of March (spring) or September of the equinox, by the formula
 // that holds from 1900 to 2099 with a constant for each of its two ranges.
-// The year's quarter is cut towards zero, as the formula is written.
+// The leap-year term divides towards zero, as the formula is written.
 int equinoxDay(int year, double before1980, double from1980)
 {
     const double drift = 0.242194 * (year - 1980);

@@ -125,9 +125,11 @@ TEST(KolvenCliMonth, HolidaysUnderTheGrid)
         const char *date;
         QStringList holidays;
     } cases[] = {
-        {"Golden Week with a substitute", "2026-05-10",
+        {"Golden Week with a substitute",
+         "2026-05-10",
          {u"3日（日） 憲法記念日"_s, u"4日（月） みどりの日"_s, u"5日（火） こどもの日"_s, u"6日（水） 振替休日"_s}},
-        {"a day between two holidays", "2026-09-01",
+        {"a day between two holidays",
+         "2026-09-01",
          {u"21日（月） 敬老の日"_s, u"22日（火） 国民の休日"_s, u"23日（水） 秋分の日"_s}},
         {"the first day of the month", "2027-01-31", {u"1日（金） 元日"_s, u"11日（月） 成人の日"_s}},
         {"no holiday", "2026-12-13", {}},
@@ -140,8 +142,7 @@ TEST(KolvenCliMonth, HolidaysUnderTheGrid)
         const qsizetype gridEnd = lines.indexOf(QString());
         ASSERT_GT(gridEnd, 2);
         QStringList holidays;
-        for (qsizetype at = gridEnd + 1; at < lines.size() && !lines[at].isEmpty() && !lines[at].startsWith(u' ');
-             ++at)
+        for (qsizetype at = gridEnd + 1; at < lines.size() && !lines[at].isEmpty() && !lines[at].startsWith(u' '); ++at)
             holidays.append(lines[at]);
         EXPECT_EQ(holidays, c.holidays);
         // After the holidays, one blank line and the entries.
@@ -182,14 +183,17 @@ TEST(KolvenCliHolidays, RangeFromTodayOrFromTheBoundGiven)
         {"to alone, from the start of its year",
          {"--to", "2026-01-12", "holidays", "--date", "2030-01-01"},
          u"2026-01-01 元日\n2026-01-12 成人の日\n"_s},
-        {"both ends included, one day", {"holidays", "--from", "2026-09-22", "--to", "2026-09-22"},
+        {"both ends included, one day",
+         {"holidays", "--from", "2026-09-22", "--to", "2026-09-22"},
          u"2026-09-22 国民の休日\n"_s},
         {"a range without a holiday", {"holidays", "--from", "2026-06-01", "--to", "2026-06-30"}, QString()},
         {"before the law", {"holidays", "--from", "1900-01-01", "--to", "1948-07-19"}, QString()},
         {"a year before the law", {"holidays", "--date", "1947-05-03"}, QString()},
-        {"the law's first year", {"holidays", "--date", "1948-01-01"},
+        {"the law's first year",
+         {"holidays", "--date", "1948-01-01"},
          u"1948-09-23 秋分の日\n1948-11-03 文化の日\n1948-11-23 勤労感謝の日\n"_s},
-        {"up to the last known day", {"holidays", "--from", "2099-11-04", "--to", "2099-12-31"},
+        {"up to the last known day",
+         {"holidays", "--from", "2099-11-04", "--to", "2099-12-31"},
          u"2099-11-23 勤労感謝の日\n"_s},
     };
     for (const auto &c : cases) {
