@@ -170,6 +170,7 @@ class WholeYear : public testing::TestWithParam<YearCase> {};
 TEST_P(WholeYear, ListsEveryHolidayOfTheYearInOrder)
 {
     const YearCase &c = GetParam();
+    SCOPED_TRACE(c.name);
     QList<Holiday> expected;
     for (const Day &d : c.days)
         expected.append({QDate(c.year, d.month, d.day), QString::fromUtf16(d.name)});
