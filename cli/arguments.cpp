@@ -134,8 +134,10 @@ ParseResult parseArguments(const QStringList &args)
         return r;
     }
     const qsizetype folderAt = adds || mirrors ? 2 : 1;
-    if (positional.size() > folderAt + 1) {
-        r.error = QStringLiteral("余分な引数「%1」があります。").arg(positional[folderAt + 1]);
+    // holidays reads no data file, so it takes no folder.
+    const qsizetype taken = a.command == u"holidays" ? folderAt : folderAt + 1;
+    if (positional.size() > taken) {
+        r.error = QStringLiteral("余分な引数「%1」があります。").arg(positional[taken]);
         return r;
     }
     if (adds)
@@ -154,7 +156,8 @@ QString usage()
                           "  show [--date YYYY-MM-DD] [FOLDER]   print the day's schedule as the window shows it\n"
                           "  edit [FOLDER]                        print the data file as the editor shows it\n"
                           "  month [--date YYYY-MM-DD] [FOLDER]  print the month as a calendar, days with\n"
-                          "                                       entries marked *, then the month's entries\n"
+                          "                                       entries marked *, then the month's holidays\n"
+                          "                                       and its entries\n"
                           "  clean [--date YYYY-MM-DD] [FOLDER]  archive expired one-off entries to KOLVEN.OLD\n"
                           "  check [--date YYYY-MM-DD] [FOLDER]  report lines that will not be read as meant;\n"
                           "                                       exit status 1 when any is reported\n"
@@ -173,12 +176,16 @@ QString usage()
                           "                                       window saves with; prints nothing when added.\n"
                           "                                       A line check would report is refused unless\n"
                           "                                       --force is given; exit status 1 when refused\n"
+                          "  holidays [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--date YYYY-MM-DD]\n"
+                          "                                       print Japan's national holidays, one line\n"
+                          "                                       each: YYYY-MM-DD name (known 1948 to 2099)\n"
                           "\n"
                           "FOLDER holds KOLVEN.DAT; without it the desktop program's data folder is used.\n"
                           "Write -- before a FOLDER or LINE that starts with -: kolven-cli show -- -folder\n"
                           "--date sets today (default: the current date); month prints today's month.\n"
                           "--from and --to bound the dates ics lists (default: one year before today to\n"
-                          "two years after it, both included).\n"
+                          "two years after it, both included) and those holidays lists (default: the year\n"
+                          "of today; either alone: to the end or from the start of its own year).\n"
                           "An entry whose text begins or ends with a time (15:00, 9:30, 15時, 15時30分,\n"
                           "15:00-16:30) is a timed event in ics and vdir, with an alarm --alarm MINUTES\n"
                           "before it (default 10).\n"

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "holidaylist.h"
 #include "monthgrid.h"
 #include "notify.h"
 
@@ -10,6 +11,7 @@
 #include "schedule/datafile.h"
 #include "schedule/datafolder.h"
 #include "schedule/grammar.h"
+#include "schedule/holidays.h"
 #include "schedule/icalendar.h"
 #include "schedule/month.h"
 #include "schedule/scheduletext.h"
@@ -24,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace cli {
 
@@ -81,8 +84,8 @@ Outcome showText(const QString &datFile, ShowMode mode, QDate today)
     return o;
 }
 
-// The month that holds today as a grid, then the entries falling on its
-// days as the view of each day words them, counted from today.
+// The month that holds today as a grid, then its holidays, then the entries
+// falling on its days as the view of each day words them, counted from today.
 Outcome printMonth(const QString &datFile, QDate today)
 {
     const schedule::LoadResult loaded = schedule::readDataFile(datFile);
@@ -93,6 +96,9 @@ Outcome printMonth(const QString &datFile, QDate today)
     const schedule::ShowResult entries = schedule::viewOfOwnDays(*loaded.file, today, schedule::NoticeDays{},
                                                                  marks.first, last);
     QStringList lines = monthGrid(marks);
+    const QStringList holidays = monthHolidays(marks.first);
+    if (!holidays.isEmpty())
+        lines << QString() << holidays;
     if (!entries.lines.isEmpty())
         lines << QString() << entries.lines;
     Outcome o = printed(forTerminal(lines));
@@ -146,13 +152,20 @@ struct ExportFile {
     std::optional<Outcome> refused;
 };
 
+// The refusal of a range that ends before it starts.
+std::optional<Outcome> reversedRange(QDate from, QDate to)
+{
+    if (from <= to)
+        return std::nullopt;
+    return failure(QStringLiteral("--from の日付 %1 が --to の日付 %2 より後です。\n")
+                       .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
+                   2);
+}
+
 ExportFile readForExport(const QString &datFile, QDate from, QDate to, int alarmMinutes)
 {
-    if (from > to)
-        return {nullptr,
-                failure(QStringLiteral("--from の日付 %1 が --to の日付 %2 より後です。\n")
-                            .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
-                        2)};
+    if (std::optional<Outcome> reversed = reversedRange(from, to))
+        return {nullptr, std::move(reversed)};
     schedule::LoadResult loaded = schedule::readDataFile(datFile);
     if (!loaded.file)
         return {nullptr, failure(wording::say(*loaded.error) + u'\n')};
@@ -212,6 +225,24 @@ Outcome mirrorCalendar(const QString &datFile, const QString &vdir, QDate from, 
     return o;
 }
 
+// Without --from and --to, the year of today; a bound given alone runs to
+// the end, or from the start, of its own year. Years before the holidays
+// begin list nothing; a range past the last known year is refused, since
+// its holidays cannot be told.
+Outcome listHolidays(std::optional<QDate> from, std::optional<QDate> to, QDate today)
+{
+    const QDate first = from.value_or(QDate(to.value_or(today).year(), 1, 1));
+    const QDate last = to.value_or(QDate(from.value_or(today).year(), 12, 31));
+    if (std::optional<Outcome> reversed = reversedRange(first, last))
+        return *reversed;
+    if (last.year() > schedule::LastHolidayYear)
+        return failure(QStringLiteral("祝日が分かるのは %1 年までです。%2 までの祝日は出せません。\n")
+                           .arg(QString::number(schedule::LastHolidayYear), last.toString(Qt::ISODate)),
+                       2);
+    const QStringList lines = holidayList(first, last);
+    return printed(lines.isEmpty() ? QString() : forTerminal(lines));
+}
+
 // Quiet when the line is in the file, as a tool in a script should be. A
 // line check reports is told in check's own words, with how to add it all
 // the same.
@@ -264,6 +295,7 @@ Outcome runCommand(const Arguments &arguments, const QString &folder, QDate toda
         {QStringLiteral("vdir"), [&] { return mirrorCalendar(datFile, arguments.vdir, from, to, alarmMinutes, now); }},
         {QStringLiteral("notify"), [&] { return notify(datFile, today); }},
         {QStringLiteral("add"), [&] { return add(arguments, folder, today); }},
+        {QStringLiteral("holidays"), [&] { return listHolidays(arguments.from, arguments.to, today); }},
     };
     const auto found = commands.find(arguments.command);
     if (found == commands.end())

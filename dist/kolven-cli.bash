@@ -1,6 +1,7 @@
 # Bash completion for kolven-cli: its commands, its options, a date after the
 # date options and data folders (for add, after the line, which is the
-# user's own; for vdir, its folder of events and then the data folder).
+# user's own; for vdir, its folder of events and then the data folder;
+# none for holidays, which reads no data file).
 
 _kolven_cli()
 {
@@ -60,10 +61,11 @@ _kolven_cli()
     case $positional in
         0)
             if [[ $command != add ]]; then
-                mapfile -t COMPREPLY < <(compgen -W 'show edit month clean check ics vdir notify add' -- "$cur")
+                mapfile -t COMPREPLY < <(compgen -W 'show edit month clean check ics vdir notify add holidays' -- "$cur")
             fi
             ;;
         1)
+            [[ $command == holidays ]] && return
             # Folder names may hold blanks: one name a line, quoted by bash.
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")

@@ -12,6 +12,8 @@ if [ "$what" = test ]; then
   # The builds of the whole run: Ninja and lld (the ci, asan and fuzz presets).
   packages+=(ninja-build lld)
   packages+=(libgtest-dev xvfb xauth xdotool xclip imagemagick python3 python3-icalendar python3-dateutil locales)
+  # Japan's holidays by another hand, to hold kolven-cli holidays against.
+  packages+=(python3-holidays)
   # Two computers sharing a folder: an ssh server and two sshfs mounts of it.
   packages+=(openssh-server openssh-client sshfs)
   # setfacl and setfattr, for the tests that a save keeps what a file carries besides its bytes.

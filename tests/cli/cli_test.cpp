@@ -89,6 +89,11 @@ TEST(KolvenCliMonth, MarkedDaysAndEntriesAreThoseShowListsOnEachDay)
                     marked.insert(day);
             }
         }
+        // The month's holidays stand between the grid and the entries.
+        if (at + 1 < lines.size() && lines[at + 1].contains(u"日（"_s)) {
+            for (++at; at < lines.size() && !lines[at].isEmpty(); ++at)
+                EXPECT_TRUE(lines[at].contains(u"日（"_s)) << lines[at].toStdString();
+        }
         // Date and text of each line; the day counts differ.
         const auto dateAndText = [](const QString &line) { return line.left(9) + line.mid(13); };
         QStringList entries;
@@ -108,6 +113,95 @@ TEST(KolvenCliMonth, MarkedDaysAndEntriesAreThoseShowListsOnEachDay)
         }
         EXPECT_EQ(marked, shown);
         EXPECT_EQ(entries, shownEntries);
+    }
+}
+
+// The month's holidays, one line each, between the grid and the entries;
+// a month without any goes straight from the grid to its entries.
+TEST(KolvenCliMonth, HolidaysUnderTheGrid)
+{
+    const struct {
+        const char *name;
+        const char *date;
+        QStringList holidays;
+    } cases[] = {
+        {"Golden Week with a substitute",
+         "2026-05-10",
+         {u"3日（日） 憲法記念日"_s, u"4日（月） みどりの日"_s, u"5日（火） こどもの日"_s, u"6日（水） 振替休日"_s}},
+        {"a day between two holidays",
+         "2026-09-01",
+         {u"21日（月） 敬老の日"_s, u"22日（火） 国民の休日"_s, u"23日（水） 秋分の日"_s}},
+        {"the first day of the month", "2027-01-31", {u"1日（金） 元日"_s, u"11日（月） 成人の日"_s}},
+        {"no holiday", "2026-12-13", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = cli({"month", "--date", c.date, fixture("month")});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QStringList lines = r.out.split(u'\n');
+        const qsizetype gridEnd = lines.indexOf(QString());
+        ASSERT_GT(gridEnd, 2);
+        QStringList holidays;
+        for (qsizetype at = gridEnd + 1; at < lines.size() && !lines[at].isEmpty() && !lines[at].startsWith(u' '); ++at)
+            holidays.append(lines[at]);
+        EXPECT_EQ(holidays, c.holidays);
+        // After the holidays, one blank line and the entries.
+        const qsizetype entriesAt = gridEnd + 1 + (holidays.isEmpty() ? 0 : holidays.size() + 1);
+        ASSERT_LT(entriesAt, lines.size());
+        EXPECT_TRUE(lines[entriesAt].startsWith(u' ')) << lines[entriesAt].toStdString();
+        EXPECT_EQ(lines[entriesAt - 1], QString());
+    }
+}
+
+TEST(KolvenCliHolidays, OneLinePerHolidayInDateOrder)
+{
+    const CliRun r = cli({"holidays", "--from", "2019-04-28", "--to", "2019-05-06"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.out,
+              u"2019-04-29 昭和の日\n2019-04-30 国民の休日\n2019-05-01 天皇の即位の日\n2019-05-02 国民の休日\n"
+              "2019-05-03 憲法記念日\n2019-05-04 みどりの日\n2019-05-05 こどもの日\n2019-05-06 振替休日\n"_s);
+}
+
+// Without --from and --to the year of today; a bound given alone runs
+// through its own year; years before the law have none.
+TEST(KolvenCliHolidays, RangeFromTodayOrFromTheBoundGiven)
+{
+    const QString year2026 = cli({"holidays", "--from", "2026-01-01", "--to", "2026-12-31"}).out;
+    ASSERT_TRUE(year2026.startsWith(u"2026-01-01 元日\n2026-01-12 成人の日\n"_s)) << year2026.toStdString();
+    ASSERT_TRUE(year2026.endsWith(u"\n2026-11-03 文化の日\n2026-11-23 勤労感謝の日\n"_s)) << year2026.toStdString();
+    const struct {
+        const char *name;
+        QStringList args;
+        QString out;
+    } cases[] = {
+        {"the year of today", {"holidays", "--date", "2026-06-15"}, year2026},
+        {"today on the last day of the year", {"holidays", "--date=2026-12-31"}, year2026},
+        {"from alone, to the end of its year",
+         {"holidays", "--from", "2026-11-01", "--date", "2001-01-01"},
+         u"2026-11-03 文化の日\n2026-11-23 勤労感謝の日\n"_s},
+        {"to alone, from the start of its year",
+         {"--to", "2026-01-12", "holidays", "--date", "2030-01-01"},
+         u"2026-01-01 元日\n2026-01-12 成人の日\n"_s},
+        {"both ends included, one day",
+         {"holidays", "--from", "2026-09-22", "--to", "2026-09-22"},
+         u"2026-09-22 国民の休日\n"_s},
+        {"a range without a holiday", {"holidays", "--from", "2026-06-01", "--to", "2026-06-30"}, QString()},
+        {"before the law", {"holidays", "--from", "1900-01-01", "--to", "1948-07-19"}, QString()},
+        {"a year before the law", {"holidays", "--date", "1947-05-03"}, QString()},
+        {"the law's first year",
+         {"holidays", "--date", "1948-01-01"},
+         u"1948-09-23 秋分の日\n1948-11-03 文化の日\n1948-11-23 勤労感謝の日\n"_s},
+        {"up to the last known day",
+         {"holidays", "--from", "2099-11-04", "--to", "2099-12-31"},
+         u"2099-11-23 勤労感謝の日\n"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, QString());
+        EXPECT_EQ(r.out, c.out);
     }
 }
 
@@ -268,6 +362,14 @@ TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
          {"show", "--date", "2001-13-01", "--date", "2001-08-01", empty.path()},
          2,
          "2001-13-01"},
+        {"holidays range ending before it starts",
+         {"holidays", "--from", "2026-05-02", "--to", "2026-05-01"},
+         2,
+         "2026-05-02"},
+        {"holidays past the last known year", {"holidays", "--to", "2100-01-01"}, 2, "2100-01-01"},
+        {"holidays of a year past the last known one", {"holidays", "--date", "2100-06-01"}, 2, "2099"},
+        {"holidays with a folder", {"holidays", empty.path()}, 2, empty.path()},
+        {"--force for holidays", {"holidays", "--force"}, 2, "--force"},
         {"unknown command", {"frobnicate", empty.path()}, 2, "frobnicate"},
         {"unknown option", {"show", "--colour", empty.path()}, 2, "--colour"},
         {"unknown option with a value", {"show", "--colour=red", empty.path()}, 2, "--colour=red"},

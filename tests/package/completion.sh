@@ -43,7 +43,7 @@ check() {
   fi
 }
 
-check "commands first"                       "kolven-cli "                "add|check|clean|edit|ics|month|notify|show|vdir"
+check "commands first"                       "kolven-cli "                "add|check|clean|edit|holidays|ics|month|notify|show|vdir"
 check "a command from its first letter"      "kolven-cli no"              "notify"
 check "month among the commands"             "kolven-cli mo"              "month"
 check "every option after a dash"            "kolven-cli -"               "--|--alarm|--date|--force|--from|--help|--to|--version"
@@ -51,8 +51,8 @@ check "an option from its start"             "kolven-cli show --f"        "--fro
 check "today after --date"                   "kolven-cli show --date "    "$today"
 check "today after --date="                  "kolven-cli show --date="    "$today"
 check "today after --to"                     "kolven-cli ics --to "       "$today"
-check "a date before the command is no command" "kolven-cli --date 2001-08-01 " "add|check|clean|edit|ics|month|notify|show|vdir"
-check "a date after = is no command"         "kolven-cli --date=2001-08-01 " "add|check|clean|edit|ics|month|notify|show|vdir"
+check "a date before the command is no command" "kolven-cli --date 2001-08-01 " "add|check|clean|edit|holidays|ics|month|notify|show|vdir"
+check "a date after = is no command"         "kolven-cli --date=2001-08-01 " "add|check|clean|edit|holidays|ics|month|notify|show|vdir"
 check "folders after the command"            "kolven-cli show "           "-dash|dark room|data"
 check "folders from their start"             "kolven-cli check da"        "dark room|data"
 check "folders after dated options"          "kolven-cli ics --from 2001-01-01 --to=2001-12-31 d" "dark room|data"
@@ -70,4 +70,8 @@ check "nothing for --alarm's minutes"       "kolven-cli vdir --alarm "   ""
 check "folders for vdir's folder of events" "kolven-cli vdir da"         "dark room|data"
 check "folders for vdir's data folder"      "kolven-cli vdir --alarm 5 data d" "dark room|data"
 check "nothing after vdir's data folder"    "kolven-cli vdir data data " ""
+check "holidays from its first letter"       "kolven-cli h"               "holidays"
+check "no folder for holidays"              "kolven-cli holidays "       ""
+check "no folder after holidays' dates"     "kolven-cli holidays --from 2026-01-01 d" ""
+check "the date options for holidays"       "kolven-cli holidays --"     "--|--date|--from|--help|--to|--version"
 exit $failed
