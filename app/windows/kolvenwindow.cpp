@@ -5,6 +5,7 @@
 #include "app/messages/dialogs.h"
 #include "app/placement/centring.h"
 #include "app/placement/framewatch.h"
+#include "app/placement/placedbeside.h"
 #include "app/placement/windowsystem.h"
 #include "app/programs/calendarchoice.h"
 #include "app/programs/calendarcommand.h"
@@ -585,12 +586,12 @@ void KOLVEN::cmdCalender_Click()
 
 void KOLVEN::openMonthCalendar()
 {
-    if (!m_calendar)
+    if (!m_calendar) {
         m_calendar = new MonthCalendar(this);
+        m_calendarPlace = new PlacedBeside(m_calendar, m_frame, {cmdCalender, cmdEDIT, cmdOPTION, cmdQUIT});
+    }
     m_calendar->open(m_loaded, m_env.today(), m_notice);
-    m_calendar->show();
-    m_calendar->raise();
-    m_calendar->activateWindow();
+    m_calendarPlace->show();
 }
 
 void KOLVEN::refreshMonthCalendar()

@@ -16,6 +16,7 @@
 class FileWatch;
 class FrameWatch;
 class MonthCalendar;
+class PlacedBeside;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -138,4 +139,6 @@ private:
     FileWatch *m_watch;
     FrameWatch *m_frame;
     MonthCalendar *m_calendar = nullptr; // made at its first opening
+    // Opens it beside the window, clear of the buttons, first; where it was left after.
+    PlacedBeside *m_calendarPlace = nullptr;
 };
