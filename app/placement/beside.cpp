@@ -40,10 +40,8 @@ qint64 distanceSquared(const QPoint &a, const QPoint &b)
 std::optional<QRect> besideOwner(const QSize &size, const Input &in)
 {
     const QRect &o = in.owner;
-    const QPoint corners[] = {{endX(o), o.y()},
-                              {o.x() - size.width(), o.y()},
-                              {o.x(), endY(o)},
-                              {o.x(), o.y() - size.height()}};
+    const QPoint corners[] = {
+        {endX(o), o.y()}, {o.x() - size.width(), o.y()}, {o.x(), endY(o)}, {o.x(), o.y() - size.height()}};
     for (const QPoint &corner : corners) {
         const QRect r = onArea(QRect(corner, size), in.area);
         if (in.area.contains(r) && !r.intersects(o))

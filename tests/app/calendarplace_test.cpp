@@ -63,14 +63,14 @@ void CalendarPlaceTest::rule_data()
     // Three corners cover 342 x 461 pixels; the bottom right one the buttons.
     row("large window: the corner nearest its right side of those that cover least", {62, 84, 900, 600},
         {620, 0, 404, 545});
-    row("taller than the screen: as tall as the screen, beside the window", {100, 100, 497, 231},
-        {597, 0, 404, 768}, {404, 900});
-    row("larger than the screen: shrunk into the largest room beside the buttons, above them",
-        {263, 268, 497, 231}, {0, 0, 1024, 439}, {1200, 900});
-    row("larger than the screen, buttons near the top: the room above is lower than its smallest",
-        {263, 0, 497, 231}, {0, 196, 1024, 572}, {1200, 900});
-    row("a screen with no room for its smallest size beside the buttons: its top left corner",
-        {0, 0, 400, 300}, {0, 0, 400, 300}, Calendar, {0, 0, 400, 300});
+    row("taller than the screen: as tall as the screen, beside the window", {100, 100, 497, 231}, {597, 0, 404, 768},
+        {404, 900});
+    row("larger than the screen: shrunk into the largest room beside the buttons, above them", {263, 268, 497, 231},
+        {0, 0, 1024, 439}, {1200, 900});
+    row("larger than the screen, buttons near the top: the room above is lower than its smallest", {263, 0, 497, 231},
+        {0, 196, 1024, 572}, {1200, 900});
+    row("a screen with no room for its smallest size beside the buttons: its top left corner", {0, 0, 400, 300},
+        {0, 0, 400, 300}, Calendar, {0, 0, 400, 300});
 }
 
 void CalendarPlaceTest::rule()

@@ -38,6 +38,10 @@ settings() {
   fi
 }
 
+# Windows are activated through the window manager, as a user's click does:
+# under jwm, focus set behind the manager's back leaves it and the program
+# disagreeing on the active window once 暦 raises the open calendar, and
+# Alt+Q then reaches no button.
 start() {
   "$work/program/kolven" "$work/data" &
   pid=$!
@@ -45,7 +49,7 @@ start() {
 }
 
 quit() {
-  xdotool windowfocus --sync "$win"
+  xdotool windowactivate --sync "$win"
   xdotool key --clearmodifiers alt+q
   wait_for bash -c "! kill -0 $pid"
   wait "$pid" || fail "kolven ended with status $?"
@@ -53,7 +57,7 @@ quit() {
 }
 
 open_calendar() {
-  xdotool windowfocus --sync "$win"
+  xdotool windowactivate --sync "$win"
   xdotool key --clearmodifiers alt+c
   calendar=$(window_named "$calendar_title")
 }
@@ -138,7 +142,7 @@ while IFS='|' read -r name ini_lines side; do
   wait_for frame_is_not "$before"
   moved=$(frame_of "$calendar")
   within "$moved" "$(work_area)" || fail "$wm, $name: moved off the work area: $moved"
-  xdotool windowfocus --sync "$calendar"
+  xdotool windowactivate --sync "$calendar"
   xdotool key --clearmodifiers Escape
   wait_for calendar_gone
   open_calendar
