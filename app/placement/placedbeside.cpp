@@ -49,16 +49,14 @@ void PlacedBeside::place(const QMargins &frame)
     in.smallest = smallest.grownBy(outer);
     in.area = (owner ? owner : m_window)->screen()->availableGeometry();
     m_window->setGeometry(beside::place(in).marginsRemoved(outer));
-    m_placedWith = frame;
+    m_standIn = frame.isNull();
 }
 
-// A frame the window manager tells while the window is open for the first
-// time is the one it was placed for, or a better guess than the owner's.
 // A maximized window's frame is not its normal one.
 void PlacedBeside::frameChanged()
 {
     const QMargins now = m_frame->margins();
-    if (m_placedWith && !now.isNull() && now != *m_placedWith && m_window->windowState() == Qt::WindowNoState)
+    if (m_standIn && !now.isNull() && m_window->windowState() == Qt::WindowNoState)
         place(now);
 }
 
@@ -74,6 +72,6 @@ bool PlacedBeside::eventFilter(QObject *watched, QEvent *event)
 {
     // From its first closing on, the place is the user's.
     if (watched == m_window && event->type() == QEvent::Hide)
-        m_placedWith.reset();
+        m_standIn = false;
     return QObject::eventFilter(watched, event);
 }

@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QRect>
 
-#include <optional>
-
 class FrameWatch;
 class QWidget;
 
@@ -39,8 +37,8 @@ private:
     const FrameWatch *m_ownerFrame;
     QList<const QWidget *> m_keepClear;
     bool m_opened = false;
-    // The window's own frame it was placed with, empty when still unknown;
-    // kept while the window is open for the first time, so that a frame told
-    // later places it again.
-    std::optional<QMargins> m_placedWith;
+    // Placed with the owner's frame standing in for its own, not yet told,
+    // while it is open for the first time: its own frame, once told, places
+    // it again.
+    bool m_standIn = false;
 };
