@@ -18,36 +18,16 @@ fi
 . "$here/lib.sh"
 make_work
 
-mkdir -p "$work/program" "$work/data" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$kolven" "$work/program/kolven"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
-  XDG_RUNTIME_DIR=$work/runtime LANG=ja_JP.UTF-8
-ini=$XDG_CONFIG_HOME/kolven/KOLVEN.INI
-mkdir -p "$(dirname "$ini")"
+user_desk "$kolven"
 printf '@10,2\r\n1 rent\r\n' >"$work/data/KOLVEN.DAT"
 
 # The calendar is titled with the month it shows: 「2001年8月」.
 calendar_title='^[0-9]+年[0-9]+月$'
 
-settings() {
-  if [ -z "$1" ]; then
-    rm -f "$ini"
-  else
-    printf '[KOLVEN]\r\n%b' "$1" >"$ini"
-  fi
-}
-
 # Windows are activated through the window manager, as a user's click does:
 # under jwm, focus set behind the manager's back leaves it and the program
 # disagreeing on the active window once 暦 raises the open calendar, and
 # Alt+Q then reaches no button.
-start() {
-  "$work/program/kolven" "$work/data" &
-  pid=$!
-  win=$(window_named "^${KOLVEN_CAPTION//./\\.}\$")
-}
-
 quit() {
   xdotool windowactivate --sync "$win"
   xdotool key --clearmodifiers alt+q
@@ -70,10 +50,6 @@ calendar_active() {
   [ "$(xdotool getactivewindow)" = "$calendar" ]
 }
 
-work_area() {
-  xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4
-}
-
 # Whether two rectangles ("left top width height") share a pixel.
 overlap() {
   local -a a=($1) b=($2)
@@ -88,8 +64,8 @@ within() {
 
 # The four buttons lie in the bottom right corner of the main window: in
 # the frame's last 240 x 60 pixels at 15 twips a pixel (four buttons of
-# 750 twips, 80 apart, 100 from the right edge; 370 high, 460 above the
-# outer bottom edge).
+# 750 twips, 80 apart, ending 100 from the right edge; 370 high, ending 460
+# above the bottom edge).
 buttons_of() {
   local -a m=($1)
   echo "$((m[0] + m[2] - 240)) $((m[1] + m[3] - 60)) 240 60"

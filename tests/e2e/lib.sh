@@ -66,3 +66,40 @@ end_work() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   rm -rf "$work"
 }
+
+# A run of the program as a user starts it, in the folder make_work made:
+# the program copied to $work/program, the data folder $work/data, a home
+# and a runtime folder of its own and a Japanese locale; the settings
+# file's name in $ini.
+user_desk() {
+  mkdir -p "$work/program" "$work/data" "$work/home" "$work/runtime"
+  chmod 700 "$work/runtime"
+  cp "$1" "$work/program/kolven"
+  export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+    XDG_RUNTIME_DIR=$work/runtime LANG=ja_JP.UTF-8
+  ini=$XDG_CONFIG_HOME/kolven/KOLVEN.INI
+  mkdir -p "$(dirname "$ini")"
+}
+
+# The settings file with the given lines (printf %b escapes) under
+# [KOLVEN]; no file at all for none.
+settings() {
+  if [ -z "$1" ]; then
+    rm -f "$ini"
+  else
+    printf '[KOLVEN]\r\n%b' "$1" >"$ini"
+  fi
+}
+
+# Starts the program of user_desk on its data folder: its pid in $pid, its
+# window's id, once the window shows, in $win.
+start() {
+  "$work/program/kolven" "$work/data" &
+  pid=$!
+  win=$(window_named "^${KOLVEN_CAPTION//./\\.}\$")
+}
+
+# The work area the window manager tells, "left top width height".
+work_area() {
+  xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4
+}

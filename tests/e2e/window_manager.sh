@@ -20,29 +20,10 @@ fi
 . "$here/lib.sh"
 make_work
 
-mkdir -p "$work/program" "$work/data" "$work/home" "$work/runtime" "$out"
-chmod 700 "$work/runtime"
-cp "$kolven" "$work/program/kolven"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
-  XDG_RUNTIME_DIR=$work/runtime LANG=ja_JP.UTF-8
-ini=$XDG_CONFIG_HOME/kolven/KOLVEN.INI
-mkdir -p "$(dirname "$ini")"
+user_desk "$kolven"
+mkdir -p "$out"
 dat=$work/data/KOLVEN.DAT
 printf '@10,2\r\n1 rent\r\nmemo\r\n' >"$dat"
-
-settings() {
-  if [ -z "$1" ]; then
-    rm -f "$ini"
-  else
-    printf '[KOLVEN]\r\n%b' "$1" >"$ini"
-  fi
-}
-
-start() {
-  "$work/program/kolven" "$work/data" &
-  pid=$!
-  win=$(window_named "^${KOLVEN_CAPTION//./\\.}\$")
-}
 
 quit() {
   xdotool windowfocus --sync "$win"
@@ -68,10 +49,6 @@ expect_frame() {
 
 geometry() {
   tr -d '\r' <"$ini" | grep -E '^(WIDTH|HEIGHT|TOP|LEFT)=' | tr '\n' ' '
-}
-
-work_area() {
-  xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4
 }
 
 # Where the window opens: the outer frame in pixels on a 1280 x 1024 screen
