@@ -82,7 +82,7 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
       m_watch(new FileWatch(this)),
       m_frame(new FrameWatch(this))
 {
-    accessibility::describeMainWindow();
+    accessibility::describeWindows();
     setObjectName(QStringLiteral("KOLVEN"));
     setFont(fonts::proportional(11.25));
 
