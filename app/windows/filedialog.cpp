@@ -34,10 +34,10 @@ OpenFileDialog::OpenFileDialog(QWidget *parent, const QString &startPath) : QFil
     static JapaneseFileTypes *const types = new JapaneseFileTypes;
     setIconProvider(types);
 
-    // Qt sizes these columns for "mp3Folder" and "10/29/81 02:02PM"; Japanese
-    // types and dates need more.
+    // Qt sizes these columns for "mp3Folder", "128 KB" and "10/29/81
+    // 02:02PM"; Japanese types, sizes ("6 バイト") and dates need more.
     for (QTreeView *details : findChildren<QTreeView *>()) {
-        details->header()->setSectionResizeMode(Type, QHeaderView::ResizeToContents);
-        details->header()->setSectionResizeMode(DateModified, QHeaderView::ResizeToContents);
+        for (const Column column : {Size, Type, DateModified})
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
 }

@@ -83,7 +83,7 @@ KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QW
       m_watch(new FileWatch(this)),
       m_frame(new FrameWatch(this))
 {
-    accessibility::describeMainWindow();
+    accessibility::describeWindows();
     setObjectName(QStringLiteral("KOLVEN"));
     setFont(fonts::proportional(11.25));
 
@@ -316,8 +316,12 @@ void KOLVEN::Form_Resize()
     const QSize smallest(qCeil(c.FormMinWidth / perPixel), qCeil(c.FormMinHeight / perPixel));
     const QSize extra = frameExtra();
     // The window system keeps the user from dragging the window smaller;
-    // where it does not, the window snaps back.
-    setMinimumSize(smallest - extra);
+    // where it does not, the window snaps back. Changed only while the
+    // window is neither maximized nor minimized: a window manager may give
+    // up the maximized state when the smallest size changes as the frame
+    // becomes known. A window shown maximized gets one before it shows.
+    if (windowState() == Qt::WindowNoState || minimumSize().isNull())
+        setMinimumSize(smallest - extra);
     const QSize outer = size() + extra;
     if (windowState() == Qt::WindowNoState && outer.expandedTo(smallest) != outer)
         resize(outer.expandedTo(smallest) - extra);

@@ -1,8 +1,10 @@
 #include "app/windows/monthcalendar.h"
 
+#include "app/windows/accessibility.h"
 #include "app/windows/fonts.h"
 
 #include "schedule/calendar.h"
+#include "schedule/holidays.h"
 #include "schedule/month.h"
 #include "schedule/scheduletext.h"
 #include "wording/schedule.h"
@@ -19,7 +21,8 @@
 
 namespace {
 
-const QString Legend = QStringLiteral("太字：予定のある日　下線：今日");
+const QString Legend = QStringLiteral("太字と黄色の網掛け：予定のある日　下線：今日　赤：日曜と祝日　青：土曜");
+const QColor HolidayColour = Qt::red;
 
 QTextCharFormat weekdayFormat(const QColor &colour)
 {
@@ -28,13 +31,17 @@ QTextCharFormat weekdayFormat(const QColor &colour)
     return format;
 }
 
-// 「12月20日(日)の予定」
+QChar weekday(QDate day) { return schedule::WeekdayChars[day.dayOfWeek() % 7]; }
+
+// 「12月20日(日)の予定」, with the day's holiday: 「1月1日(金) 元日の予定」.
 QString dayHeading(QDate day)
 {
-    return QStringLiteral("%1月%2日(%3)の予定")
+    const QString holiday = schedule::holidayName(day);
+    return QStringLiteral("%1月%2日(%3)%4の予定")
         .arg(day.month())
         .arg(day.day())
-        .arg(schedule::WeekdayChars[day.dayOfWeek() % 7]);
+        .arg(weekday(day))
+        .arg(holiday.isEmpty() ? QString() : u' ' + holiday);
 }
 
 } // namespace
@@ -79,6 +86,9 @@ MonthCalendar::MonthCalendar(QWidget *owner)
     m_grid->setWeekdayTextFormat(Qt::Sunday, weekdayFormat(Qt::red));
     m_grid->setWeekdayTextFormat(Qt::Saturday, weekdayFormat(Qt::blue));
     m_grid->setAccessibleName(QStringLiteral("月カレンダー"));
+    accessibility::describeDayCells(m_grid->findChild<QAbstractItemView *>(),
+                                    [this](const QModelIndex &cell) { return describeCell(cell); });
+    m_legend->setWordWrap(true);
 
     m_dayEntries->setReadOnly(true);
     m_dayEntries->setFont(fonts::fixedPitch(9.75));
@@ -143,6 +153,8 @@ void MonthCalendar::take(const schedule::LoadResult &loaded)
 }
 
 // Marks the days of the month now shown and titles the window with it.
+// What the marks show is said in words too, in each day's tooltip and to
+// screen readers, for eyes that miss the colour.
 void MonthCalendar::markShownMonth()
 {
     const QDate first(m_grid->yearShown(), m_grid->monthShown(), 1);
@@ -150,23 +162,71 @@ void MonthCalendar::markShownMonth()
     setWindowTitle(title);
     m_monthTitle->setText(title);
 
+    m_marks = m_file ? std::optional(schedule::monthMarks(*m_file, m_notice, first)) : std::nullopt;
     m_grid->setDateTextFormat(QDate(), QTextCharFormat());
-    QTextCharFormat marked;
-    marked.setFontWeight(QFont::Bold);
-    marked.setBackground(QColor(255, 236, 179));
-    // Said in words too, for screen readers and for eyes that miss the colour.
-    marked.setToolTip(QStringLiteral("予定あり"));
-    if (m_file) {
-        const schedule::MonthMarks marks = schedule::monthMarks(*m_file, m_notice, first);
-        for (int day = 1; day <= first.daysInMonth(); ++day) {
-            if (marks.marked(day))
-                m_grid->setDateTextFormat(first.addDays(day - 1), marked);
+    // The weeks shown reach into the months on either side.
+    const QDate last = first.addMonths(1).addDays(13);
+    for (QDate day = first.addDays(-7); day <= last; day = day.addDays(1)) {
+        const QStringList said = dayFacts(day);
+        if (said.isEmpty())
+            continue;
+        QTextCharFormat format;
+        if (isMarked(day)) {
+            format.setFontWeight(QFont::Bold);
+            format.setBackground(QColor(255, 236, 179));
         }
+        if (day == m_today)
+            format.setFontUnderline(true);
+        if (!schedule::holidayName(day).isEmpty())
+            format.setForeground(HolidayColour);
+        format.setToolTip(said.join(u'・'));
+        m_grid->setDateTextFormat(day, format);
     }
-    QTextCharFormat today = m_grid->dateTextFormat(m_today);
-    today.setFontUnderline(true);
-    today.setToolTip(today.toolTip().isEmpty() ? QStringLiteral("今日") : QStringLiteral("今日・") + today.toolTip());
-    m_grid->setDateTextFormat(m_today, today);
+}
+
+bool MonthCalendar::isMarked(QDate day) const
+{
+    return m_marks && day.year() == m_marks->first.year() && day.month() == m_marks->first.month()
+           && m_marks->marked(day.day());
+}
+
+// What a day's marks stand for: 「今日」, the holiday's name, 「予定あり」.
+QStringList MonthCalendar::dayFacts(QDate day) const
+{
+    QStringList facts;
+    if (day == m_today)
+        facts.append(QStringLiteral("今日"));
+    if (const QString holiday = schedule::holidayName(day); !holiday.isEmpty())
+        facts.append(holiday);
+    if (isMarked(day))
+        facts.append(QStringLiteral("予定あり"));
+    return facts;
+}
+
+// A cell of the grid as a screen reader says it: the heading row's weekday,
+// else the day's date and what its marks stand for. The grid's cells hold
+// only the day's number; the first row may show the month before, the last
+// two the month after.
+QString MonthCalendar::describeCell(const QModelIndex &cell) const
+{
+    const int number = cell.data().toInt();
+    if (cell.row() == 0 || number == 0)
+        return cell.data().toString();
+    const QDate shown(m_grid->yearShown(), m_grid->monthShown(), 1);
+    QDate month = shown;
+    if (cell.row() == 1 && number > 7)
+        month = shown.addMonths(-1);
+    else if (cell.row() >= 5 && number < 15)
+        month = shown.addMonths(1);
+    return describeDay(QDate(month.year(), month.month(), number));
+}
+
+QString MonthCalendar::describeDay(QDate day) const
+{
+    QString said = QStringLiteral("%1年%2月%3日(%4)").arg(day.year()).arg(day.month()).arg(day.day()).arg(weekday(day));
+    for (const QString &fact : dayFacts(day))
+        said += u' ' + fact;
+    return said;
 }
 
 void MonthCalendar::showSelectedDay() { showDay(m_grid->selectedDate()); }
@@ -195,11 +255,13 @@ void MonthCalendar::showDay(QDate day)
     m_dayHeading->setText(dayHeading(day));
     if (!m_file) {
         m_dayEntries->setPlainText(m_error);
-        m_legend->setText(Legend);
         return;
     }
     const schedule::ShowResult entries = schedule::viewOfOwnDays(*m_file, m_today, m_notice, day, day);
-    m_dayEntries->setPlainText(entries.lines.isEmpty() ? QStringLiteral("予定はありません。")
-                                                       : entries.lines.join(u'\n'));
-    m_legend->setText(entries.headerDamaged ? wording::DamagedHeaderMessage.toString() : Legend);
+    QString text = entries.lines.isEmpty() ? QStringLiteral("予定はありません。") : entries.lines.join(u'\n');
+    // Said above the entries, as the main window says it, and not in place
+    // of the legend.
+    if (entries.headerDamaged)
+        text = wording::DamagedHeaderMessage.toString() + u'\n' + text;
+    m_dayEntries->setPlainText(text);
 }

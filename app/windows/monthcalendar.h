@@ -2,20 +2,24 @@
 
 #include "schedule/datafile.h"
 #include "schedule/grammar.h"
+#include "schedule/month.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
 
 class QCalendarWidget;
 class QLabel;
+class QModelIndex;
 class QPlainTextEdit;
 class QToolButton;
 
 // Kolven's own month calendar, a window beside the main one: a month from
-// Sunday with the days on which entries fall marked and today underlined,
+// Sunday with the days on which entries fall marked, today underlined and
+// Japan's holidays in red, named in the selected day's heading,
 // and under it the entries of the selected day as the view words them.
 // Arrows move the day, PageUp and PageDown the month, Home goes to today,
 // Enter or a double click shows the day, Esc closes the window.
@@ -42,6 +46,10 @@ protected:
 
 private:
     void markShownMonth();
+    [[nodiscard]] bool isMarked(QDate day) const;
+    [[nodiscard]] QStringList dayFacts(QDate day) const;
+    [[nodiscard]] QString describeDay(QDate day) const;
+    [[nodiscard]] QString describeCell(const QModelIndex &cell) const;
     void showSelectedDay();
 
     void take(const schedule::LoadResult &loaded);
@@ -51,6 +59,7 @@ private:
     QString m_error; // why the file could not be read; empty when it was
     QDate m_today;
     schedule::NoticeDays m_notice;
+    std::optional<schedule::MonthMarks> m_marks; // the month shown; none without a file
 
     QToolButton *m_previousMonth;
     QLabel *m_monthTitle;

@@ -38,6 +38,8 @@ void FileDialogTest::detailsReadInJapaneseAndFit()
     for (const QString &name : {u"cal.sh"_s, u"README"_s}) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
+        // Sized in bytes: the size column's longest Japanese words.
+        file.write("#!/bin/sh\n");
     }
 
     OpenFileDialog dialog(nullptr, folder.path());
@@ -72,7 +74,7 @@ void FileDialogTest::detailsReadInJapaneseAndFit()
     // What each cell needs, its margins included, against what it is given
     // (the tree view's own reckoning is public only through its base).
     const QAbstractItemView *cells = details;
-    for (const int column : {2, 3})
+    for (const int column : {1, 2, 3})
         QTRY_VERIFY2(details->header()->sectionSize(column) >= cells->sizeHintForColumn(column),
                      qPrintable(u"column %1 is %2 px, its widest cell needs %3"_s.arg(column)
                                     .arg(details->header()->sectionSize(column))

@@ -5,14 +5,17 @@
 
 #include "app/programs/calendarchoice.h"
 #include "app/windows/monthcalendar.h"
+#include "wording/schedule.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTextCharFormat>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +28,9 @@ private slots:
     void whatTheCalendarButtonOpens();
     void keysMoveTheDayAndShowItsEntries();
     void followsTheDataFileBesideTheMainWindow();
+    void holidaysInRedWithTheirNames();
+    void screenReadersHearEachDay();
+    void damagedHeaderKeepsTheLegend();
 };
 
 namespace {
@@ -196,6 +202,92 @@ void MonthCalendarTest::followsTheDataFileBesideTheMainWindow()
     QVERIFY(QFile::remove(desk.datFile()));
     QTRY_VERIFY_WITH_TIMEOUT(c.entries->toPlainText().contains(QDir::toNativeSeparators(desk.datFile())), 2000);
     QVERIFY(!c.marked(QDate(2001, 8, 1)));
+}
+
+void MonthCalendarTest::holidaysInRedWithTheirNames()
+{
+    Desk desk;
+    Desk::write(desk.datFile(), Schedule);
+    const auto main = desk.start();
+    QVERIFY(main);
+    Calendar c(*main);
+    QVERIFY(c.window && c.grid);
+    c.grid->setSelectedDate(QDate(2002, 1, 1));
+    QCOMPARE(c.day->text(), u"1月1日(火) 元日の予定"_s);
+
+    const struct {
+        QDate date;
+        QString toolTip; // empty: an ordinary day, not red
+    } days[] = {
+        {{2002, 1, 1}, u"元日"_s},
+        {{2002, 1, 14}, u"成人の日"_s},
+        {{2002, 1, 2}, u"予定あり"_s},
+        {{2002, 1, 4}, QString()},
+    };
+    for (const auto &day : days) {
+        const QTextCharFormat format = c.grid->dateTextFormat(day.date);
+        QCOMPARE(format.toolTip(), day.toolTip);
+        const bool red = format.foreground().color() == QColor(Qt::red);
+        QVERIFY2(red == (day.toolTip != u"予定あり"_s && !day.toolTip.isEmpty()),
+                 qPrintable(day.date.toString(Qt::ISODate)));
+    }
+    c.grid->setSelectedDate(QDate(2001, 8, 1));
+    QCOMPARE(c.grid->dateTextFormat(QDate(2001, 8, 1)).toolTip(), u"今日・予定あり"_s);
+    QCOMPARE(c.day->text(), u"8月1日(水)の予定"_s);
+}
+
+// The calendar is a frame named by its caption, and each day cell says its
+// date and what its marks show, the days of the months on either side too.
+void MonthCalendarTest::screenReadersHearEachDay()
+{
+    Desk desk;
+    Desk::write(desk.datFile(), Schedule);
+    const auto main = desk.start();
+    QVERIFY(main);
+    Calendar c(*main);
+    QVERIFY(c.window && c.cells);
+    c.grid->setSelectedDate(QDate(2002, 1, 1));
+
+    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(c.window);
+    QVERIFY(frame);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), u"2002年1月"_s);
+
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(c.cells);
+    QVERIFY(grid);
+    QStringList said;
+    for (int i = 0; i < grid->childCount(); ++i)
+        said.append(grid->child(i)->text(QAccessible::Name));
+    QCOMPARE(said.mid(0, 7), (QStringList{u"日"_s, u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s}));
+    QCOMPARE(said.mid(7, 5), (QStringList{u"2001年12月30日(日)"_s, u"2001年12月31日(月)"_s,
+                                          u"2002年1月1日(火) 元日"_s, u"2002年1月2日(水) 予定あり"_s,
+                                          u"2002年1月3日(木)"_s}));
+    QVERIFY2(said.contains(u"2002年1月14日(月) 成人の日"_s), qPrintable(said.join(u',')));
+    QCOMPARE(said.last(), u"2002年2月9日(土)"_s);
+
+    // The day with the keyboard is the one said to have the focus.
+    c.cells->setFocus();
+    QAccessibleInterface *focused = grid->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->text(QAccessible::Name), u"2002年1月1日(火) 元日"_s);
+
+    c.grid->setSelectedDate(QDate(2001, 8, 1));
+    QCOMPARE(grid->focusChild()->text(QAccessible::Name), u"2001年8月1日(水) 今日 予定あり"_s);
+}
+
+void MonthCalendarTest::damagedHeaderKeepsTheLegend()
+{
+    Desk desk;
+    Desk::write(desk.datFile(), cp932(u"@x\r\n水 ゴミ出し\r\n"_s));
+    const auto main = desk.start();
+    QVERIFY(main);
+    Calendar c(*main);
+    QVERIFY(c.window && c.entries);
+    const QString legend = control<QLabel>(*c.window, "legend")->text();
+    QVERIFY2(legend.contains(u"黄色の網掛け"_s) && legend.contains(u"下線"_s) && legend.contains(u"赤"_s),
+             qPrintable(legend));
+    QVERIFY(c.entries->toPlainText().startsWith(wording::DamagedHeaderMessage.toString() + u'\n'));
+    QVERIFY(c.entries->toPlainText().endsWith(u"ゴミ出し"_s));
 }
 
 QTEST_MAIN(MonthCalendarTest)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a screen reader hears of the window, read over AT-SPI as Orca reads
 # it: the main window a frame named by its caption, the schedule's text box
-# named, the hidden sorted list not there at all, and the options dialog's
-# command box named by its label. Skips (77) where no AT-SPI reader can run.
+# named, the hidden sorted list not there at all, the options dialog's
+# command box named by its label, and the month calendar a frame whose day
+# cells say their date and marks. Skips (77) where no AT-SPI reader can run.
 # Usage: accessibility.sh KOLVEN PYTHON   (PYTHON: one that imports pyatspi)
 set -euo pipefail
 

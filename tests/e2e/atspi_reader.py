@@ -1,6 +1,8 @@
 """Reads the running Kolven over AT-SPI and checks what a screen reader
-is told: the main window, its text box, no hidden list, and the options
-dialog's command box. Usage: atspi_reader.py CAPTION"""
+is told: the main window, its text box, no hidden list, the options
+dialog's command box, and the month calendar's day cells.
+Usage: atspi_reader.py CAPTION"""
+import datetime
 import sys
 import time
 
@@ -78,6 +80,21 @@ def main(caption):
         fail("the command box is labelled by %r" % labels)
     press(dialog, "中止(X)")
     poll(lambda: None if kolven_window(pyatspi.ROLE_DIALOG, "オプション設定") else True, "the options dialog to close")
+
+    # The month calendar: a frame named by its caption, whose day cells say
+    # their date and what their marks show. The data file's "1 rent" falls
+    # on the first of every month.
+    today = datetime.date.today()
+    caption = "%d年%d月" % (today.year, today.month)
+    press(frame, "暦(C)")
+    calendar = poll(lambda: kolven_window(pyatspi.ROLE_FRAME, caption), "the month calendar as a frame named " + caption)
+    cells = [c.name for c in descendants(calendar) if c.getRole() == pyatspi.ROLE_TABLE_CELL]
+    first = [name for name in cells if name.startswith(caption + "1日(")]
+    if not first or "予定あり" not in first[0].split():
+        fail("the first of the month is said as %r among %r" % (first, cells))
+    said_today = [name for name in cells if name.startswith("%s%d日(" % (caption, today.day))]
+    if not said_today or "今日" not in said_today[0].split():
+        fail("today is said as %r" % said_today)
 
 
 if __name__ == "__main__":

@@ -82,6 +82,21 @@ for i in $(seq 25); do
   pid=
 done
 
+# Maximized at start with the smallest remembered frame: the smallest size
+# the window sets while its frame becomes known must not make the manager
+# give up the maximized state (openbox did, in about half of the starts).
+settings 'WINDOW=MAX\r\nLASTSIZE=1\r\nPOSITION=1\r\nWIDTH=1\r\nHEIGHT=1\r\nTOP=14000\r\nLEFT=18000\r\n'
+for i in $(seq 8); do
+  start
+  expect_frame "$win" "$(work_area)" "maximized start $i of 8 with the smallest frame"
+  # Still maximized once the manager is done with it.
+  sleep 0.5
+  expect_frame "$win" "$(work_area)" "maximized start $i of 8, a moment later"
+  kill "$pid"
+  wait "$pid" || true
+  pid=
+done
+
 # The manager is asked for its frame before the window shows, so the frame
 # is mapped at the remembered place and never moved after. xev logs the
 # frames the manager makes; it is listening once a window it did not make
