@@ -12,7 +12,7 @@ struct Input {
     QRect keepClear; // the owner's controls the window never covers: its buttons
     QSize wanted;    // the window's outer size
     QSize smallest;  // the outer size the window may shrink to
-    QRect area;      // the part of the screen windows may take
+    QRect area;      // the screen's area that windows may take
 };
 
 // The window's outer rectangle, wholly on the area: beside the owner on the
