@@ -281,32 +281,27 @@ pid=
 # A box shown at start, before the window is mapped, is centred where the
 # window then opens: a damaged header, then a file over the size limit,
 # after which the program ends.
-expect_centred_at_start() {
-  local deadline=$((SECONDS + 10))
-  until centred_on_window "$1" "$2"; do
-    ((SECONDS < deadline)) || fail "$wm, $3: the box's frame $(frame_of "$1") is not centred on $2"
+start_past_a_box() {
+  local box deadline=$((SECONDS + 10))
+  "$work/program/kolven" "$work/data" &
+  pid=$!
+  box=$(window_named '^Kolven$')
+  until centred_on_window "$box" "$placed"; do
+    ((SECONDS < deadline)) || fail "$wm, $1: the box's frame $(frame_of "$box") is not centred on $placed"
     sleep 0.05
   done
+  xdotool windowfocus --sync "$box"
+  xdotool key --clearmodifiers Return
 }
 settings ''
 placed="391 397 497 231"
 printf '@x\r\n1 rent\r\n' >"$dat"
-"$work/program/kolven" "$work/data" &
-pid=$!
-box=$(window_named '^Kolven$')
-expect_centred_at_start "$box" "$placed" "a damaged header"
-xdotool windowfocus --sync "$box"
-xdotool key --clearmodifiers Return
+start_past_a_box "a damaged header"
 win=$(window_named "^${KOLVEN_CAPTION//./\\.}\$")
 expect_frame "$win" "$placed" "the window after the box"
 quit
 head -c $((8 * 1024 * 1024 + 1)) /dev/zero | tr '\0' 'x' >"$dat"
-"$work/program/kolven" "$work/data" &
-pid=$!
-box=$(window_named '^Kolven$')
-expect_centred_at_start "$box" "$placed" "a file over the size limit"
-xdotool windowfocus --sync "$box"
-xdotool key --clearmodifiers Return
+start_past_a_box "a file over the size limit"
 wait_for bash -c "! kill -0 $pid"
 pid=
 
