@@ -165,8 +165,12 @@ void MonthCalendar::markShownMonth()
     m_marks = m_file ? std::optional(schedule::monthMarks(*m_file, m_notice, first)) : std::nullopt;
     m_grid->setDateTextFormat(QDate(), QTextCharFormat());
     // The weeks shown reach into the months on either side.
+    const QDate firstShown = first.addDays(-7);
     const QDate last = first.addMonths(1).addDays(13);
-    for (QDate day = first.addDays(-7); day <= last; day = day.addDays(1)) {
+    m_holidays.clear();
+    for (const schedule::Holiday &holiday : schedule::holidaysBetween(firstShown, last))
+        m_holidays.insert(holiday.date, holiday.name);
+    for (QDate day = firstShown; day <= last; day = day.addDays(1)) {
         const QStringList said = dayFacts(day);
         if (said.isEmpty())
             continue;
@@ -177,7 +181,7 @@ void MonthCalendar::markShownMonth()
         }
         if (day == m_today)
             format.setFontUnderline(true);
-        if (!schedule::holidayName(day).isEmpty())
+        if (m_holidays.contains(day))
             format.setForeground(HolidayColour);
         format.setToolTip(said.join(u'・'));
         m_grid->setDateTextFormat(day, format);
@@ -190,14 +194,15 @@ bool MonthCalendar::isMarked(QDate day) const
            && m_marks->marked(day.day());
 }
 
-// What a day's marks stand for: 「今日」, the holiday's name, 「予定あり」.
+// What the marks of a day of the weeks shown stand for: 「今日」, the
+// holiday's name, 「予定あり」.
 QStringList MonthCalendar::dayFacts(QDate day) const
 {
     QStringList facts;
     if (day == m_today)
         facts.append(QStringLiteral("今日"));
-    if (const QString holiday = schedule::holidayName(day); !holiday.isEmpty())
-        facts.append(holiday);
+    if (const auto holiday = m_holidays.constFind(day); holiday != m_holidays.cend())
+        facts.append(*holiday);
     if (isMarked(day))
         facts.append(QStringLiteral("予定あり"));
     return facts;

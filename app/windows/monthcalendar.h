@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -60,6 +61,7 @@ private:
     QDate m_today;
     schedule::NoticeDays m_notice;
     std::optional<schedule::MonthMarks> m_marks; // the month shown; none without a file
+    QHash<QDate, QString> m_holidays;            // the holidays of the weeks shown
 
     QToolButton *m_previousMonth;
     QLabel *m_monthTitle;
