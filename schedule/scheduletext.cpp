@@ -197,6 +197,35 @@ ViewSummary allItems(const QStringList &lines, QDate today, NoticeDays notice, c
     return {source.notice, source.headerDamaged, count, count};
 }
 
+// Keeps, in file order, the dated lines that can make the first `wanted`
+// dated items, and their runs. Every line holds an item on its first day, so
+// by the day on which `wanted` of the lines have had their first item there
+// are that many items at least, and the first `wanted` items all fall on or
+// before it, on lines whose first item does. The others need no ordering by
+// text, which is what takes the time.
+void keepLinesOfFirstItems(std::vector<DatedLine> &dated, std::vector<OccurrenceRun> &runs, qint64 wanted)
+{
+    if (wanted >= qint64(dated.size()))
+        return;
+    std::vector<DayNumber> firstDays;
+    firstDays.reserve(runs.size());
+    for (const OccurrenceRun &run : runs)
+        firstDays.push_back(run.at(0));
+    const auto nth = firstDays.begin() + std::max<qint64>(wanted - 1, 0);
+    std::nth_element(firstDays.begin(), nth, firstDays.end());
+    const DayNumber lastDay = *nth;
+    size_t kept = 0;
+    for (size_t k = 0; k < dated.size(); ++k) {
+        if (runs[k].at(0) > lastDay)
+            continue;
+        dated[kept] = dated[k];
+        runs[kept] = runs[k];
+        ++kept;
+    }
+    dated.resize(kept);
+    runs.erase(runs.begin() + qsizetype(kept), runs.end());
+}
+
 // Calls add(prefix, text) for the first items of the view in list order, at
 // most maxLines, until add says that an item does not fit. Each dated line's
 // dates are read one at a time, in step with the others, so the items after
@@ -217,6 +246,7 @@ ViewSummary firstItems(const QStringList &lines, QDate today, NoticeDays notice,
     }
     if (source.dated.empty())
         return summary;
+    keepLinesOfFirstItems(source.dated, runs, maxLines - summary.made);
 
     // Each dated line waits in the bucket of the day of its next item, listed
     // by rank; a day's items follow the ranks of their lines' texts. Notice
@@ -282,6 +312,29 @@ public:
 
 private:
     ShowResult &m_r;
+};
+
+// The window's lines made straight into one text, each followed by LF, where
+// a list of lines joined would hold every line twice.
+class JoinedText {
+public:
+    void add(QStringView prefix, QStringView text)
+    {
+        m_text.append(u' ').append(prefix.sliced(AlwaysShownPrefix.size())).append(text).append(u'\n');
+    }
+
+    // The text of every line and the closing one: the window's lines joined
+    // by LF.
+    [[nodiscard]] QString whole() { return std::move(m_text.append(u' ')); }
+    // The text of the lines added, without the line break after the last.
+    [[nodiscard]] QString first()
+    {
+        m_text.chop(1);
+        return std::move(m_text);
+    }
+
+private:
+    QString m_text;
 };
 
 // The view's lines in UTF-8, each ended by LF. A printed view runs to
@@ -470,8 +523,38 @@ ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, Q
     return datedItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last), true});
 }
 
+ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, ViewLimit limit, qsizetype firstLines)
+{
+    JoinedText text;
+    const qsizetype maxLines = std::max<qsizetype>(std::min(limit.lines, firstLines), 0);
+    qint64 characters = 0;
+    bool full = false;
+    const ViewSummary summary = firstItems(file.lines, today, notice, maxLines,
+                                           [&](QStringView prefix, QStringView item) {
+                                               characters += lineCharacters(prefix, item);
+                                               if (characters > limit.characters) {
+                                                   full = true;
+                                                   return false;
+                                               }
+                                               text.add(prefix, item);
+                                               return true;
+                                           });
+    ViewText r;
+    r.notice = summary.notice;
+    r.headerDamaged = summary.headerDamaged;
+    if (summary.made < summary.items && !full && maxLines < limit.lines) {
+        r.text = text.first();
+        r.whole = false;
+        return r;
+    }
+    if (summary.made < summary.items)
+        text.add(AlwaysShownPrefix, itemsLeftOut(summary.items - summary.made));
+    r.text = text.whole();
+    return r;
+}
+
 FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
-                    const std::optional<QByteArray> &shownBytes, ViewLimit limit)
+                    const std::optional<QByteArray> &shownBytes, qsizetype firstLines)
 {
     FileView r;
     if (!loaded.file) {
@@ -483,7 +566,7 @@ FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
         r.unchanged = true;
         return r;
     }
-    r.view = cappedView(*loaded.file, today, notice, limit);
+    r.view = cappedViewText(*loaded.file, today, notice, WindowViewLimit, firstLines);
     return r;
 }
 

@@ -45,6 +45,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -55,18 +56,6 @@ const QString SaveCaption = QStringLiteral("保存(&S)");
 // More lines than the text box shows on any screen.
 constexpr int FirstScreenLines = 400;
 
-// Where the first `lines` lines of text end, at the line break after them;
-// -1 when text has no more lines than that.
-qsizetype endOfFirstLines(const QString &text, int lines)
-{
-    qsizetype at = -1;
-    for (int n = 0; n < lines; ++n) {
-        at = text.indexOf(u'\n', at + 1);
-        if (at < 0)
-            return -1;
-    }
-    return at;
-}
 } // namespace
 
 KOLVEN::KOLVEN(const geometry::Constants &constants, Environment environment, QWidget *parent)
@@ -152,7 +141,7 @@ bool KOLVEN::Form_Load()
 // meanwhile, as the window is not theirs until Form_Load returns.
 void KOLVEN::showWholeText()
 {
-    if (!m_wholeText)
+    if (!m_wholeTextLead)
         return;
     QElapsedTimer waited;
     waited.start();
@@ -163,8 +152,10 @@ void KOLVEN::showWholeText()
     if (windowHandle()->isExposed())
         repaint();
     // A change of the data file meanwhile has shown a view of its own.
-    if (m_wholeText)
-        Text1->setPlainText(*std::exchange(m_wholeText, std::nullopt));
+    if (m_wholeTextLead && m_loaded.file) {
+        const schedule::ViewText whole = schedule::cappedViewText(*m_loaded.file, LastShownDay, m_notice);
+        Text1->setPlainText(*std::exchange(m_wholeTextLead, std::nullopt) + whole.text);
+    }
 }
 
 void KOLVEN::placeFromSettings()
@@ -245,7 +236,11 @@ bool KOLVEN::showView(Telling telling)
 {
     LastShownDay = m_env.today();
     m_loaded = schedule::readDataFile(m_paths->data);
-    const bool shown = showFileView(schedule::viewOfFile(m_loaded, LastShownDay, m_notice), telling);
+    // Before the window first shows, the rest of a long view waits for
+    // showWholeText.
+    const qsizetype lines = isVisible() ? std::numeric_limits<qsizetype>::max() : FirstScreenLines;
+    const bool shown = showFileView(schedule::viewOfFile(m_loaded, LastShownDay, m_notice, std::nullopt, lines),
+                                    telling);
     refreshMonthCalendar();
     return shown;
 }
@@ -253,7 +248,7 @@ bool KOLVEN::showView(Telling telling)
 bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
 {
     lstLIST->clear();
-    m_wholeText.reset();
+    m_wholeTextLead.reset();
     if (!shown.view) {
         m_shownBytes.reset();
         m_shownError = wording::say(*shown.error);
@@ -268,20 +263,14 @@ bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
     m_shownError.clear();
     // A view can run to millions of lines; the window shows the first of them.
     m_notice = shown.view->notice;
-    QString text = shown.view->lines.join(u'\n');
-    if (shown.view->headerDamaged && telling == Telling::InText)
-        text = wording::DamagedHeaderMessage.toString() + u'\n' + text;
+    QString lead;
     if (!m_conflictNote.isEmpty())
-        text = m_conflictNote + u'\n' + text;
-    // Before the window first shows, the rest of a long view waits for
-    // showWholeText.
-    const qsizetype firstScreen = isVisible() ? -1 : endOfFirstLines(text, FirstScreenLines);
-    if (firstScreen >= 0) {
-        Text1->setPlainText(text.first(firstScreen));
-        m_wholeText = std::move(text);
-    } else {
-        Text1->setPlainText(text);
-    }
+        lead = m_conflictNote + u'\n';
+    if (shown.view->headerDamaged && telling == Telling::InText)
+        lead += wording::DamagedHeaderMessage.toString() + u'\n';
+    Text1->setPlainText(lead + shown.view->text);
+    if (!shown.view->whole)
+        m_wholeTextLead = std::move(lead);
     if (shown.view->headerDamaged && telling != Telling::InText)
         m_env.dialogs->tell(this, QMessageBox::Warning, wording::DamagedHeaderMessage.toString());
     return true;

@@ -112,9 +112,9 @@ private:
     // What the view last showed: the file's bytes, or why it could not be read.
     std::optional<QByteArray> m_shownBytes;
     QString m_shownError;
-    // The whole text of a view whose first screen is shown until the window
-    // has first been drawn.
-    std::optional<QString> m_wholeText;
+    // While the window shows only the first lines of a long view, until it
+    // has first been drawn: the lines above the view, for the whole text.
+    std::optional<QString> m_wholeTextLead;
     // What start-up found of the sync tools' conflict copies beside the data
     // file, told above every view of this run; empty when there were none.
     QString m_conflictNote;

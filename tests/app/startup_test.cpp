@@ -47,6 +47,7 @@ private slots:
     void firstRunCreatesTheDataFile();
     void existingFileShowsTodaysView();
     void damagedHeaderIsReported();
+    void longViewIsDrawnFromItsFirstScreen_data();
     void longViewIsDrawnFromItsFirstScreen();
     void dataFolder_data();
     void dataFolder();
@@ -124,24 +125,40 @@ protected:
     }
 };
 
+void StartupTest::longViewIsDrawnFromItsFirstScreen_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QStringList memos{u"@10,2"_s};
+    for (int i = 1; i <= 3000; ++i)
+        memos << u"m%1"_s.arg(i, 4, 10, QChar(u'0'));
+    QTest::newRow("always-shown lines") << memos;
+    // A day each, in a file order unlike the view's; the same days again with
+    // texts in an order unlike the list's; weekly lines through all of them.
+    QStringList dated{u"@3000,30"_s, u"水 w"_s, u"日 w"_s};
+    for (int i = 1; i <= 3000; ++i) {
+        const QString day = QDate(2001, 8, 1).addDays(i * 7 % 3000).toString(u"yyyy/M/d"_s);
+        dated << day + u" m"_s + QString::number(i);
+        if (i % 10 == 0)
+            dated << day + (i % 20 ? u" b"_s : u" A"_s);
+    }
+    QTest::newRow("dated lines") << dated;
+}
+
 // A view longer than any screen is drawn first with its first lines; once
 // start-up is done the text box holds all of it.
 void StartupTest::longViewIsDrawnFromItsFirstScreen()
 {
+    QFETCH(QStringList, lines);
     Desk desk;
-    QStringList lines{u"@10,2"_s};
-    QString view;
-    for (int i = 1; i <= 3000; ++i) {
-        lines << u"m%1"_s.arg(i, 4, 10, QChar(u'0'));
-        view += u' ' + lines.last() + u'\n';
-    }
-    Desk::write(desk.datFile(), cp932(lines.join(u"\r\n"_s) + u"\r\n"_s));
+    const schedule::DataFile file = schedule::decodeDataFile(cp932(lines.join(u"\r\n"_s) + u"\r\n"_s));
+    const QString view = schedule::DataShow(file, schedule::ShowMode::View, desk.today, {}).lines.join(u'\n');
+    Desk::write(desk.datFile(), file.bytes);
     DrawnText drawn;
     qApp->installEventFilter(&drawn);
     const auto window = desk.start();
     qApp->removeEventFilter(&drawn);
     QVERIFY(window);
-    QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(), view + u' ');
+    QCOMPARE(control<QPlainTextEdit>(*window, "Text1")->toPlainText(), view);
     QVERIFY2(!drawn.first.isEmpty() && view.startsWith(drawn.first + u'\n') && drawn.first.size() < view.size() / 2,
              qPrintable(drawn.first.left(40)));
     QVERIFY(desk.dialogs.told.isEmpty());

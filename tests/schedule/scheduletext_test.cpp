@@ -328,6 +328,65 @@ TEST(CappedView, CharactersCountTheLinesAsShown)
         EXPECT_EQ(cappedView(file, today, {}, {10, c.characters}).items, c.items) << c.name;
 }
 
+// Dated lines whose first items fall on many days, several lines to a day,
+// in file orders unlike their text orders; weekly lines have several items.
+QStringList manyDatedLines()
+{
+    QStringList lines{u"@60,5"_s};
+    const QString texts[] = {u"b"_s, u"A"_s, u"ア"_s, u"a"_s, u"1"_s, u"あ"_s, u"B"_s};
+    for (int i = 0; i < 300; ++i) {
+        const QString text = texts[i % 7] + QString::number(i % 11);
+        if (i % 13 == 0)
+            lines.append(QString(WeekdayChars[i % 7]) + u' ' + text);
+        else if (i % 17 == 0)
+            lines.append(u"メモ "_s + text);
+        else
+            lines.append(u"%1/%2 %3"_s.arg(i % 2 ? 1 : 12).arg(i % 28 + 1).arg(text));
+    }
+    return lines;
+}
+
+TEST(CappedViewText, TheLinesOfCappedViewOrTheirStart)
+{
+    constexpr qint64 AnyCharacters = std::numeric_limits<qint64>::max();
+    constexpr qsizetype All = std::numeric_limits<qsizetype>::max();
+    const FileOnADay files[] = {
+        {"mixed texts", CollationFile, QDate(2001, 8, 1)},
+        {"header that reaches far", farReachingFile(), QDate(2026, 12, 13)},
+        {"many days", manyDatedLines(), QDate(2026, 12, 13)},
+    };
+    const std::pair<const char *, ViewLimit> limits[] = {
+        {"the window's", WindowViewLimit},
+        {"five lines", {5, AnyCharacters}},
+        {"sixty characters", {All, 60}},
+    };
+    for (const auto &f : files) {
+        const DataFile file = fileOf(f.lines);
+        for (const auto &[limitName, limit] : limits) {
+            SCOPED_TRACE(std::string(f.name) + ", " + limitName);
+            const ShowResult capped = cappedView(file, f.today, {}, limit);
+            const ViewText whole = cappedViewText(file, f.today, {}, limit);
+            EXPECT_TRUE(whole.whole);
+            EXPECT_EQ(whole.text, capped.lines.join(u'\n'));
+            EXPECT_EQ(whole.notice, capped.notice);
+            EXPECT_EQ(whole.headerDamaged, capped.headerDamaged);
+            for (const qsizetype first : {0, 1, 6, 7, 30, 100, 250, 1000}) {
+                SCOPED_TRACE(first);
+                const ViewText start = cappedViewText(file, f.today, {}, limit, first);
+                EXPECT_EQ(start.notice, capped.notice);
+                if (start.whole) {
+                    EXPECT_EQ(start.text, whole.text);
+                } else {
+                    EXPECT_GT(capped.lines.size(), first + 1);
+                    EXPECT_EQ(start.text, capped.lines.first(first).join(u'\n'));
+                }
+            }
+        }
+    }
+    // A long view is made only up to the lines asked for.
+    EXPECT_FALSE(cappedViewText(fileOf(manyDatedLines()), QDate(2026, 12, 13), {}, WindowViewLimit, 30).whole);
+}
+
 TEST(CappedView, LeftOutLineCountsWithSeparators)
 {
     EXPECT_EQ(itemsLeftOut(12345), u"ほかに 12,345 行あります。kolven-cli show ではさらに多くを表示できます。"_s);

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 namespace schedule {
@@ -57,18 +58,36 @@ struct ShowResult {
 // are counted from today. No always-shown item and no closing line.
 [[nodiscard]] ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last);
 
+// The text of cappedView's lines joined by LF, or only its first lines.
+struct ViewText {
+    QString text;
+    NoticeDays notice;          // in force after the header was read
+    bool headerDamaged = false; // the window must say so
+    bool whole = true;          // false when text holds the first lines only
+};
+
+// The view text the window shows, made without a list of its lines. With
+// firstLines, a view of more lines than that is made only up to its first
+// firstLines lines, which are those of the whole text, without the line
+// break after them. Takes time for the lines made, and ordering the lines
+// that make them; the whole view of a large file takes several times that.
+[[nodiscard]] ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice,
+                                      ViewLimit limit = WindowViewLimit,
+                                      qsizetype firstLines = std::numeric_limits<qsizetype>::max());
+
 // The window's view of the data file as loaded: the file's bytes as read
-// and its view capped to limit; or why the file could not be read. When
-// the file still holds shownBytes, no view is built and unchanged is set.
+// and its view text, or its first lines (see cappedViewText); or why the
+// file could not be read. When the file still holds shownBytes, no view is
+// built and unchanged is set.
 struct FileView {
     QByteArray bytes;
-    std::optional<ShowResult> view;
+    std::optional<ViewText> view;
     std::optional<Error> error; // nothing when the file was read
     bool unchanged = false;
 };
 [[nodiscard]] FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
                                   const std::optional<QByteArray> &shownBytes = std::nullopt,
-                                  ViewLimit limit = WindowViewLimit);
+                                  qsizetype firstLines = std::numeric_limits<qsizetype>::max());
 
 // The text of the always-shown item that ends a capped view, standing for
 // the count items it leaves out.
