@@ -56,18 +56,16 @@ QString forTerminal(const QStringList &lines) { return lines.join(u'\n') + u'\n'
 // twice the memory and a copy.
 Outcome showView(const QString &datFile, QDate today)
 {
-    schedule::LoadResult loaded = schedule::readDataFile(datFile);
-    if (!loaded.file)
-        return failure(wording::say(*loaded.error) + u'\n');
-    // Only the decoded lines make the view; the stored bytes go first.
-    auto file = std::make_shared<schedule::DataFile>(std::move(*loaded.file));
-    file->bytes = {};
-    file->starts = {};
+    // Only the decoded lines make the view.
+    schedule::LinesResult read = schedule::readDataFileLines(datFile);
+    if (!read.lines)
+        return failure(wording::say(*read.error) + u'\n');
+    auto lines = std::make_shared<schedule::LineTexts>(std::move(*read.lines));
     Outcome o;
-    o.stream = [file, today](const std::function<bool(QByteArrayView)> &write) {
-        (void)schedule::writeViewTextUtf8(*file, today, schedule::NoticeDays{}, write);
+    o.stream = [lines, today](const std::function<bool(QByteArrayView)> &write) {
+        (void)schedule::writeViewTextUtf8(*lines, today, schedule::NoticeDays{}, write);
     };
-    if (schedule::headerOf(file->lines).damaged())
+    if (lines->isEmpty() || schedule::headerOfLine((*lines)[0]).damaged())
         o.err = wording::DamagedHeaderMessage.toString() + u'\n';
     return o;
 }

@@ -161,9 +161,13 @@ LineDecoder::LineDecoder(TextEncoding encoding)
 
 QString LineDecoder::decode(QByteArrayView line)
 {
-    // The line is decoded into a buffer kept from line to line, then copied
-    // into a string of exactly its length: a string the decoder made would
-    // keep room for the most characters the bytes could have been.
+    // Copied into a string of exactly its length: a string the decoder made
+    // would keep room for the most characters the bytes could have been.
+    return decodeInBuffer(line).toString();
+}
+
+QStringView LineDecoder::decodeInBuffer(QByteArrayView line)
+{
     m_buffer.resize(m_decoder.requiredSpace(line.size()) + 1);
     QChar *const start = m_buffer.data();
     QChar *end = m_decoder.appendToBuffer(start, line);
@@ -174,7 +178,7 @@ QString LineDecoder::decode(QByteArrayView line)
         std::replace(start, end, QChar(0x1A), QChar(QChar::ReplacementCharacter));
     if (m_codePage932 && endsInLoneLeadByte(line))
         *end++ = QChar(QChar::ReplacementCharacter);
-    return QString(start, end - start);
+    return QStringView(start, end - start);
 }
 
 QString readableText(QByteArrayView bytes)

@@ -14,13 +14,67 @@ using files::TextEncoding;
 
 namespace {
 
-// The file decoded from bytes, or why it is refused. The lines are counted
-// before decoding, which for millions of short lines would take gigabytes.
-LoadResult decodeWithinLimits(const QByteArray &bytes, const QString &path)
+// The file's bytes; its refusal when it is missing, unreadable or too large.
+struct FileBytes {
+    QByteArray bytes;
+    std::optional<Error> error;
+};
+
+FileBytes readWithinSize(const QString &path)
+{
+    if (!files::isPresent(path))
+        return {{}, Error{.what = Failure::FileMissing, .path = path}};
+    QFile f;
+    if (const std::optional<files::Error> error = files::openForReading(path, f))
+        return {{}, fromFiles(*error)};
+    if (std::optional<Error> refusal = sizeRefusal(path, f.size()))
+        return {{}, refusal};
+    errno = 0;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        const int error = errno;
+        return {{},
+                fromFiles({.what = files::Failure::CannotRead,
+                           .systemError = error,
+                           .systemText = error != 0 ? QString() : f.errorString(),
+                           .path = path})};
+    }
+    return {std::move(bytes), {}};
+}
+
+// The refusal of bytes for their number of lines, counted before decoding,
+// which for millions of short lines would take gigabytes.
+std::optional<Error> lineCountRefusalOf(const QByteArray &bytes, const QString &path)
 {
     qsizetype lines = 0;
     files::forEachLine(bytes, [&lines](qsizetype, qsizetype) { ++lines; });
-    if (std::optional<Error> refusal = lineCountRefusal(path, lines))
+    return lineCountRefusal(path, lines);
+}
+
+// Decodes the lines of bytes, after a byte order mark: reserve(count) is
+// told how many there are, then f(start, text) each line and where its
+// bytes start, the text valid until the next call.
+template <typename Reserve, typename F>
+void decodeLines(const QByteArray &bytes, TextEncoding encoding, Reserve reserve, F f)
+{
+    const qsizetype first = encoding == TextEncoding::Utf8WithByteOrderMark ? files::Utf8ByteOrderMark.size() : 0;
+    qsizetype count = 0;
+    files::forEachLine(
+        bytes, [&count](qsizetype, qsizetype) { ++count; }, first);
+    reserve(count);
+    files::LineDecoder decoder(encoding);
+    files::forEachLine(
+        bytes,
+        [&](qsizetype start, qsizetype end) {
+            f(start, decoder.decodeInBuffer(QByteArrayView(bytes).sliced(start, end - start)));
+        },
+        first);
+}
+
+// The file decoded from bytes, or why it is refused.
+LoadResult decodeWithinLimits(const QByteArray &bytes, const QString &path)
+{
+    if (std::optional<Error> refusal = lineCountRefusalOf(bytes, path))
         return {std::nullopt, refusal};
     DataFile file = decodeDataFile(bytes, path);
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
@@ -49,44 +103,62 @@ DataFile decodeDataFile(const QByteArray &bytes, const QString &path)
     file.bytes = bytes;
     file.encoding = files::encodingOf(bytes);
     file.lineBreak = files::lineBreakOf(bytes);
-    const qsizetype first = file.head().size();
-    qsizetype count = 0;
-    files::forEachLine(
-        bytes, [&count](qsizetype, qsizetype) { ++count; }, first);
-    file.lines.reserve(count);
-    file.starts.reserve(count);
-
-    files::LineDecoder decoder(file.encoding);
-    files::forEachLine(
-        bytes,
-        [&](qsizetype start, qsizetype end) {
-            file.lines.append(decoder.decode(QByteArrayView(bytes).sliced(start, end - start)));
-            file.starts.append(start);
+    decodeLines(
+        bytes, file.encoding,
+        [&file](qsizetype count) {
+            file.lines.reserve(count);
+            file.starts.reserve(count);
         },
-        first);
+        [&file](qsizetype start, QStringView line) {
+            file.lines.append(line.toString());
+            file.starts.append(start);
+        });
     return file;
 }
 
 LoadResult readDataFile(const QString &path)
 {
-    if (!files::isPresent(path))
-        return {std::nullopt, Error{.what = Failure::FileMissing, .path = path}};
-    QFile f;
-    if (const std::optional<files::Error> error = files::openForReading(path, f))
-        return {std::nullopt, fromFiles(*error)};
-    if (std::optional<Error> refusal = sizeRefusal(path, f.size()))
+    const FileBytes read = readWithinSize(path);
+    if (read.error)
+        return {std::nullopt, read.error};
+    return decodeWithinLimits(read.bytes, path);
+}
+
+void LineTexts::reserve(qsizetype lines, qsizetype characters)
+{
+    m_ends.reserve(size_t(lines));
+    m_text.reserve(characters);
+}
+
+void LineTexts::append(QStringView line)
+{
+    m_text.append(line);
+    m_ends.push_back(quint32(m_text.size()));
+}
+
+LinesResult readDataFileLines(const QString &path)
+{
+    const FileBytes read = readWithinSize(path);
+    if (read.error)
+        return {std::nullopt, read.error};
+    if (std::optional<Error> refusal = lineCountRefusalOf(read.bytes, path))
         return {std::nullopt, refusal};
-    errno = 0;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        const int error = errno;
-        return {std::nullopt,
-                fromFiles({.what = files::Failure::CannotRead,
-                           .systemError = error,
-                           .systemText = error != 0 ? QString() : f.errorString(),
-                           .path = path})};
-    }
-    return decodeWithinLimits(bytes, path);
+    LineTexts lines;
+    std::optional<Error> refusal;
+    decodeLines(
+        read.bytes, files::encodingOf(read.bytes),
+        // No encoding makes more characters than bytes; the pages of the
+        // string's room that are never written take no memory.
+        [&](qsizetype count) { lines.reserve(count, read.bytes.size()); },
+        [&](qsizetype, QStringView line) {
+            if (refusal)
+                return;
+            refusal = lineLengthRefusal(path, lines.size() + 1, line.size());
+            lines.append(line);
+        });
+    if (refusal)
+        return {std::nullopt, refusal};
+    return {std::move(lines), {}};
 }
 
 std::optional<Error> sizeRefusal(const QString &path, qint64 size)

@@ -151,9 +151,9 @@ SplitFields DataSplit(const QString &text, QChar delimiter, int maxFields)
     return r;
 }
 
-std::optional<NoticeDays> readHeader(const QString &line)
+std::optional<NoticeDays> readHeader(QStringView line)
 {
-    const HeaderReading r = headerOf({line});
+    const HeaderReading r = headerOfLine(line, {});
     if (r.damaged())
         return std::nullopt;
     return r.notice;
@@ -206,10 +206,14 @@ std::optional<NoticeDays> tokenDays(QStringView token, NoticeDays notice)
 
 HeaderReading headerOf(const QStringList &lines, NoticeDays fallback)
 {
-    const auto damaged = [&fallback](HeaderFault fault) { return HeaderReading{fallback, fault}; };
     if (lines.isEmpty())
-        return damaged(HeaderFault::EmptyFile);
-    const QString &line = lines.first();
+        return {fallback, HeaderFault::EmptyFile};
+    return headerOfLine(lines.first(), fallback);
+}
+
+HeaderReading headerOfLine(QStringView line, NoticeDays fallback)
+{
+    const auto damaged = [&fallback](HeaderFault fault) { return HeaderReading{fallback, fault}; };
     if (!line.startsWith(u'@'))
         return damaged(HeaderFault::NoAtSign);
     const qsizetype comma = line.indexOf(u',');
@@ -217,14 +221,14 @@ HeaderReading headerOf(const QStringList &lines, NoticeDays fallback)
         return damaged(HeaderFault::NoComma);
     if (comma == 1)
         return damaged(HeaderFault::NoDays);
-    const auto before = files::readInteger(QStringView(line).sliced(1, comma));
-    const auto after = files::readInteger(QStringView(line).sliced(comma + 1));
+    const auto before = files::readInteger(line.sliced(1, comma));
+    const auto after = files::readInteger(line.sliced(comma + 1));
     if (!before || !after)
         return damaged(HeaderFault::OutOfRange);
     return {NoticeDays{*before, *after}, HeaderFault::None};
 }
 
-ViewLine parseViewLine(const QString &line, NoticeDays notice)
+ViewLine parseViewLine(QStringView line, NoticeDays notice)
 {
     ViewLine r;
     if (line.isEmpty())
@@ -239,8 +243,8 @@ ViewLine parseViewLine(const QString &line, NoticeDays notice)
         r.reason = AlwaysShownReason::NoDateField;
         return r;
     }
-    r.dateText = line.first(space);
-    const QStringView rest = QStringView(line).sliced(space + 1);
+    r.dateText = line.first(space).toString();
+    const QStringView rest = line.sliced(space + 1);
     r.token = optionToken(rest, ViewTokenMax);
     r.text = r.token.isEmpty() ? rest.toString() : rest.sliced(r.token.size() + 1).toString();
 

@@ -63,8 +63,8 @@ OccurrenceRun datesInView(const ViewLine &entry, QDate today, const std::optiona
 
 // Reads the header and every further line; onDated(k, run) is told the dates
 // of dated[k] as it is added. With days, only the dates within them count.
-template <typename OnDated>
-ViewSource readSource(const QStringList &lines, QDate today, NoticeDays notice, const std::optional<DayRange> &days,
+template <typename Lines, typename OnDated>
+ViewSource readSource(const Lines &lines, QDate today, NoticeDays notice, const std::optional<DayRange> &days,
                       OnDated onDated)
 {
     ViewSource source;
@@ -72,7 +72,7 @@ ViewSource readSource(const QStringList &lines, QDate today, NoticeDays notice, 
     source.notice = header.value_or(notice);
     source.headerDamaged = !header;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString &line = lines[i];
+        const QStringView line = lines[i];
         const ViewLine parsed = parseViewLine(line, source.notice);
         if (parsed.kind == LineKind::AlwaysShown) {
             if (!days)
@@ -92,7 +92,8 @@ ViewSource readSource(const QStringList &lines, QDate today, NoticeDays notice, 
 // Keeps the first count always-shown lines in list order. Their items all
 // start with the same five spaces, so the lines compare as the items do;
 // equal ones keep file order.
-void sortAlwaysShown(std::vector<qsizetype> &numbers, const QStringList &lines, const ListOrder &order, qsizetype count)
+template <typename Lines>
+void sortAlwaysShown(std::vector<qsizetype> &numbers, const Lines &lines, const ListOrder &order, qsizetype count)
 {
     const std::vector<qsizetype> sorted = order.sorted(
         qsizetype(numbers.size()), [&](qsizetype k) { return QStringView(lines[numbers[size_t(k)]]); }, count);
@@ -107,7 +108,8 @@ void sortAlwaysShown(std::vector<qsizetype> &numbers, const QStringList &lines, 
 // day share their date and day count and differ only in the texts after
 // them, so within a day the items follow this order. Each text is compared
 // with the space before it, as it stands in its item.
-std::vector<quint32> textOrder(const std::vector<DatedLine> &dated, const QStringList &lines, const ListOrder &order)
+template <typename Lines>
+std::vector<quint32> textOrder(const std::vector<DatedLine> &dated, const Lines &lines, const ListOrder &order)
 {
     const std::vector<qsizetype> sorted = order.sorted(
         qsizetype(dated.size()),
@@ -230,8 +232,8 @@ void keepLinesOfFirstItems(std::vector<DatedLine> &dated, std::vector<Occurrence
 // most maxLines, until add says that an item does not fit. Each dated line's
 // dates are read one at a time, in step with the others, so the items after
 // the last one made are counted, never made.
-template <typename Add>
-ViewSummary firstItems(const QStringList &lines, QDate today, NoticeDays notice, qint64 maxLines, Add add)
+template <typename Lines, typename Add>
+ViewSummary firstItems(const Lines &lines, QDate today, NoticeDays notice, qint64 maxLines, Add add)
 {
     std::vector<OccurrenceRun> runs;
     ViewSource source = readSource(lines, today, notice, std::nullopt,
@@ -572,10 +574,11 @@ FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
 
 namespace {
 
-ViewBytes utf8View(const DataFile &file, QDate today, NoticeDays notice, qint64 maxBytes, const ByteSink *write)
+template <typename Lines>
+ViewBytes utf8View(const Lines &lines, QDate today, NoticeDays notice, qint64 maxBytes, const ByteSink *write)
 {
     Utf8Lines out(write);
-    const ViewSummary summary = firstItems(file.lines, today, notice, std::numeric_limits<qint64>::max(),
+    const ViewSummary summary = firstItems(lines, today, notice, std::numeric_limits<qint64>::max(),
                                            [&](QStringView prefix, QStringView text) {
                                                const qint64 at = out.size();
                                                out.add(prefix, text);
@@ -594,13 +597,19 @@ ViewBytes utf8View(const DataFile &file, QDate today, NoticeDays notice, qint64 
 
 ViewBytes viewTextUtf8(const DataFile &file, QDate today, NoticeDays notice, qint64 maxBytes)
 {
-    return utf8View(file, today, notice, maxBytes, nullptr);
+    return utf8View(file.lines, today, notice, maxBytes, nullptr);
 }
 
 ViewBytes writeViewTextUtf8(const DataFile &file, QDate today, NoticeDays notice, const ByteSink &write,
                             qint64 maxBytes)
 {
-    return utf8View(file, today, notice, maxBytes, &write);
+    return utf8View(file.lines, today, notice, maxBytes, &write);
+}
+
+ViewBytes writeViewTextUtf8(const LineTexts &lines, QDate today, NoticeDays notice, const ByteSink &write,
+                            qint64 maxBytes)
+{
+    return utf8View(lines, today, notice, maxBytes, &write);
 }
 
 } // namespace schedule

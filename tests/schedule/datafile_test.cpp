@@ -255,8 +255,48 @@ TEST(DataFileIo, LinesBeyondTheLimitsAreRefusedUnchanged)
         const LoadResult loaded = readDataFile(path);
         EXPECT_EQ(told(loaded.error), c.refusal);
         EXPECT_EQ(loaded.file.has_value(), c.refusal.isEmpty());
+        const LinesResult lines = readDataFileLines(path);
+        EXPECT_EQ(told(lines.error), c.refusal);
+        EXPECT_EQ(lines.lines.has_value(), c.refusal.isEmpty());
         EXPECT_EQ(testfiles::contentOf(path), c.bytes);
     }
+}
+
+QStringList listOf(const LineTexts &lines)
+{
+    QStringList list;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        list.append(lines[i].toString());
+    return list;
+}
+
+// The lines read without the file's bytes are the lines read with them.
+TEST(DataFileIo, LinesAloneAreTheFileLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"KOLVEN.DAT"_s);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"code page 932", JapaneseBytes},
+        {"UTF-8 with a byte order mark", "\xef\xbb\xbf@10,2\r\n5 \xe3\x81\x82\r\n"},
+        {"UTF-8", "@10,2\n5 \xe3\x81\x82\n"},
+        {"line breaks of every kind and empty lines", "a\r\n\r\nb\rc\n\nd"},
+        {"bytes that are no character", "@10,2\r\n5 \x81\x20x\xff\r\n"},
+        {"a lone first byte at the end of a line", "@10,2\r\n5 x\x82\r\n"},
+        {"a byte order mark alone", "\xef\xbb\xbf"},
+        {"empty", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testfiles::put(path, c.bytes));
+        const LinesResult read = readDataFileLines(path);
+        ASSERT_TRUE(read.lines);
+        EXPECT_EQ(listOf(*read.lines), readDataFile(path).file->lines);
+    }
+    const QString missing = dir.filePath(u"gone/KOLVEN.DAT"_s);
+    EXPECT_EQ(readDataFileLines(missing).error, readDataFile(missing).error);
 }
 
 TEST(DataFolder, FileNamesGetOneSeparator)

@@ -71,14 +71,15 @@ template <typename F> void forEachLine(QByteArrayView bytes, F f, qsizetype star
 
 // Decodes the lines of one file, one at a time. Bytes that are no
 // character read as U+FFFD, as does a first byte of code page 932 whose
-// second byte is missing at the end of the line. Each line is a string of
-// its own, allocated to its length.
+// second byte is missing at the end of the line.
 class LineDecoder {
 public:
     explicit LineDecoder(TextEncoding encoding);
 
     // line: its bytes, without the line break.
     [[nodiscard]] QString decode(QByteArrayView line);
+    // The same text in a buffer of the decoder's, kept until the next line.
+    [[nodiscard]] QStringView decodeInBuffer(QByteArrayView line);
 
 private:
     QStringDecoder m_decoder;

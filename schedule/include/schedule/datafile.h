@@ -10,6 +10,7 @@
 #include "files/textencoding.h"
 
 #include <optional>
+#include <vector>
 
 namespace schedule {
 
@@ -49,12 +50,44 @@ struct LoadResult {
     std::optional<Error> error;
 };
 
+// The decoded lines of a data file held in one text, for reading only: for
+// a file of many short lines this takes a third of the memory of a
+// DataFile's list of strings. Lines are as in DataFile::lines.
+class LineTexts {
+public:
+    [[nodiscard]] qsizetype size() const { return qsizetype(m_ends.size()); }
+    [[nodiscard]] bool isEmpty() const { return m_ends.empty(); }
+    // Line i, from 0; valid while these lines are.
+    [[nodiscard]] QStringView operator[](qsizetype i) const
+    {
+        const qsizetype start = i == 0 ? 0 : m_ends[size_t(i - 1)];
+        return QStringView(m_text).sliced(start, m_ends[size_t(i)] - start);
+    }
+
+    void reserve(qsizetype lines, qsizetype characters);
+    void append(QStringView line);
+
+private:
+    QString m_text;
+    std::vector<quint32> m_ends; // where each line ends in m_text
+};
+
+// A data file's lines as read, or why they could not be.
+struct LinesResult {
+    std::optional<LineTexts> lines;
+    std::optional<Error> error;
+};
+
 [[nodiscard]] DataFile decodeDataFile(const QByteArray &bytes, const QString &path = {});
 
 // The data file at path; refused, unread, when it is missing, cannot be
 // read or holds more than MaxDataFileBytes; refused when it has more than
 // MaxDataFileLines lines or a line of more than MaxLineCharacters.
 [[nodiscard]] LoadResult readDataFile(const QString &path);
+
+// The lines of the data file at path, refused as readDataFile refuses it;
+// without its bytes.
+[[nodiscard]] LinesResult readDataFileLines(const QString &path);
 
 // The refusal of the data file at path for its size (TooLarge); nothing
 // when size is MaxDataFileBytes or less.

@@ -30,7 +30,7 @@ struct SplitFields {
 // The notice days of a header line "@N,M"; nothing when the line is not a
 // valid header (first character "@", first comma at position 3 or later) or
 // when N or M does not fit a 16-bit integer.
-[[nodiscard]] std::optional<NoticeDays> readHeader(const QString &line);
+[[nodiscard]] std::optional<NoticeDays> readHeader(QStringView line);
 
 // Why line 1 of a file is no valid header.
 enum class HeaderFault {
@@ -50,6 +50,8 @@ struct HeaderReading {
     [[nodiscard]] bool damaged() const { return fault != HeaderFault::None; }
 };
 [[nodiscard]] HeaderReading headerOf(const QStringList &lines, NoticeDays fallback = {});
+// The same for a file whose line 1 is line.
+[[nodiscard]] HeaderReading headerOfLine(QStringView line, NoticeDays fallback = {});
 
 enum class DateKind {
     OneOff,            // Y/M/D
@@ -113,7 +115,7 @@ struct ViewLine {
 
 // Reads one line after the header as the view does, with the notice days in
 // force for entries without their own.
-[[nodiscard]] ViewLine parseViewLine(const QString &line, NoticeDays notice);
+[[nodiscard]] ViewLine parseViewLine(QStringView line, NoticeDays notice);
 
 // Option token bounds: the view accepts tokens of 1 to 8 characters,
 // clean-up 1 to 6.

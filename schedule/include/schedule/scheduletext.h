@@ -116,6 +116,9 @@ struct ViewBytes {
 // result's utf8 is empty. Stops when write says so.
 ViewBytes writeViewTextUtf8(const DataFile &file, QDate today, NoticeDays notice, const ByteSink &write,
                             qint64 maxBytes = MaxPrintedViewBytes);
+// The same from a file's lines alone.
+ViewBytes writeViewTextUtf8(const LineTexts &lines, QDate today, NoticeDays notice, const ByteSink &write,
+                            qint64 maxBytes = MaxPrintedViewBytes);
 
 // The view item's day count: D - T right-aligned in three characters and a
 // space, keeping the last four characters (4 -> "  4 ", 1234 -> "234 ").
