@@ -45,13 +45,17 @@ std::vector<qsizetype> ListOrder::sorted(qsizetype count, const std::function<QS
 {
     // A key takes time for every character of its text, where a comparison
     // stops at the first difference: keys are made for short texts, the
-    // usual ones, whose comparisons they outrun, and not for long ones.
+    // usual ones, whose comparisons they outrun, and not for long ones. Nor
+    // when only a few of many come back: most texts are then compared once,
+    // with the last of the few kept so far.
     constexpr qsizetype KeyedLength = 32;
+    constexpr qsizetype FewOfMany = 16;
+    const qsizetype kept = std::clamp<qsizetype>(first, 0, count);
     qint64 characters = 0;
     for (qsizetype i = 0; i < count; ++i)
         characters += text(i).size();
     std::vector<QCollatorSortKey> keys;
-    if (characters <= KeyedLength * count) {
+    if (characters <= KeyedLength * count && kept * FewOfMany >= count) {
         keys.reserve(static_cast<size_t>(count));
         for (qsizetype i = 0; i < count; ++i)
             keys.push_back(m_caseless.sortKey(text(i).toString()));
@@ -65,7 +69,6 @@ std::vector<qsizetype> ListOrder::sorted(qsizetype count, const std::function<QS
         const int full = keys.empty() ? 0 : m_full.compare(text(a), text(b));
         return full != 0 ? full < 0 : a < b;
     };
-    const qsizetype kept = std::clamp<qsizetype>(first, 0, count);
     if (kept < count) {
         std::partial_sort(order.begin(), order.begin() + kept, order.end(), before);
         order.resize(static_cast<size_t>(kept));

@@ -188,6 +188,27 @@ const QStringList CollationFile{
     QString(),           u"/// x"_s,
 };
 
+// The list's order of a few of many texts, short or long, is the start of
+// the order of them all, equal texts in the order they were given.
+TEST(ListOrder, FirstTextsAreTheStartOfTheWholeOrder)
+{
+    QStringList longTexts;
+    for (const QString &text : CollationFile)
+        longTexts.append(QString(40, u'長') + text);
+    for (const QStringList &texts : {CollationFile, longTexts}) {
+        const QList<qsizetype> whole = sortedOrder(texts);
+        const qsizetype count = texts.size();
+        for (const qsizetype first : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(10), count - 1,
+                                      count, count + 1}) {
+            SCOPED_TRACE(first);
+            const std::vector<qsizetype> order =
+                ListOrder().sorted(count, [&](qsizetype i) { return QStringView(texts[i]); }, first);
+            const QList<qsizetype> expected = whole.first(std::min(first, count));
+            EXPECT_EQ(QList<qsizetype>(order.begin(), order.end()), expected);
+        }
+    }
+}
+
 // Weekly lines under a header that reaches 32767 days both ways: 14 lines
 // give about 131,000 items.
 QStringList farReachingFile()

@@ -27,8 +27,9 @@ public:
 
     // The indices 0 to count - 1 in the order compare gives their texts,
     // text(i) being text i; equal texts keep the order of their indices.
-    // Only the first `first` come back, when fewer. Each text is collated
-    // once into a key, where compare would collate it at every comparison.
+    // Only the first `first` come back, when fewer. Short texts are each
+    // collated once into a key, where compare would collate them at every
+    // comparison, unless only a few of many come back.
     [[nodiscard]] std::vector<qsizetype> sorted(qsizetype count, const std::function<QStringView(qsizetype)> &text,
                                                 qsizetype first) const;
 
