@@ -87,8 +87,18 @@ void farReachingWindow(benchmark::State &state)
     const DataFile file = farReachingFile(static_cast<int>(state.range(0)));
     const PeakMemory memory;
     for (auto _ : state)
-        benchmark::DoNotOptimize(cappedView(file, QDate(2026, 12, 13), {}));
+        benchmark::DoNotOptimize(cappedViewText(file, QDate(2026, 12, 13), {}));
     state.counters["peakMB"] = memory.peakMB();
+}
+
+// The window's text at start: the lines of its first screen (second
+// argument 400), or the whole text that follows them (0).
+void windowText(benchmark::State &state)
+{
+    const DataFile file = generatedFile(static_cast<int>(state.range(0)));
+    const qsizetype lines = state.range(1) > 0 ? state.range(1) : std::numeric_limits<qsizetype>::max();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cappedViewText(file, QDate(2026, 12, 13), {}, WindowViewLimit, lines));
 }
 
 } // namespace
@@ -99,3 +109,4 @@ BENCHMARK(decode)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(occurrenceSearch);
 BENCHMARK(farReachingShow)->Arg(100)->Arg(1000)->Arg(99999)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(farReachingWindow)->Arg(1000)->Arg(99999)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowText)->Args({100000, 400})->Args({100000, 0})->Unit(benchmark::kMillisecond);

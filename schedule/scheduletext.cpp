@@ -228,16 +228,31 @@ void keepLinesOfFirstItems(std::vector<DatedLine> &dated, std::vector<Occurrence
     runs.erase(runs.begin() + qsizetype(kept), runs.end());
 }
 
-// Calls add(prefix, text) for the first items of the view in list order, at
-// most maxLines, until add says that an item does not fit. Each dated line's
-// dates are read one at a time, in step with the others, so the items after
-// the last one made are counted, never made.
-template <typename Lines, typename Add>
-ViewSummary firstItems(const Lines &lines, QDate today, NoticeDays notice, qint64 maxLines, Add add)
+// The lines of a view read, with the dates of each dated line.
+struct ReadView {
+    ViewSource source;
+    std::vector<OccurrenceRun> runs; // of source.dated, in its order
+};
+
+template <typename Lines>
+ReadView readView(const Lines &lines, QDate today, NoticeDays notice)
 {
-    std::vector<OccurrenceRun> runs;
-    ViewSource source = readSource(lines, today, notice, std::nullopt,
-                                   [&](quint32, const OccurrenceRun &run) { runs.push_back(run); });
+    ReadView read;
+    read.source = readSource(lines, today, notice, std::nullopt,
+                             [&read](quint32, const OccurrenceRun &run) { read.runs.push_back(run); });
+    return read;
+}
+
+// Calls add(prefix, text) for the first items of the view of lines read
+// into read, in list order, at most maxLines, until add says that an item
+// does not fit. Each dated line's dates are read one at a time, in step
+// with the others, so the items after the last one made are counted, never
+// made.
+template <typename Lines, typename Add>
+ViewSummary firstItems(const Lines &lines, ReadView read, QDate today, qint64 maxLines, Add add)
+{
+    ViewSource &source = read.source;
+    std::vector<OccurrenceRun> &runs = read.runs;
     ViewSummary summary{source.notice, source.headerDamaged, qint64(source.alwaysShown.size()) + source.datedItems};
     const ListOrder order;
     sortAlwaysShown(source.alwaysShown, lines, order, qsizetype(std::min<qint64>(maxLines, source.alwaysShown.size())));
@@ -499,7 +514,8 @@ ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice, View
     ShowResult r;
     WindowText text(r);
     qint64 characters = 0;
-    const ViewSummary summary = firstItems(file.lines, today, notice, std::max<qsizetype>(limit.lines, 0),
+    const ViewSummary summary = firstItems(file.lines, readView(file.lines, today, notice), today,
+                                           std::max<qsizetype>(limit.lines, 0),
                                            [&](QStringView prefix, QStringView item) {
                                                characters += lineCharacters(prefix, item);
                                                if (characters > limit.characters)
@@ -525,13 +541,16 @@ ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, Q
     return datedItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last), true});
 }
 
-ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, ViewLimit limit, qsizetype firstLines)
+namespace {
+
+// The window's view text of lines read into read, or its first lines.
+ViewText windowText(const QStringList &lines, ReadView read, QDate today, ViewLimit limit, qsizetype firstLines)
 {
     JoinedText text;
     const qsizetype maxLines = std::max<qsizetype>(std::min(limit.lines, firstLines), 0);
     qint64 characters = 0;
     bool full = false;
-    const ViewSummary summary = firstItems(file.lines, today, notice, maxLines,
+    const ViewSummary summary = firstItems(lines, std::move(read), today, maxLines,
                                            [&](QStringView prefix, QStringView item) {
                                                characters += lineCharacters(prefix, item);
                                                if (characters > limit.characters) {
@@ -555,6 +574,36 @@ ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, Vi
     return r;
 }
 
+} // namespace
+
+struct WindowView::Read {
+    ReadView view;
+};
+
+WindowView::WindowView(const DataFile &file, QDate today, NoticeDays notice)
+    : m_lines(file.lines), m_today(today), m_read(std::make_unique<Read>(Read{readView(m_lines, today, notice)}))
+{
+}
+
+WindowView::WindowView(WindowView &&) noexcept = default;
+WindowView &WindowView::operator=(WindowView &&) noexcept = default;
+WindowView::~WindowView() = default;
+
+ViewText WindowView::text(ViewLimit limit, qsizetype firstLines) const &
+{
+    return windowText(m_lines, m_read->view, m_today, limit, firstLines);
+}
+
+ViewText WindowView::text(ViewLimit limit, qsizetype firstLines) &&
+{
+    return windowText(m_lines, std::move(m_read->view), m_today, limit, firstLines);
+}
+
+ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, ViewLimit limit, qsizetype firstLines)
+{
+    return WindowView(file, today, notice).text(limit, firstLines);
+}
+
 FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
                     const std::optional<QByteArray> &shownBytes, qsizetype firstLines)
 {
@@ -568,7 +617,10 @@ FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
         r.unchanged = true;
         return r;
     }
-    r.view = cappedViewText(*loaded.file, today, notice, WindowViewLimit, firstLines);
+    WindowView view(*loaded.file, today, notice);
+    r.view = view.text(WindowViewLimit, firstLines);
+    if (!r.view->whole)
+        r.rest = std::move(view);
     return r;
 }
 
@@ -578,7 +630,8 @@ template <typename Lines>
 ViewBytes utf8View(const Lines &lines, QDate today, NoticeDays notice, qint64 maxBytes, const ByteSink *write)
 {
     Utf8Lines out(write);
-    const ViewSummary summary = firstItems(lines, today, notice, std::numeric_limits<qint64>::max(),
+    const ViewSummary summary = firstItems(lines, readView(lines, today, notice), today,
+                                           std::numeric_limits<qint64>::max(),
                                            [&](QStringView prefix, QStringView text) {
                                                const qint64 at = out.size();
                                                out.add(prefix, text);

@@ -141,7 +141,7 @@ bool KOLVEN::Form_Load()
 // meanwhile, as the window is not theirs until Form_Load returns.
 void KOLVEN::showWholeText()
 {
-    if (!m_wholeTextLead)
+    if (!m_wholeText)
         return;
     QElapsedTimer waited;
     waited.start();
@@ -152,9 +152,9 @@ void KOLVEN::showWholeText()
     if (windowHandle()->isExposed())
         repaint();
     // A change of the data file meanwhile has shown a view of its own.
-    if (m_wholeTextLead && m_loaded.file) {
-        const schedule::ViewText whole = schedule::cappedViewText(*m_loaded.file, LastShownDay, m_notice);
-        Text1->setPlainText(*std::exchange(m_wholeTextLead, std::nullopt) + whole.text);
+    if (m_wholeText) {
+        WholeText rest = *std::exchange(m_wholeText, std::nullopt);
+        Text1->setPlainText(rest.lead + std::move(rest.view).text().text);
     }
 }
 
@@ -245,10 +245,10 @@ bool KOLVEN::showView(Telling telling)
     return shown;
 }
 
-bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
+bool KOLVEN::showFileView(schedule::FileView shown, Telling telling)
 {
     lstLIST->clear();
-    m_wholeTextLead.reset();
+    m_wholeText.reset();
     if (!shown.view) {
         m_shownBytes.reset();
         m_shownError = wording::say(*shown.error);
@@ -269,8 +269,8 @@ bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
     if (shown.view->headerDamaged && telling == Telling::InText)
         lead += wording::DamagedHeaderMessage.toString() + u'\n';
     Text1->setPlainText(lead + shown.view->text);
-    if (!shown.view->whole)
-        m_wholeTextLead = std::move(lead);
+    if (shown.rest)
+        m_wholeText = WholeText{std::move(lead), std::move(*shown.rest)};
     if (shown.view->headerDamaged && telling != Telling::InText)
         m_env.dialogs->tell(this, QMessageBox::Warning, wording::DamagedHeaderMessage.toString());
     return true;
@@ -624,11 +624,11 @@ void KOLVEN::dataFileChanged()
     // shown in the text, since no one asked: a box would stop the user at
     // whatever they were doing, and one more would come at every change.
     const QDate today = m_env.today();
-    const schedule::FileView now = schedule::viewOfFile(m_loaded, today, m_notice, m_shownBytes);
+    schedule::FileView now = schedule::viewOfFile(m_loaded, today, m_notice, m_shownBytes);
     if (now.unchanged || (!now.view && wording::say(*now.error) == m_shownError))
         return;
     LastShownDay = today;
-    showFileView(now, Telling::InText);
+    showFileView(std::move(now), Telling::InText);
 }
 
 // Unsaved edits are never lost silently: closing asks whether to save them.
