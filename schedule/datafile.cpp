@@ -42,26 +42,22 @@ FileBytes readWithinSize(const QString &path)
     return {std::move(bytes), {}};
 }
 
-// The refusal of bytes for their number of lines, counted before decoding,
-// which for millions of short lines would take gigabytes.
-std::optional<Error> lineCountRefusalOf(const QByteArray &bytes, const QString &path)
+// The lines of bytes, counted before decoding, which for millions of short
+// lines would take gigabytes; as many as decoding makes, or one more when a
+// byte order mark stands alone.
+qsizetype lineCount(const QByteArray &bytes)
 {
     qsizetype lines = 0;
     files::forEachLine(bytes, [&lines](qsizetype, qsizetype) { ++lines; });
-    return lineCountRefusal(path, lines);
+    return lines;
 }
 
-// Decodes the lines of bytes, after a byte order mark: reserve(count) is
-// told how many there are, then f(start, text) each line and where its
-// bytes start, the text valid until the next call.
-template <typename Reserve, typename F>
-void decodeLines(const QByteArray &bytes, TextEncoding encoding, Reserve reserve, F f)
+// Decodes the lines of bytes, after a byte order mark: f(start, text) is
+// told each line and where its bytes start, the text valid until the next
+// call.
+template <typename F> void decodeLines(const QByteArray &bytes, TextEncoding encoding, F f)
 {
     const qsizetype first = encoding == TextEncoding::Utf8WithByteOrderMark ? files::Utf8ByteOrderMark.size() : 0;
-    qsizetype count = 0;
-    files::forEachLine(
-        bytes, [&count](qsizetype, qsizetype) { ++count; }, first);
-    reserve(count);
     files::LineDecoder decoder(encoding);
     files::forEachLine(
         bytes,
@@ -71,12 +67,30 @@ void decodeLines(const QByteArray &bytes, TextEncoding encoding, Reserve reserve
         first);
 }
 
+// decodeDataFile of bytes of the given number of lines.
+DataFile decodedFile(const QByteArray &bytes, const QString &path, qsizetype lines)
+{
+    DataFile file;
+    file.path = path;
+    file.bytes = bytes;
+    file.encoding = files::encodingOf(bytes);
+    file.lineBreak = files::lineBreakOf(bytes);
+    file.lines.reserve(lines);
+    file.starts.reserve(lines);
+    decodeLines(bytes, file.encoding, [&file](qsizetype start, QStringView line) {
+        file.lines.append(line.toString());
+        file.starts.append(start);
+    });
+    return file;
+}
+
 // The file decoded from bytes, or why it is refused.
 LoadResult decodeWithinLimits(const QByteArray &bytes, const QString &path)
 {
-    if (std::optional<Error> refusal = lineCountRefusalOf(bytes, path))
+    const qsizetype lines = lineCount(bytes);
+    if (std::optional<Error> refusal = lineCountRefusal(path, lines))
         return {std::nullopt, refusal};
-    DataFile file = decodeDataFile(bytes, path);
+    DataFile file = decodedFile(bytes, path, lines);
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         if (std::optional<Error> refusal = lineLengthRefusal(path, i + 1, file.lines[i].size()))
             return {std::nullopt, refusal};
@@ -98,22 +112,7 @@ QByteArray DataFile::head() const
 
 DataFile decodeDataFile(const QByteArray &bytes, const QString &path)
 {
-    DataFile file;
-    file.path = path;
-    file.bytes = bytes;
-    file.encoding = files::encodingOf(bytes);
-    file.lineBreak = files::lineBreakOf(bytes);
-    decodeLines(
-        bytes, file.encoding,
-        [&file](qsizetype count) {
-            file.lines.reserve(count);
-            file.starts.reserve(count);
-        },
-        [&file](qsizetype start, QStringView line) {
-            file.lines.append(line.toString());
-            file.starts.append(start);
-        });
-    return file;
+    return decodedFile(bytes, path, lineCount(bytes));
 }
 
 LoadResult readDataFile(const QString &path)
@@ -141,21 +140,20 @@ LinesResult readDataFileLines(const QString &path)
     const FileBytes read = readWithinSize(path);
     if (read.error)
         return {std::nullopt, read.error};
-    if (std::optional<Error> refusal = lineCountRefusalOf(read.bytes, path))
+    const qsizetype count = lineCount(read.bytes);
+    if (std::optional<Error> refusal = lineCountRefusal(path, count))
         return {std::nullopt, refusal};
     LineTexts lines;
+    // No encoding makes more characters than bytes; the pages of the
+    // string's room that are never written take no memory.
+    lines.reserve(count, read.bytes.size());
     std::optional<Error> refusal;
-    decodeLines(
-        read.bytes, files::encodingOf(read.bytes),
-        // No encoding makes more characters than bytes; the pages of the
-        // string's room that are never written take no memory.
-        [&](qsizetype count) { lines.reserve(count, read.bytes.size()); },
-        [&](qsizetype, QStringView line) {
-            if (refusal)
-                return;
-            refusal = lineLengthRefusal(path, lines.size() + 1, line.size());
-            lines.append(line);
-        });
+    decodeLines(read.bytes, files::encodingOf(read.bytes), [&](qsizetype, QStringView line) {
+        if (refusal)
+            return;
+        refusal = lineLengthRefusal(path, lines.size() + 1, line.size());
+        lines.append(line);
+    });
     if (refusal)
         return {std::nullopt, refusal};
     return {std::move(lines), {}};
