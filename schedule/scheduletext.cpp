@@ -89,11 +89,12 @@ ViewSource readSource(const Lines &lines, QDate today, NoticeDays notice, const 
     return source;
 }
 
-// Keeps the first count always-shown lines in list order. Their items all
-// start with the same five spaces, so the lines compare as the items do;
-// equal ones keep file order.
+// The first count always-shown lines of numbers in list order. Their items
+// all start with the same five spaces, so the lines compare as the items
+// do; equal ones keep file order.
 template <typename Lines>
-void sortAlwaysShown(std::vector<qsizetype> &numbers, const Lines &lines, const ListOrder &order, qsizetype count)
+std::vector<qsizetype> firstAlwaysShown(const std::vector<qsizetype> &numbers, const Lines &lines,
+                                        const ListOrder &order, qsizetype count)
 {
     const std::vector<qsizetype> sorted = order.sorted(
         qsizetype(numbers.size()), [&](qsizetype k) { return QStringView(lines[numbers[size_t(k)]]); }, count);
@@ -101,21 +102,32 @@ void sortAlwaysShown(std::vector<qsizetype> &numbers, const Lines &lines, const 
     kept.reserve(sorted.size());
     for (const qsizetype k : sorted)
         kept.push_back(numbers[size_t(k)]);
-    numbers = std::move(kept);
+    return kept;
 }
 
-// The indices of dated in the list order of their texts. The items of one
-// day share their date and day count and differ only in the texts after
-// them, so within a day the items follow this order. Each text is compared
-// with the space before it, as it stands in its item.
+// The indices of dated, or of those of them that considered holds, in the
+// list order of their texts. The items of one day share their date and day
+// count and differ only in the texts after them, so within a day the items
+// follow this order. Each text is compared with the space before it, as it
+// stands in its item.
 template <typename Lines>
-std::vector<quint32> textOrder(const std::vector<DatedLine> &dated, const Lines &lines, const ListOrder &order)
+std::vector<quint32> textOrder(const std::vector<DatedLine> &dated, const std::vector<quint32> *considered,
+                               const Lines &lines, const ListOrder &order)
 {
+    const auto datedAt = [&](qsizetype k) { return considered ? (*considered)[size_t(k)] : quint32(k); };
+    const qsizetype count = considered ? qsizetype(considered->size()) : qsizetype(dated.size());
     const std::vector<qsizetype> sorted = order.sorted(
-        qsizetype(dated.size()),
-        [&](qsizetype k) { return QStringView(lines[dated[size_t(k)].line]).sliced(dated[size_t(k)].textStart - 1); },
-        qsizetype(dated.size()));
-    return std::vector<quint32>(sorted.begin(), sorted.end());
+        count,
+        [&](qsizetype k) {
+            const DatedLine &d = dated[datedAt(k)];
+            return QStringView(lines[d.line]).sliced(d.textStart - 1);
+        },
+        count);
+    std::vector<quint32> byText;
+    byText.reserve(sorted.size());
+    for (const qsizetype k : sorted)
+        byText.push_back(datedAt(k));
+    return byText;
 }
 
 // A dated item as one number, ordered as the list orders items: the day
@@ -176,11 +188,10 @@ ViewSummary allItems(const QStringList &lines, QDate today, NoticeDays notice, c
             items.push_back(itemKey(run.at(n), k));
     });
     const ListOrder order;
-    sortAlwaysShown(source.alwaysShown, lines, order, qsizetype(source.alwaysShown.size()));
-    for (const qsizetype i : source.alwaysShown)
+    for (const qsizetype i : firstAlwaysShown(source.alwaysShown, lines, order, qsizetype(source.alwaysShown.size())))
         add(AlwaysShownPrefix, lines[i]);
 
-    const std::vector<quint32> byText = textOrder(source.dated, lines, order);
+    const std::vector<quint32> byText = textOrder(source.dated, nullptr, lines, order);
     {
         std::vector<quint32> rank(byText.size());
         for (quint32 r = 0; r < byText.size(); ++r)
@@ -199,16 +210,16 @@ ViewSummary allItems(const QStringList &lines, QDate today, NoticeDays notice, c
     return {source.notice, source.headerDamaged, count, count};
 }
 
-// Keeps, in file order, the dated lines that can make the first `wanted`
-// dated items, and their runs. Every line holds an item on its first day, so
-// by the day on which `wanted` of the lines have had their first item there
-// are that many items at least, and the first `wanted` items all fall on or
-// before it, on lines whose first item does. The others need no ordering by
-// text, which is what takes the time.
-void keepLinesOfFirstItems(std::vector<DatedLine> &dated, std::vector<OccurrenceRun> &runs, qint64 wanted)
+// The dated lines, in file order, that can make the first `wanted` dated
+// items; nothing when that takes them all. Every line holds an item on its
+// first day, so by the day on which `wanted` of the lines have had their
+// first item there are that many items at least, and the first `wanted`
+// items all fall on or before it, on lines whose first item does. The
+// others need no ordering by text, which is what takes the time.
+std::optional<std::vector<quint32>> linesOfFirstItems(const std::vector<OccurrenceRun> &runs, qint64 wanted)
 {
-    if (wanted >= qint64(dated.size()))
-        return;
+    if (wanted >= qint64(runs.size()))
+        return std::nullopt;
     std::vector<DayNumber> firstDays;
     firstDays.reserve(runs.size());
     for (const OccurrenceRun &run : runs)
@@ -216,16 +227,12 @@ void keepLinesOfFirstItems(std::vector<DatedLine> &dated, std::vector<Occurrence
     const auto nth = firstDays.begin() + std::max<qint64>(wanted - 1, 0);
     std::nth_element(firstDays.begin(), nth, firstDays.end());
     const DayNumber lastDay = *nth;
-    size_t kept = 0;
-    for (size_t k = 0; k < dated.size(); ++k) {
-        if (runs[k].at(0) > lastDay)
-            continue;
-        dated[kept] = dated[k];
-        runs[kept] = runs[k];
-        ++kept;
+    std::vector<quint32> kept;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        if (runs[k].at(0) <= lastDay)
+            kept.push_back(quint32(k));
     }
-    dated.resize(kept);
-    runs.erase(runs.begin() + qsizetype(kept), runs.end());
+    return kept;
 }
 
 // The lines of a view read, with the dates of each dated line.
@@ -249,26 +256,26 @@ ReadView readView(const Lines &lines, QDate today, NoticeDays notice)
 // with the others, so the items after the last one made are counted, never
 // made.
 template <typename Lines, typename Add>
-ViewSummary firstItems(const Lines &lines, ReadView read, QDate today, qint64 maxLines, Add add)
+ViewSummary firstItems(const Lines &lines, const ReadView &read, QDate today, qint64 maxLines, Add add)
 {
-    ViewSource &source = read.source;
-    std::vector<OccurrenceRun> &runs = read.runs;
+    const ViewSource &source = read.source;
+    const std::vector<OccurrenceRun> &runs = read.runs;
     ViewSummary summary{source.notice, source.headerDamaged, qint64(source.alwaysShown.size()) + source.datedItems};
     const ListOrder order;
-    sortAlwaysShown(source.alwaysShown, lines, order, qsizetype(std::min<qint64>(maxLines, source.alwaysShown.size())));
-    for (const qsizetype i : source.alwaysShown) {
+    const qsizetype alwaysShown = qsizetype(std::min<qint64>(maxLines, qint64(source.alwaysShown.size())));
+    for (const qsizetype i : firstAlwaysShown(source.alwaysShown, lines, order, alwaysShown)) {
         if (summary.made == maxLines || !add(AlwaysShownPrefix, lines[i]))
             return summary;
         ++summary.made;
     }
     if (source.dated.empty())
         return summary;
-    keepLinesOfFirstItems(source.dated, runs, maxLines - summary.made);
+    const std::optional<std::vector<quint32>> considered = linesOfFirstItems(runs, maxLines - summary.made);
 
     // Each dated line waits in the bucket of the day of its next item, listed
     // by rank; a day's items follow the ranks of their lines' texts. Notice
     // days keep every date within 32,767 days of today: few buckets.
-    const std::vector<quint32> byText = textOrder(source.dated, lines, order);
+    const std::vector<quint32> byText = textOrder(source.dated, considered ? &*considered : nullptr, lines, order);
     const auto runOf = [&](quint32 r) -> const OccurrenceRun & { return runs[byText[r]]; };
     DayNumber firstDay = runOf(0).at(0);
     DayNumber lastDay = firstDay;
@@ -544,13 +551,14 @@ ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, Q
 namespace {
 
 // The window's view text of lines read into read, or its first lines.
-ViewText windowText(const QStringList &lines, ReadView read, QDate today, ViewLimit limit, qsizetype firstLines)
+ViewText windowText(const QStringList &lines, const ReadView &read, QDate today, ViewLimit limit,
+                    qsizetype firstLines)
 {
     JoinedText text;
     const qsizetype maxLines = std::max<qsizetype>(std::min(limit.lines, firstLines), 0);
     qint64 characters = 0;
     bool full = false;
-    const ViewSummary summary = firstItems(lines, std::move(read), today, maxLines,
+    const ViewSummary summary = firstItems(lines, read, today, maxLines,
                                            [&](QStringView prefix, QStringView item) {
                                                characters += lineCharacters(prefix, item);
                                                if (characters > limit.characters) {
@@ -576,32 +584,9 @@ ViewText windowText(const QStringList &lines, ReadView read, QDate today, ViewLi
 
 } // namespace
 
-struct WindowView::Read {
-    ReadView view;
-};
-
-WindowView::WindowView(const DataFile &file, QDate today, NoticeDays notice)
-    : m_lines(file.lines), m_today(today), m_read(std::make_unique<Read>(Read{readView(m_lines, today, notice)}))
-{
-}
-
-WindowView::WindowView(WindowView &&) noexcept = default;
-WindowView &WindowView::operator=(WindowView &&) noexcept = default;
-WindowView::~WindowView() = default;
-
-ViewText WindowView::text(ViewLimit limit, qsizetype firstLines) const &
-{
-    return windowText(m_lines, m_read->view, m_today, limit, firstLines);
-}
-
-ViewText WindowView::text(ViewLimit limit, qsizetype firstLines) &&
-{
-    return windowText(m_lines, std::move(m_read->view), m_today, limit, firstLines);
-}
-
 ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, ViewLimit limit, qsizetype firstLines)
 {
-    return WindowView(file, today, notice).text(limit, firstLines);
+    return windowText(file.lines, readView(file.lines, today, notice), today, limit, firstLines);
 }
 
 FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
@@ -617,10 +602,7 @@ FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
         r.unchanged = true;
         return r;
     }
-    WindowView view(*loaded.file, today, notice);
-    r.view = view.text(WindowViewLimit, firstLines);
-    if (!r.view->whole)
-        r.rest = std::move(view);
+    r.view = cappedViewText(*loaded.file, today, notice, WindowViewLimit, firstLines);
     return r;
 }
 

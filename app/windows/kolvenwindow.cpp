@@ -141,7 +141,7 @@ bool KOLVEN::Form_Load()
 // meanwhile, as the window is not theirs until Form_Load returns.
 void KOLVEN::showWholeText()
 {
-    if (!m_wholeText)
+    if (!m_wholeTextLead)
         return;
     QElapsedTimer waited;
     waited.start();
@@ -152,10 +152,14 @@ void KOLVEN::showWholeText()
     if (windowHandle()->isExposed())
         repaint();
     // A change of the data file meanwhile has shown a view of its own.
-    if (m_wholeText) {
-        WholeText rest = *std::exchange(m_wholeText, std::nullopt);
-        Text1->setPlainText(rest.lead + std::move(rest.view).text().text);
-    }
+    if (!m_wholeTextLead || !m_loaded.file)
+        return;
+    // Made again rather than kept from the first lines: what a long view
+    // reads would be held while the window is first drawn, and the memory
+    // it leaves would stay with the program.
+    QString text = schedule::cappedViewText(*m_loaded.file, LastShownDay, m_notice).text;
+    text.prepend(*std::exchange(m_wholeTextLead, std::nullopt));
+    Text1->setPlainText(text);
 }
 
 void KOLVEN::placeFromSettings()
@@ -245,10 +249,10 @@ bool KOLVEN::showView(Telling telling)
     return shown;
 }
 
-bool KOLVEN::showFileView(schedule::FileView shown, Telling telling)
+bool KOLVEN::showFileView(const schedule::FileView &shown, Telling telling)
 {
     lstLIST->clear();
-    m_wholeText.reset();
+    m_wholeTextLead.reset();
     if (!shown.view) {
         m_shownBytes.reset();
         m_shownError = wording::say(*shown.error);
@@ -269,8 +273,8 @@ bool KOLVEN::showFileView(schedule::FileView shown, Telling telling)
     if (shown.view->headerDamaged && telling == Telling::InText)
         lead += wording::DamagedHeaderMessage.toString() + u'\n';
     Text1->setPlainText(lead + shown.view->text);
-    if (shown.rest)
-        m_wholeText = WholeText{std::move(lead), std::move(*shown.rest)};
+    if (!shown.view->whole)
+        m_wholeTextLead = std::move(lead);
     if (shown.view->headerDamaged && telling != Telling::InText)
         m_env.dialogs->tell(this, QMessageBox::Warning, wording::DamagedHeaderMessage.toString());
     return true;
@@ -624,11 +628,11 @@ void KOLVEN::dataFileChanged()
     // shown in the text, since no one asked: a box would stop the user at
     // whatever they were doing, and one more would come at every change.
     const QDate today = m_env.today();
-    schedule::FileView now = schedule::viewOfFile(m_loaded, today, m_notice, m_shownBytes);
+    const schedule::FileView now = schedule::viewOfFile(m_loaded, today, m_notice, m_shownBytes);
     if (now.unchanged || (!now.view && wording::say(*now.error) == m_shownError))
         return;
     LastShownDay = today;
-    showFileView(std::move(now), Telling::InText);
+    showFileView(now, Telling::InText);
 }
 
 // Unsaved edits are never lost silently: closing asks whether to save them.

@@ -78,7 +78,7 @@ private:
     // read ends the program, and its box says so.
     enum class Telling { Box, BoxThenEnd, InText };
     bool showView(Telling telling = Telling::Box);
-    bool showFileView(schedule::FileView shown, Telling telling);
+    bool showFileView(const schedule::FileView &shown, Telling telling);
     void showWholeText();
     void enterEditMode();
     [[nodiscard]] bool saveEditedText();
@@ -113,12 +113,8 @@ private:
     std::optional<QByteArray> m_shownBytes;
     QString m_shownError;
     // While the window shows only the first lines of a long view, until it
-    // has first been drawn: the lines above the view, and the view as read.
-    struct WholeText {
-        QString lead;
-        schedule::WindowView view;
-    };
-    std::optional<WholeText> m_wholeText;
+    // has first been drawn: the lines above the view, for the whole text.
+    std::optional<QString> m_wholeTextLead;
     // What start-up found of the sync tools' conflict copies beside the data
     // file, told above every view of this run; empty when there were none.
     QString m_conflictNote;

@@ -391,11 +391,9 @@ TEST(CappedViewText, TheLinesOfCappedViewOrTheirStart)
             EXPECT_EQ(whole.text, capped.lines.join(u'\n'));
             EXPECT_EQ(whole.notice, capped.notice);
             EXPECT_EQ(whole.headerDamaged, capped.headerDamaged);
-            // The window's way: the first lines, then the whole text, of one reading.
-            WindowView read(file, f.today, {});
             for (const qsizetype first : {0, 1, 6, 7, 30, 100, 250, 1000}) {
                 SCOPED_TRACE(first);
-                const ViewText start = read.text(limit, first);
+                const ViewText start = cappedViewText(file, f.today, {}, limit, first);
                 EXPECT_EQ(start.notice, capped.notice);
                 if (start.whole) {
                     EXPECT_EQ(start.text, whole.text);
@@ -404,7 +402,6 @@ TEST(CappedViewText, TheLinesOfCappedViewOrTheirStart)
                     EXPECT_EQ(start.text, capped.lines.first(first).join(u'\n'));
                 }
             }
-            EXPECT_EQ(std::move(read).text(limit).text, whole.text);
         }
     }
     // A long view is made only up to the lines asked for.

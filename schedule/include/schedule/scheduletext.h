@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <limits>
-#include <memory>
 #include <optional>
 
 namespace schedule {
@@ -76,39 +75,14 @@ struct ViewText {
                                       ViewLimit limit = WindowViewLimit,
                                       qsizetype firstLines = std::numeric_limits<qsizetype>::max());
 
-// A data file's lines read once for its view, whose text can then be made
-// more than once: the first lines before the window shows, the whole text
-// after. Holds a shared copy of the file's lines.
-class WindowView {
-public:
-    WindowView(const DataFile &file, QDate today, NoticeDays notice);
-    WindowView(WindowView &&) noexcept;
-    WindowView &operator=(WindowView &&) noexcept;
-    ~WindowView();
-
-    // cappedViewText of the file, day and notice read.
-    [[nodiscard]] ViewText text(ViewLimit limit = WindowViewLimit,
-                                qsizetype firstLines = std::numeric_limits<qsizetype>::max()) const &;
-    // The same, using up what was read.
-    [[nodiscard]] ViewText text(ViewLimit limit = WindowViewLimit,
-                                qsizetype firstLines = std::numeric_limits<qsizetype>::max()) &&;
-
-private:
-    struct Read;
-    QStringList m_lines;
-    QDate m_today;
-    std::unique_ptr<Read> m_read;
-};
-
 // The window's view of the data file as loaded: the file's bytes as read
-// and its view text, or its first lines (see cappedViewText) and the view
-// read, for the whole text; or why the file could not be read. When the
-// file still holds shownBytes, no view is built and unchanged is set.
+// and its view text, or its first lines (see cappedViewText); or why the
+// file could not be read. When the file still holds shownBytes, no view is
+// built and unchanged is set.
 struct FileView {
     QByteArray bytes;
     std::optional<ViewText> view;
-    std::optional<WindowView> rest; // when view holds the first lines only
-    std::optional<Error> error;     // nothing when the file was read
+    std::optional<Error> error; // nothing when the file was read
     bool unchanged = false;
 };
 [[nodiscard]] FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
