@@ -235,31 +235,16 @@ std::optional<std::vector<quint32>> linesOfFirstItems(const std::vector<Occurren
     return kept;
 }
 
-// The lines of a view read, with the dates of each dated line.
-struct ReadView {
-    ViewSource source;
-    std::vector<OccurrenceRun> runs; // of source.dated, in its order
-};
-
-template <typename Lines>
-ReadView readView(const Lines &lines, QDate today, NoticeDays notice)
-{
-    ReadView read;
-    read.source = readSource(lines, today, notice, std::nullopt,
-                             [&read](quint32, const OccurrenceRun &run) { read.runs.push_back(run); });
-    return read;
-}
-
-// Calls add(prefix, text) for the first items of the view of lines read
-// into read, in list order, at most maxLines, until add says that an item
-// does not fit. Each dated line's dates are read one at a time, in step
-// with the others, so the items after the last one made are counted, never
-// made.
+// Calls add(prefix, text) for the first items of the view in list order, at
+// most maxLines, until add says that an item does not fit. Each dated line's
+// dates are read one at a time, in step with the others, so the items after
+// the last one made are counted, never made.
 template <typename Lines, typename Add>
-ViewSummary firstItems(const Lines &lines, const ReadView &read, QDate today, qint64 maxLines, Add add)
+ViewSummary firstItems(const Lines &lines, QDate today, NoticeDays notice, qint64 maxLines, Add add)
 {
-    const ViewSource &source = read.source;
-    const std::vector<OccurrenceRun> &runs = read.runs;
+    std::vector<OccurrenceRun> runs;
+    const ViewSource source = readSource(lines, today, notice, std::nullopt,
+                                         [&](quint32, const OccurrenceRun &run) { runs.push_back(run); });
     ViewSummary summary{source.notice, source.headerDamaged, qint64(source.alwaysShown.size()) + source.datedItems};
     const ListOrder order;
     const qsizetype alwaysShown = qsizetype(std::min<qint64>(maxLines, qint64(source.alwaysShown.size())));
@@ -516,28 +501,6 @@ ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays
     return r;
 }
 
-ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice, ViewLimit limit)
-{
-    ShowResult r;
-    WindowText text(r);
-    qint64 characters = 0;
-    const ViewSummary summary = firstItems(file.lines, readView(file.lines, today, notice), today,
-                                           std::max<qsizetype>(limit.lines, 0),
-                                           [&](QStringView prefix, QStringView item) {
-                                               characters += lineCharacters(prefix, item);
-                                               if (characters > limit.characters)
-                                                   return false;
-                                               text.add(prefix, item);
-                                               return true;
-                                           });
-    if (summary.made < summary.items)
-        text.add(AlwaysShownPrefix, itemsLeftOut(summary.items - summary.made));
-    text.finish();
-    r.notice = summary.notice;
-    r.headerDamaged = summary.headerDamaged;
-    return r;
-}
-
 ShowResult viewOfDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last)
 {
     return datedItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last)});
@@ -548,17 +511,13 @@ ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, Q
     return datedItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last), true});
 }
 
-namespace {
-
-// The window's view text of lines read into read, or its first lines.
-ViewText windowText(const QStringList &lines, const ReadView &read, QDate today, ViewLimit limit,
-                    qsizetype firstLines)
+ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, ViewLimit limit, qsizetype firstLines)
 {
     JoinedText text;
     const qsizetype maxLines = std::max<qsizetype>(std::min(limit.lines, firstLines), 0);
     qint64 characters = 0;
     bool full = false;
-    const ViewSummary summary = firstItems(lines, read, today, maxLines,
+    const ViewSummary summary = firstItems(file.lines, today, notice, maxLines,
                                            [&](QStringView prefix, QStringView item) {
                                                characters += lineCharacters(prefix, item);
                                                if (characters > limit.characters) {
@@ -582,12 +541,6 @@ ViewText windowText(const QStringList &lines, const ReadView &read, QDate today,
     return r;
 }
 
-} // namespace
-
-ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, ViewLimit limit, qsizetype firstLines)
-{
-    return windowText(file.lines, readView(file.lines, today, notice), today, limit, firstLines);
-}
 
 FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
                     const std::optional<QByteArray> &shownBytes, qsizetype firstLines)
@@ -612,8 +565,7 @@ template <typename Lines>
 ViewBytes utf8View(const Lines &lines, QDate today, NoticeDays notice, qint64 maxBytes, const ByteSink *write)
 {
     Utf8Lines out(write);
-    const ViewSummary summary = firstItems(lines, readView(lines, today, notice), today,
-                                           std::numeric_limits<qint64>::max(),
+    const ViewSummary summary = firstItems(lines, today, notice, std::numeric_limits<qint64>::max(),
                                            [&](QStringView prefix, QStringView text) {
                                                const qint64 at = out.size();
                                                out.add(prefix, text);

@@ -171,6 +171,9 @@ QString textOf(const QStringList &items)
     return joined(lines);
 }
 
+// The same with LF between the lines, as the window's view text has them.
+QString boxText(const QStringList &items) { return textOf(items).replace(u"\r\n"_s, u"\n"_s); }
+
 // Many items on the same days, with texts that differ in case, width, kana,
 // marks and symbols, and always-shown lines that differ the same ways.
 const QStringList CollationFile{
@@ -268,12 +271,12 @@ TEST(CappedView, FirstLinesOfTheWholeViewAndACountOfTheRest)
         };
         for (const auto &[name, limit] : limits) {
             SCOPED_TRACE(std::string(f.name) + ", " + name);
-            const ShowResult capped = cappedView(file, f.today, {}, {limit, std::numeric_limits<qint64>::max()});
+            const ViewText capped = cappedViewText(file, f.today, {}, {limit, std::numeric_limits<qint64>::max()});
             QStringList expected = whole.items.first(std::min(limit, total));
             if (limit < total)
                 expected.append(u"     "_s + itemsLeftOut(total - limit));
-            EXPECT_EQ(capped.items, expected);
-            EXPECT_EQ(windowText(capped), textOf(expected));
+            EXPECT_TRUE(capped.whole);
+            EXPECT_EQ(capped.text, boxText(expected));
             EXPECT_EQ(capped.notice, whole.notice);
             EXPECT_EQ(capped.headerDamaged, whole.headerDamaged);
         }
@@ -299,11 +302,11 @@ TEST(CappedView, WindowShowsAHundredThousandLinesOfAHugeView)
     }
 
     const qsizetype shown = WindowViewLimit.lines;
-    const ShowResult capped = cappedView(fileOf(lines), today, {});
-    ASSERT_EQ(capped.items.size(), shown + 1);
-    EXPECT_EQ(capped.items.last(), u"     "_s + itemsLeftOut(total - shown));
-    EXPECT_EQ(capped.items.first(), u"1937/03/28(日)767 予定 0"_s);
-    EXPECT_TRUE(windowText(capped).endsWith(u"\r\n "_s + itemsLeftOut(total - shown) + u"\r\n "_s));
+    const QStringList capped = cappedViewText(fileOf(lines), today, {}).text.split(u'\n');
+    ASSERT_EQ(capped.size(), shown + 2);
+    EXPECT_EQ(capped.first(), u" 03/28(日)767 予定 0"_s);
+    EXPECT_EQ(capped[shown], u' ' + itemsLeftOut(total - shown));
+    EXPECT_EQ(capped.last(), u" "_s);
 }
 
 // Lines of 9,000 characters under a far-reaching header: the window stops
@@ -317,17 +320,19 @@ TEST(CappedView, WindowShowsAtMostItsCharactersOfLongLines)
     for (const int weekday : {4, 5})
         total += OccurrenceRun(DateField{DateKind::Weekly, 0, 0, 0, 0, weekday}, 32767, 32767, today).size();
 
-    const ShowResult capped = cappedView(file, today, {});
-    const qsizetype shown = capped.items.size() - 1;
+    // Its lines, then the line that counts the rest and the closing line.
+    const QStringList capped = cappedViewText(file, today, {}).text.split(u'\n');
+    const qsizetype shown = capped.size() - 2;
     // The same view with one line more and no limit on characters.
-    const ShowResult more = cappedView(file, today, {}, {shown + 1, std::numeric_limits<qint64>::max()});
+    const QStringList more =
+        cappedViewText(file, today, {}, {shown + 1, std::numeric_limits<qint64>::max()}).text.split(u'\n');
     qint64 characters = 0;
-    for (const QString &line : capped.lines.first(shown))
+    for (const QString &line : capped.first(shown))
         characters += line.size();
     EXPECT_LE(characters, WindowViewLimit.characters);
-    EXPECT_GT(characters + more.lines[shown].size(), WindowViewLimit.characters);
-    EXPECT_EQ(capped.items.first(shown), more.items.first(shown));
-    EXPECT_EQ(capped.items.last(), u"     "_s + itemsLeftOut(total - shown));
+    EXPECT_GT(characters + more[shown].size(), WindowViewLimit.characters);
+    EXPECT_EQ(capped.first(shown), more.first(shown));
+    EXPECT_EQ(capped[shown], u' ' + itemsLeftOut(total - shown));
 }
 
 TEST(CappedView, CharactersCountTheLinesAsShown)
@@ -346,7 +351,7 @@ TEST(CappedView, CharactersCountTheLinesAsShown)
         {"no room", 2, {u"     "_s + itemsLeftOut(2)}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(cappedView(file, today, {}, {10, c.characters}).items, c.items) << c.name;
+        EXPECT_EQ(cappedViewText(file, today, {}, {10, c.characters}).text, boxText(c.items)) << c.name;
 }
 
 // Dated lines whose first items fall on many days, several lines to a day,
@@ -367,7 +372,8 @@ QStringList manyDatedLines()
     return lines;
 }
 
-TEST(CappedViewText, TheLinesOfCappedViewOrTheirStart)
+// The window's first lines are those of its whole text, whatever limits it.
+TEST(CappedViewText, FirstLinesAreTheStartOfTheWholeText)
 {
     constexpr qint64 AnyCharacters = std::numeric_limits<qint64>::max();
     constexpr qsizetype All = std::numeric_limits<qsizetype>::max();
@@ -385,21 +391,18 @@ TEST(CappedViewText, TheLinesOfCappedViewOrTheirStart)
         const DataFile file = fileOf(f.lines);
         for (const auto &[limitName, limit] : limits) {
             SCOPED_TRACE(std::string(f.name) + ", " + limitName);
-            const ShowResult capped = cappedView(file, f.today, {}, limit);
             const ViewText whole = cappedViewText(file, f.today, {}, limit);
-            EXPECT_TRUE(whole.whole);
-            EXPECT_EQ(whole.text, capped.lines.join(u'\n'));
-            EXPECT_EQ(whole.notice, capped.notice);
-            EXPECT_EQ(whole.headerDamaged, capped.headerDamaged);
+            const QStringList lines = whole.text.split(u'\n');
             for (const qsizetype first : {0, 1, 6, 7, 30, 100, 250, 1000}) {
                 SCOPED_TRACE(first);
                 const ViewText start = cappedViewText(file, f.today, {}, limit, first);
-                EXPECT_EQ(start.notice, capped.notice);
+                EXPECT_EQ(start.notice, whole.notice);
+                EXPECT_EQ(start.headerDamaged, whole.headerDamaged);
                 if (start.whole) {
                     EXPECT_EQ(start.text, whole.text);
                 } else {
-                    EXPECT_GT(capped.lines.size(), first + 1);
-                    EXPECT_EQ(start.text, capped.lines.first(first).join(u'\n'));
+                    EXPECT_GT(lines.size(), first + 1);
+                    EXPECT_EQ(start.text, lines.first(first).join(u'\n'));
                 }
             }
         }

@@ -42,11 +42,6 @@ struct ShowResult {
 // In edit mode line 1 always comes first and whole.
 [[nodiscard]] ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays notice);
 
-// The view of DataShow cut to its first items within limit. When items are
-// left out, one more item says how many and that kolven-cli show prints
-// more. Takes time for the items kept, not for those left out.
-[[nodiscard]] ShowResult cappedView(const DataFile &file, QDate today, NoticeDays notice,
-                                    ViewLimit limit = WindowViewLimit);
 
 // The dated items of the view for today that fall from first to last, both
 // inclusive, and their lines, in view order; no always-shown item and no
@@ -58,7 +53,7 @@ struct ShowResult {
 // are counted from today. No always-shown item and no closing line.
 [[nodiscard]] ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last);
 
-// The text of cappedView's lines joined by LF, or only its first lines.
+// The window's view text: its lines joined by LF, or only its first lines.
 struct ViewText {
     QString text;
     NoticeDays notice;          // in force after the header was read
@@ -66,11 +61,13 @@ struct ViewText {
     bool whole = true;          // false when text holds the first lines only
 };
 
-// The view text the window shows, made without a list of its lines. With
-// firstLines, a view of more lines than that is made only up to its first
-// firstLines lines, which are those of the whole text, without the line
-// break after them. Takes time for the lines made, and ordering the lines
-// that make them; the whole view of a large file takes several times that.
+// The view text the window shows: the lines of DataShow's view text, cut
+// to its first items within limit. When items are left out, one more line
+// says how many and that kolven-cli show prints more. Made without a list
+// of its lines. With firstLines, a view of more lines than that is made
+// only up to its first firstLines lines, which are those of the whole
+// text, without the line break after them. Takes time for the lines made,
+// and ordering the lines that make them, not for those left out.
 [[nodiscard]] ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice,
                                       ViewLimit limit = WindowViewLimit,
                                       qsizetype firstLines = std::numeric_limits<qsizetype>::max());
