@@ -96,9 +96,10 @@ void farReachingWindow(benchmark::State &state)
 void windowText(benchmark::State &state)
 {
     const DataFile file = generatedFile(static_cast<int>(state.range(0)));
-    const qsizetype lines = state.range(1) > 0 ? state.range(1) : std::numeric_limits<qsizetype>::max();
+    const ViewLimit first =
+        state.range(1) > 0 ? ViewLimit{state.range(1), std::numeric_limits<qint64>::max()} : WholeView;
     for (auto _ : state)
-        benchmark::DoNotOptimize(cappedViewText(file, QDate(2026, 12, 13), {}, WindowViewLimit, lines));
+        benchmark::DoNotOptimize(cappedViewText(file, QDate(2026, 12, 13), {}, WindowViewLimit, first));
 }
 
 } // namespace

@@ -511,14 +511,19 @@ ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, Q
     return datedItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last), true});
 }
 
-ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, ViewLimit limit, qsizetype firstLines)
+ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, ViewLimit limit, ViewLimit first)
 {
     JoinedText text;
-    const qsizetype maxLines = std::max<qsizetype>(std::min(limit.lines, firstLines), 0);
+    const qsizetype maxLines = std::max<qsizetype>(std::min(limit.lines, first.lines), 0);
     qint64 characters = 0;
     bool full = false;
+    bool cut = false;
     const ViewSummary summary = firstItems(file.lines, today, notice, maxLines,
                                            [&](QStringView prefix, QStringView item) {
+                                               if (characters >= first.characters) {
+                                                   cut = true;
+                                                   return false;
+                                               }
                                                characters += lineCharacters(prefix, item);
                                                if (characters > limit.characters) {
                                                    full = true;
@@ -530,7 +535,7 @@ ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, Vi
     ViewText r;
     r.notice = summary.notice;
     r.headerDamaged = summary.headerDamaged;
-    if (summary.made < summary.items && !full && maxLines < limit.lines) {
+    if (summary.made < summary.items && !full && (cut || maxLines < limit.lines)) {
         r.text = text.first();
         r.whole = false;
         return r;
@@ -543,7 +548,7 @@ ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, Vi
 
 
 FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
-                    const std::optional<QByteArray> &shownBytes, qsizetype firstLines)
+                    const std::optional<QByteArray> &shownBytes, ViewLimit first)
 {
     FileView r;
     if (!loaded.file) {
@@ -555,7 +560,7 @@ FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
         r.unchanged = true;
         return r;
     }
-    r.view = cappedViewText(*loaded.file, today, notice, WindowViewLimit, firstLines);
+    r.view = cappedViewText(*loaded.file, today, notice, WindowViewLimit, first);
     return r;
 }
 

@@ -53,8 +53,9 @@ namespace {
 const QString EditCaption = QStringLiteral("編集(&E)");
 const QString SaveCaption = QStringLiteral("保存(&S)");
 
-// More lines than the text box shows on any screen.
-constexpr int FirstScreenLines = 400;
+// More than the text box shows on any screen: lines, and characters for
+// lines that wrap.
+constexpr schedule::ViewLimit FirstScreen{400, 200000};
 
 } // namespace
 
@@ -242,8 +243,8 @@ bool KOLVEN::showView(Telling telling)
     m_loaded = schedule::readDataFile(m_paths->data);
     // Before the window first shows, the rest of a long view waits for
     // showWholeText.
-    const qsizetype lines = isVisible() ? std::numeric_limits<qsizetype>::max() : FirstScreenLines;
-    const bool shown = showFileView(schedule::viewOfFile(m_loaded, LastShownDay, m_notice, std::nullopt, lines),
+    const schedule::ViewLimit first = isVisible() ? schedule::WholeView : FirstScreen;
+    const bool shown = showFileView(schedule::viewOfFile(m_loaded, LastShownDay, m_notice, std::nullopt, first),
                                     telling);
     refreshMonthCalendar();
     return shown;

@@ -387,28 +387,40 @@ TEST(CappedViewText, FirstLinesAreTheStartOfTheWholeText)
         {"five lines", {5, AnyCharacters}},
         {"sixty characters", {All, 60}},
     };
+    const ViewLimit firsts[] = {
+        {0, AnyCharacters},  {1, AnyCharacters},  {6, AnyCharacters},   {7, AnyCharacters},
+        {30, AnyCharacters}, {100, AnyCharacters}, {250, AnyCharacters}, {1000, AnyCharacters},
+        {All, 1},            {All, 50},            {All, 700},           {6, 50},
+    };
     for (const auto &f : files) {
         const DataFile file = fileOf(f.lines);
         for (const auto &[limitName, limit] : limits) {
             SCOPED_TRACE(std::string(f.name) + ", " + limitName);
             const ViewText whole = cappedViewText(file, f.today, {}, limit);
             const QStringList lines = whole.text.split(u'\n');
-            for (const qsizetype first : {0, 1, 6, 7, 30, 100, 250, 1000}) {
-                SCOPED_TRACE(first);
+            for (const ViewLimit first : firsts) {
+                SCOPED_TRACE(std::to_string(first.lines) + " lines, " + std::to_string(first.characters) +
+                             " characters");
                 const ViewText start = cappedViewText(file, f.today, {}, limit, first);
                 EXPECT_EQ(start.notice, whole.notice);
                 EXPECT_EQ(start.headerDamaged, whole.headerDamaged);
                 if (start.whole) {
                     EXPECT_EQ(start.text, whole.text);
                 } else {
-                    EXPECT_GT(lines.size(), first + 1);
-                    EXPECT_EQ(start.text, lines.first(first).join(u'\n'));
+                    const qsizetype made = start.text.isEmpty() ? 0 : start.text.count(u'\n') + 1;
+                    EXPECT_LE(made, first.lines);
+                    EXPECT_GT(lines.size(), made + 1);
+                    EXPECT_EQ(start.text, lines.first(made).join(u'\n'));
                 }
             }
         }
     }
-    // A long view is made only up to the lines asked for.
-    EXPECT_FALSE(cappedViewText(fileOf(manyDatedLines()), QDate(2026, 12, 13), {}, WindowViewLimit, 30).whole);
+    // A long view is made only up to the lines asked for, or the characters.
+    const DataFile many = fileOf(manyDatedLines());
+    EXPECT_FALSE(cappedViewText(many, QDate(2026, 12, 13), {}, WindowViewLimit, {30, AnyCharacters}).whole);
+    const ViewText fewCharacters = cappedViewText(many, QDate(2026, 12, 13), {}, WindowViewLimit, {All, 50});
+    EXPECT_FALSE(fewCharacters.whole);
+    EXPECT_LT(fewCharacters.text.count(u'\n'), 10);
 }
 
 TEST(CappedView, LeftOutLineCountsWithSeparators)

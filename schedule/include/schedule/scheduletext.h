@@ -61,16 +61,19 @@ struct ViewText {
     bool whole = true;          // false when text holds the first lines only
 };
 
+// No limit: a whole view.
+inline constexpr ViewLimit WholeView{std::numeric_limits<qsizetype>::max(), std::numeric_limits<qint64>::max()};
+
 // The view text the window shows: the lines of DataShow's view text, cut
 // to its first items within limit. When items are left out, one more line
 // says how many and that kolven-cli show prints more. Made without a list
-// of its lines. With firstLines, a view of more lines than that is made
-// only up to its first firstLines lines, which are those of the whole
-// text, without the line break after them. Takes time for the lines made,
-// and ordering the lines that make them, not for those left out.
+// of its lines. With first, a view that goes beyond it is made only up to
+// there: its first first.lines lines, and no more once first.characters
+// are reached; they are the lines of the whole text, without the line
+// break after the last. Takes time for the lines made, and ordering the
+// lines that make them, not for those left out.
 [[nodiscard]] ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice,
-                                      ViewLimit limit = WindowViewLimit,
-                                      qsizetype firstLines = std::numeric_limits<qsizetype>::max());
+                                      ViewLimit limit = WindowViewLimit, ViewLimit first = WholeView);
 
 // The window's view of the data file as loaded: the file's bytes as read
 // and its view text, or its first lines (see cappedViewText); or why the
@@ -84,7 +87,7 @@ struct FileView {
 };
 [[nodiscard]] FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
                                   const std::optional<QByteArray> &shownBytes = std::nullopt,
-                                  qsizetype firstLines = std::numeric_limits<qsizetype>::max());
+                                  ViewLimit first = WholeView);
 
 // The text of the always-shown item that ends a capped view, standing for
 // the count items it leaves out.
