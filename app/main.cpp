@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/environment.h"
+#include "app/largeblocks.h"
 #include "app/messages/dialogs.h"
 #include "app/placement/geometry.h"
 #include "app/windows/kolvenwindow.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     // and remove them from the data folder's name. The platform still comes
     // from QT_QPA_PLATFORM.
     files::reportFileSizeLimit();
+    returnLargeBlocksWhenFreed();
     const QString argumentText = commandline::argumentText(argc, argv);
     if (const std::optional<QString> answer = commandline::answerWithoutWindow(argumentText)) {
         const QByteArray bytes = answer->toUtf8();

@@ -13,6 +13,7 @@
 #include "peakmemory.h"
 
 #include "app/environment.h"
+#include "app/largeblocks.h"
 #include "app/messages/dialogs.h"
 #include "app/placement/geometry.h"
 #include "app/windows/kolvenwindow.h"
@@ -187,6 +188,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does.
+    returnLargeBlocksWhenFreed();
     // Qt is handed no benchmark flag.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
