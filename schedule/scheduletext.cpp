@@ -147,20 +147,25 @@ class DatePrefix {
 public:
     explicit DatePrefix(QDate today) : m_today(dayNumber(today)) {}
 
+    // Many items in a row share a day: only a new day is written out.
     QStringView of(DayNumber day)
     {
-        if (m_text.isEmpty() || day != m_day) {
-            const QDate date = *toDate(day);
-            // Sunday is 7 in QDate and 1 in the weekday characters.
-            const QChar weekday = WeekdayChars[date.dayOfWeek() % 7];
-            m_text = QString::asprintf("%04d/%02d/%02d(", date.year(), date.month(), date.day()) + weekday + u')'
-                + dayCount(day - m_today);
-            m_day = day;
-        }
+        if (m_text.isEmpty() || day != m_day)
+            make(day);
         return m_text;
     }
 
 private:
+    [[gnu::noinline]] void make(DayNumber day)
+    {
+        const QDate date = *toDate(day);
+        // Sunday is 7 in QDate and 1 in the weekday characters.
+        const QChar weekday = WeekdayChars[date.dayOfWeek() % 7];
+        m_text = QString::asprintf("%04d/%02d/%02d(", date.year(), date.month(), date.day()) + weekday + u')'
+            + dayCount(day - m_today);
+        m_day = day;
+    }
+
     DayNumber m_today;
     DayNumber m_day = 0;
     QString m_text;
