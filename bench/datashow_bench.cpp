@@ -96,8 +96,8 @@ void farReachingWindow(benchmark::State &state)
 void windowText(benchmark::State &state)
 {
     const DataFile file = generatedFile(static_cast<int>(state.range(0)));
-    const ViewLimit first =
-        state.range(1) > 0 ? ViewLimit{state.range(1), std::numeric_limits<qint64>::max()} : WholeView;
+    const ViewLimit first = state.range(1) > 0 ? ViewLimit{state.range(1), std::numeric_limits<qint64>::max()}
+                                               : WholeView;
     for (auto _ : state)
         benchmark::DoNotOptimize(cappedViewText(file, QDate(2026, 12, 13), {}, WindowViewLimit, first));
 }

@@ -14,9 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
@@ -37,9 +37,9 @@ long windowPid(Display *display, Window window)
     unsigned long after = 0;
     unsigned char *data = nullptr;
     long pid = 0;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32 && count == 1)
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
+        && data && format == 32 && count == 1)
         pid = *reinterpret_cast<long *>(data);
     if (data)
         XFree(data);

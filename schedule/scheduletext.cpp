@@ -551,7 +551,6 @@ ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, Vi
     return r;
 }
 
-
 FileView viewOfFile(const LoadResult &loaded, QDate today, NoticeDays notice,
                     const std::optional<QByteArray> &shownBytes, ViewLimit first)
 {

@@ -45,7 +45,6 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {

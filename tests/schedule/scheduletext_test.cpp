@@ -201,11 +201,11 @@ TEST(ListOrder, FirstTextsAreTheStartOfTheWholeOrder)
     for (const QStringList &texts : {CollationFile, longTexts}) {
         const QList<qsizetype> whole = sortedOrder(texts);
         const qsizetype count = texts.size();
-        for (const qsizetype first : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(10), count - 1,
-                                      count, count + 1}) {
+        for (const qsizetype first :
+             {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(10), count - 1, count, count + 1}) {
             SCOPED_TRACE(first);
-            const std::vector<qsizetype> order =
-                ListOrder().sorted(count, [&](qsizetype i) { return QStringView(texts[i]); }, first);
+            const std::vector<qsizetype> order = ListOrder().sorted(
+                count, [&](qsizetype i) { return QStringView(texts[i]); }, first);
             const QList<qsizetype> expected = whole.first(std::min(first, count));
             EXPECT_EQ(QList<qsizetype>(order.begin(), order.end()), expected);
         }
@@ -324,8 +324,8 @@ TEST(CappedView, WindowShowsAtMostItsCharactersOfLongLines)
     const QStringList capped = cappedViewText(file, today, {}).text.split(u'\n');
     const qsizetype shown = capped.size() - 2;
     // The same view with one line more and no limit on characters.
-    const QStringList more =
-        cappedViewText(file, today, {}, {shown + 1, std::numeric_limits<qint64>::max()}).text.split(u'\n');
+    const QStringList more
+        = cappedViewText(file, today, {}, {shown + 1, std::numeric_limits<qint64>::max()}).text.split(u'\n');
     qint64 characters = 0;
     for (const QString &line : capped.first(shown))
         characters += line.size();
@@ -388,9 +388,18 @@ TEST(CappedViewText, FirstLinesAreTheStartOfTheWholeText)
         {"sixty characters", {All, 60}},
     };
     const ViewLimit firsts[] = {
-        {0, AnyCharacters},  {1, AnyCharacters},  {6, AnyCharacters},   {7, AnyCharacters},
-        {30, AnyCharacters}, {100, AnyCharacters}, {250, AnyCharacters}, {1000, AnyCharacters},
-        {All, 1},            {All, 50},            {All, 700},           {6, 50},
+        {0, AnyCharacters},
+        {1, AnyCharacters},
+        {6, AnyCharacters},
+        {7, AnyCharacters},
+        {30, AnyCharacters},
+        {100, AnyCharacters},
+        {250, AnyCharacters},
+        {1000, AnyCharacters},
+        {All, 1},
+        {All, 50},
+        {All, 700},
+        {6, 50},
     };
     for (const auto &f : files) {
         const DataFile file = fileOf(f.lines);
@@ -399,8 +408,8 @@ TEST(CappedViewText, FirstLinesAreTheStartOfTheWholeText)
             const ViewText whole = cappedViewText(file, f.today, {}, limit);
             const QStringList lines = whole.text.split(u'\n');
             for (const ViewLimit first : firsts) {
-                SCOPED_TRACE(std::to_string(first.lines) + " lines, " + std::to_string(first.characters) +
-                             " characters");
+                SCOPED_TRACE(std::to_string(first.lines) + " lines, " + std::to_string(first.characters)
+                             + " characters");
                 const ViewText start = cappedViewText(file, f.today, {}, limit, first);
                 EXPECT_EQ(start.notice, whole.notice);
                 EXPECT_EQ(start.headerDamaged, whole.headerDamaged);

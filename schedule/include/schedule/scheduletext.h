@@ -42,7 +42,6 @@ struct ShowResult {
 // In edit mode line 1 always comes first and whole.
 [[nodiscard]] ShowResult DataShow(const DataFile &file, ShowMode mode, QDate today, NoticeDays notice);
 
-
 // The dated items of the view for today that fall from first to last, both
 // inclusive, and their lines, in view order; no always-shown item and no
 // closing line. Takes time for the file's lines and these items only.
