@@ -114,11 +114,16 @@ ParseResult parseArguments(const QStringList &args)
     }
     a.command = positional[0];
     a.force = parser.isSet(force);
-    // add takes its line, vdir its folder of events, before the folder.
+    // add takes its line, merge its file, vdir its folder of events, before the folder.
     const bool adds = a.command == u"add";
+    const bool merges = a.command == u"merge";
     const bool mirrors = a.command == u"vdir";
     if (adds && positional.size() < 2) {
         r.error = QStringLiteral("add の後に加える行を指定してください。");
+        return r;
+    }
+    if (merges && positional.size() < 2) {
+        r.error = QStringLiteral("merge の後に行を加えるファイル（競合コピーなど）を指定してください。");
         return r;
     }
     if (mirrors && positional.size() < 2) {
@@ -133,7 +138,7 @@ ParseResult parseArguments(const QStringList &args)
         r.error = QStringLiteral("--alarm は ics と vdir にだけ指定できます。");
         return r;
     }
-    const qsizetype folderAt = adds || mirrors ? 2 : 1;
+    const qsizetype folderAt = adds || merges || mirrors ? 2 : 1;
     // holidays reads no data file, so it takes no folder.
     const qsizetype taken = a.command == u"holidays" ? folderAt : folderAt + 1;
     if (positional.size() > taken) {
@@ -142,6 +147,8 @@ ParseResult parseArguments(const QStringList &args)
     }
     if (adds)
         a.line = positional[1];
+    if (merges)
+        a.copy = positional[1];
     if (mirrors)
         a.vdir = positional[1];
     a.folder = positional.value(folderAt);
@@ -176,12 +183,18 @@ QString usage()
                           "                                       window saves with; prints nothing when added.\n"
                           "                                       A line check would report is refused unless\n"
                           "                                       --force is given; exit status 1 when refused\n"
+                          "  merge FILE [FOLDER]                  add the lines of FILE (a sync tool's conflict\n"
+                          "                                       copy of KOLVEN.DAT) that are neither in the\n"
+                          "                                       data file nor in KOLVEN.OLD, at its end, under\n"
+                          "                                       the same lock; prints each line added. FILE\n"
+                          "                                       is left for you to delete\n"
                           "  holidays [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--date YYYY-MM-DD]\n"
                           "                                       print Japan's national holidays, one line\n"
                           "                                       each: YYYY-MM-DD name (known 1948 to 2099)\n"
                           "\n"
                           "FOLDER holds KOLVEN.DAT; without it the desktop program's data folder is used.\n"
-                          "Write -- before a FOLDER or LINE that starts with -: kolven-cli show -- -folder\n"
+                          "Write -- before a FOLDER, LINE or FILE that starts with -, as in\n"
+                          "kolven-cli show -- -folder\n"
                           "--date sets today (default: the current date); month prints today's month.\n"
                           "--from and --to bound the dates ics lists (default: one year before today to\n"
                           "two years after it, both included) and those holidays lists (default: the year\n"

@@ -16,6 +16,7 @@ struct Arguments {
     std::optional<QDate> from; // --from
     std::optional<QDate> to;   // --to
     QString line;              // add: the line to add
+    QString copy;              // merge: the file whose lines to add
     QString vdir;              // vdir: the folder of event files
     std::optional<int> alarm;  // --alarm: minutes before a timed entry
     QString folder;            // empty when none was named
@@ -30,7 +31,7 @@ struct ParseResult {
 };
 
 // Reads the arguments after the program name. Options may stand anywhere
-// before a "--"; everything after it is a command, add's line or a folder,
+// before a "--"; everything after it is a command, add's line, merge's file or a folder,
 // also when it starts with '-'. With --help or --version nothing else is
 // checked.
 [[nodiscard]] ParseResult parseArguments(const QStringList &args);

@@ -13,6 +13,7 @@
 #include "schedule/grammar.h"
 #include "schedule/holidays.h"
 #include "schedule/icalendar.h"
+#include "schedule/mergecopy.h"
 #include "schedule/month.h"
 #include "schedule/scheduletext.h"
 #include "schedule/vdir.h"
@@ -273,6 +274,19 @@ Outcome add(const Arguments &arguments, const QString &folder, QDate today)
     return failure(err);
 }
 
+// Each line added is printed, so that the user sees what came over; the
+// copy stays for the user to look at and delete.
+Outcome mergeFile(const QString &copy, const schedule::DataPaths &paths)
+{
+    const schedule::CopyMerge merged = schedule::mergeCopy(copy, paths);
+    if (merged.outcome == schedule::CopyMerge::Outcome::Failed)
+        return failure(wording::say(merged.error) + u'\n');
+    Outcome o = printed(forTerminal(wording::copyMergeReport(copy, paths.data, merged)));
+    if (merged.notice)
+        o.err = wording::say(*merged.notice) + u'\n';
+    return o;
+}
+
 } // namespace
 
 Outcome runCommand(const Arguments &arguments, const QString &folder, QDate today, const QDateTime &now)
@@ -293,6 +307,7 @@ Outcome runCommand(const Arguments &arguments, const QString &folder, QDate toda
         {QStringLiteral("vdir"), [&] { return mirrorCalendar(datFile, arguments.vdir, from, to, alarmMinutes, now); }},
         {QStringLiteral("notify"), [&] { return notify(datFile, today); }},
         {QStringLiteral("add"), [&] { return add(arguments, folder, today); }},
+        {QStringLiteral("merge"), [&] { return mergeFile(arguments.copy, paths); }},
         {QStringLiteral("holidays"), [&] { return listHolidays(arguments.from, arguments.to, today); }},
     };
     const auto found = commands.find(arguments.command);

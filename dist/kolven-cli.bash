@@ -1,6 +1,7 @@
 # Bash completion for kolven-cli: its commands, its options, a date after the
 # date options and data folders (for add, after the line, which is the
-# user's own; for vdir, its folder of events and then the data folder;
+# user's own; for merge, after its file, which any file may be; for vdir,
+# its folder of events and then the data folder;
 # none for holidays, which reads no data file).
 
 _kolven_cli()
@@ -45,7 +46,7 @@ _kolven_cli()
             positional=$((positional + 1))
         fi
     done
-    [[ $command == add ]] && positional=$((positional - 1))
+    [[ $command == add || $command == merge ]] && positional=$((positional - 1))
     [[ $command == vdir && $positional == 2 ]] && positional=1
 
     COMPREPLY=()
@@ -58,10 +59,15 @@ _kolven_cli()
         mapfile -t COMPREPLY < <(compgen -W "$date_options $force $alarm --help --version --" -- "$cur")
         return
     fi
+    if [[ $command == merge && $positional == 0 ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return
+    fi
     case $positional in
         0)
             if [[ $command != add ]]; then
-                mapfile -t COMPREPLY < <(compgen -W 'show edit month clean check ics vdir notify add holidays' -- "$cur")
+                mapfile -t COMPREPLY < <(compgen -W 'show edit month clean check ics vdir notify add merge holidays' -- "$cur")
             fi
             ;;
         1)

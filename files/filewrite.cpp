@@ -1,6 +1,7 @@
 #include "files/filewrite.h"
 
 #include "files/folders.h"
+#include "files/platform/filesystem.h"
 #include "files/platform/identity.h"
 #include "files/platform/io.h"
 #include "files/platform/metadata.h"
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <optional>
@@ -82,6 +84,10 @@ Staged stage(const QString &path, const QByteArray &bytes, QStringView temporary
     // user made read-only is not to be changed.
     if (QFileInfo::exists(staged.target) && !QFileInfo(staged.target).isWritable())
         return {{}, {}, cannotWrite(path, EACCES)};
+    // A file put in its place would be this user's, in this user's group.
+    if (QFileInfo::exists(staged.target))
+        if (std::optional<Error> kept = ownershipNotKept(staged.target))
+            return {{}, {}, unchanged(*kept)};
     const QString folder = folderOf(staged.target);
     removeLeftTemporaries(folder, temporaryPrefix);
     std::variant<TemporaryFile, int> made = TemporaryFile::create(folder, temporaryPrefix);
@@ -98,10 +104,13 @@ Staged stage(const QString &path, const QByteArray &bytes, QStringView temporary
     return staged;
 }
 
-std::optional<Error> commit(const Staged &staged, const QString &path)
+// The rename's folder synced: a failure there is the write's failure, the
+// file may not be in place after a power cut.
+std::optional<Error> syncedFolder(const QString &target)
 {
-    if (const int error = renameOver(staged.temporary->path(), staged.target); error != 0)
-        return cannotWrite(path, error);
+    const QString folder = folderOf(target);
+    if (const int error = syncFolder(folder); error != 0)
+        return Error{.what = Failure::FolderNotSynced, .systemError = error, .path = folder};
     return {};
 }
 
@@ -120,6 +129,7 @@ QString keepAside(const QString &from, const QString &target)
 struct Swapped {
     ReplaceResult::Status status = ReplaceResult::Status::Failed;
     std::optional<Error> error;
+    QString oldName{}; // for Replaced: a name the old file keeps until what was written to it is carried over
 };
 
 // Puts the new file in place in one swap, then looks at what came out. It
@@ -128,19 +138,30 @@ struct Swapped {
 // editor saving), which is swapped back, and nothing is changed. Where the
 // file system cannot swap, a plain rename: a rename by another program
 // between the last compare and this one is then not seen.
-Swapped swapIn(const Staged &staged, const QString &path, const QFile &oldFile)
+Swapped swapIn(const Staged &staged, const QString &path, const QFile &oldFile, QStringView temporaryPrefix)
 {
     using Status = ReplaceResult::Status;
     const QString temporary = staged.temporary->path();
     int error = exchange(temporary, staged.target);
-    if (error == ENOTSUP)
+    QString oldName;
+    if (error == ENOTSUP) {
+        // The old file keeps a second name until what other programs wrote
+        // to it is carried over: read under a name not read before, it is
+        // read as the server has it, not as a network file system's cache
+        // of the open file holds it.
+        oldName = temporaryName(folderOf(staged.target), temporaryPrefix);
+        if (addName(staged.target, oldName) != 0)
+            oldName.clear();
         error = renameOver(temporary, staged.target);
+        if (error != 0 && !oldName.isEmpty())
+            QFile::remove(oldName);
+    }
     if (error == ENOENT && !isPresent(staged.target))
         return {Status::ChangedOnDisk, {}}; // removed by another program
     if (error != 0)
         return {Status::Failed, cannotWrite(path, error)};
     if (!isPresent(temporary))
-        return {Status::Replaced, {}};
+        return {Status::Replaced, {}, oldName};
     if (namesFile(temporary, oldFile)) {
         QFile::remove(temporary);
         return {Status::Replaced, {}};
@@ -157,60 +178,77 @@ Swapped swapIn(const Staged &staged, const QString &path, const QFile &oldFile)
             Error{.what = Failure::ReplacedTwice, .systemError = error, .path = path, .otherPath = kept}};
 }
 
-// After the rename: bytes another program wrote to the old file go to the
-// end of the new one. Returns what the user must be told; empty when all is
-// well.
-Warnings carryOver(const QString &path, QFile &old, const QByteArray &expected, ReadLease::State lease,
-                   bool leaseBroken, std::chrono::milliseconds writersWait)
+// After the swap: bytes another program wrote to the old file go to the
+// end of the new one. Returns what the user must be told; empty when all
+// is well. None: no program had the file open for writing just before the
+// swap, Unknown: the system cannot tell. oldName: the old file's second
+// name, read instead of the open file and then removed.
+Warnings carryOver(const QString &path, QFile &opened, const QString &oldName, const QByteArray &expected,
+                   Writers before, std::chrono::milliseconds writersWait, const Fence &fence)
 {
-    // Held and never broken: no program had the file open for writing when
-    // the lease was taken, and none opened it until the rename.
-    if (lease == ReadLease::State::Held && !leaseBroken)
-        return {};
+    QFile reopened;
+    const bool fresh = !oldName.isEmpty() && !openForReading(oldName, reopened);
+    QFile &old = fresh ? reopened : opened;
+    const auto removeOldName = qScopeGuard([&] {
+        if (!oldName.isEmpty())
+            QFile::remove(oldName);
+    });
     Warnings warnings;
-    if (leaseBroken && waitForWriters(old, writersWait) == ReadLease::State::OpenForWriting)
+    // Another program that opened the old file in the instant before the
+    // swap is waited for, so that all it writes is carried over.
+    const Writers after = before == Writers::Unknown ? Writers::Unknown : waitForWriters(old, writersWait);
+    if (after == Writers::Open)
         warnings.append({.what = Failure::WriterStillOpen, .path = path});
-    else if (lease == ReadLease::State::Unknown)
+    else if (after == Writers::Unknown)
         warnings.append({.what = Failure::WritersUnknown, .path = path});
     const std::optional<QByteArray> now = contentOf(old);
-    if (now && now->size() > expected.size() && now->startsWith(expected)) {
+    if (!now || *now == expected)
+        return after == Writers::None ? Warnings() : warnings;
+    if (now->size() > expected.size() && now->startsWith(expected)) {
         const QByteArray added = now->sliced(expected.size());
-        const AppendResult carried = appendLines(path, added);
+        const AppendResult carried = appendLines(path, added, "\r\n", fence);
         if (carried.error)
             warnings << *carried.error
                      << Error{.what = Failure::NotCarriedOver, .path = path, .text = readableText(added)};
+        return warnings;
     }
+    warnings.append({.what = Failure::RewrittenMeanwhile, .path = path});
     return warnings;
 }
 
 } // namespace
 
-std::optional<Error> writeFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix)
+std::optional<Error> writeFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix,
+                                         const Fence &fence)
 {
     const Staged staged = stage(path, bytes, temporaryPrefix);
     if (staged.error)
         return staged.error;
-    if (std::optional<Error> error = commit(staged, path))
-        return error;
-    (void)syncFolder(folderOf(staged.target));
-    return {};
+    if (std::optional<Error> lost = lostLock(fence))
+        return lost;
+    if (const int error = renameOver(staged.temporary->path(), staged.target); error != 0)
+        return cannotWrite(path, error);
+    return syncedFolder(staged.target);
 }
 
-std::optional<Error> createFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix)
+std::optional<Error> createFileAtomically(const QString &path, const QByteArray &bytes, QStringView temporaryPrefix,
+                                          const Fence &fence)
 {
     const Staged staged = stage(path, bytes, temporaryPrefix);
     if (staged.error)
         return staged.error;
+    if (std::optional<Error> lost = lostLock(fence))
+        return lost;
     if (const int error = renameToNew(staged.temporary->path(), staged.target); error == EEXIST)
         return Error{.what = Failure::MadeMeanwhile, .path = path};
     else if (error != 0)
         return cannotWrite(path, error);
-    (void)syncFolder(folderOf(staged.target));
-    return {};
+    return syncedFolder(staged.target);
 }
 
 ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes, const QByteArray &expected,
-                                   QStringView temporaryPrefix, std::chrono::milliseconds writersWait)
+                                   QStringView temporaryPrefix, const Fence &fence,
+                                   std::chrono::milliseconds writersWait)
 {
     using Status = ReplaceResult::Status;
     // The old file stays open, so that whatever is written to it while it is
@@ -227,46 +265,65 @@ ReplaceResult replaceUnchangedFile(const QString &path, const QByteArray &bytes,
     if (staged.error)
         return {Status::Failed, staged.error, {}};
 
-    // While the lease is held, a program that opens the old file for writing
-    // waits, and the lease tells that one did.
-    ReadLease lease(oldFile, writersWait);
-    const ReadLease::State leaseState = lease.state();
-    if (leaseState == ReadLease::State::OpenForWriting) {
+    // A lease on a network or FUSE file system is this computer's alone: the
+    // server's programs and other computers' are not seen.
+    const Writers writers = changesFromElsewhereUnseen(folderOf(staged.target)) ? Writers::Unknown
+                                                                                : waitForWriters(oldFile, writersWait);
+    if (writers == Writers::Open)
         return {Status::OpenForWriting, Error{.what = Failure::OpenForWriting, .path = path}, {}};
-    }
     if (!namesFile(path, oldFile) || contentOf(oldFile) != expected)
         return {Status::ChangedOnDisk, {}, {}};
-    if (const Swapped swapped = swapIn(staged, path, oldFile); swapped.status != Status::Replaced)
+    if (std::optional<Error> lost = lostLock(fence))
+        return {Status::Failed, lost, {}};
+    const Swapped swapped = swapIn(staged, path, oldFile, temporaryPrefix);
+    if (swapped.status != Status::Replaced)
         return {swapped.status, swapped.error, {}};
     Warnings warnings;
-    const QString folder = folderOf(staged.target);
-    if (const int error = syncFolder(folder); error != 0)
-        warnings.append({.what = Failure::FolderNotSynced, .systemError = error, .path = folder});
-    const bool broken = lease.release();
-    return {Status::Replaced, {}, warnings + carryOver(path, oldFile, expected, leaseState, broken, writersWait)};
+    if (std::optional<Error> unsynced = syncedFolder(staged.target))
+        warnings.append(*unsynced);
+    return {Status::Replaced,
+            {},
+            warnings + carryOver(path, oldFile, swapped.oldName, expected, writers, writersWait, fence)};
 }
 
-AppendResult appendLines(const QString &path, const QByteArray &lines, const QByteArray &lineBreak)
+namespace {
+
+// Whether the file at path holds bytes at offset: the append's lines are in
+// the file that is there now, not in one another program replaced.
+bool holdsAt(const QString &path, qint64 offset, const QByteArray &bytes)
+{
+    QFile now;
+    if (openForReading(path, now))
+        return false;
+    const std::optional<QByteArray> content = contentOf(now);
+    return content && content->size() >= offset + bytes.size() && content->sliced(offset, bytes.size()) == bytes;
+}
+
+} // namespace
+
+AppendResult appendLines(const QString &path, const QByteArray &lines, const QByteArray &lineBreak, const Fence &fence)
 {
     if (std::optional<Error> unsafe = unsafeFileReason(path))
-        return {unchanged(*unsafe), 0};
+        return {unchanged(*unsafe), 0, false, {}};
     QFile f(path);
     const bool existed = f.exists();
     errno = 0;
     // Read and write: the last byte decides whether a line break must come first.
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return {cannotOpen(path, errno, f.errorString()), 0, existed};
+        return {cannotOpen(path, errno, f.errorString()), 0, existed, {}};
     const qint64 oldSize = f.size();
     QByteArray bytes = lines;
     if (oldSize > 0) {
         char last = 0;
         if (!f.seek(oldSize - 1) || f.read(&last, 1) != 1)
-            return {Error{.what = Failure::EndUnreadable, .path = path}, oldSize, existed};
+            return {Error{.what = Failure::EndUnreadable, .path = path}, oldSize, existed, {}};
         if (last != '\n' && last != '\r')
             bytes.prepend(lineBreak);
     }
     if (!f.seek(oldSize))
-        return {cannotWrite(path, 0, f.errorString()), oldSize, existed};
+        return {cannotWrite(path, 0, f.errorString()), oldSize, existed, {}};
+    if (std::optional<Error> lost = lostLock(fence))
+        return {unchanged(*lost), oldSize, existed, {}};
     int error = writeAll(f, bytes);
     if (error == 0)
         error = syncData(f);
@@ -276,27 +333,49 @@ AppendResult appendLines(const QString &path, const QByteArray &lines, const QBy
         Error message = cannotWrite(path, error);
         if (!restored)
             message.left = Left::TornLineMayRemain;
-        return {message, oldSize, existed};
+        return {message, oldSize, existed, {}};
     }
-    return {{}, oldSize, existed};
+    if (!holdsAt(path, oldSize, bytes))
+        return {Error{.what = Failure::ReplacedMeanwhile, .path = path}, oldSize, existed, {}};
+    return {{}, oldSize, existed, bytes};
 }
 
-std::optional<Error> undoAppend(const QString &path, bool existed, qint64 size)
+std::optional<Error> undoAppend(const QString &path, bool existed, qint64 size, const QByteArray &written,
+                                QStringView temporaryPrefix, const Fence &fence)
 {
     if (!isPresent(path))
         return {};
     if (std::optional<Error> unsafe = unsafeFileReason(path))
         return unsafe;
-    if (!existed) {
-        QFile made(path);
-        if (made.remove())
-            return {};
-        return cannotWrite(path, 0, made.errorString());
-    }
     QFile f(path);
     errno = 0;
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return cannotOpen(path, errno, f.errorString());
+    const std::optional<QByteArray> content = contentOf(f);
+    if (!content)
+        return Error{.what = Failure::CannotRead, .path = path};
+    const qint64 end = size + written.size();
+    if (content->size() == size)
+        return {}; // never appended, or cut back already
+    if (content->size() < end || content->sliced(size, written.size()) != written)
+        return Error{.what = Failure::NotOwnAppend, .path = path};
+    if (std::optional<Error> lost = lostLock(fence))
+        return lost;
+    if (content->size() > end) {
+        // Another program appended after these bytes: they stay. Open for
+        // writing here, the file would count as another writer's.
+        f.close();
+        const QByteArray kept = content->first(size) + content->sliced(end);
+        const ReplaceResult replaced = replaceUnchangedFile(path, kept, *content, temporaryPrefix, fence);
+        if (replaced.status == ReplaceResult::Status::ChangedOnDisk)
+            return Error{.what = Failure::NotOwnAppend, .path = path};
+        return replaced.error;
+    }
+    if (!existed && size == 0) {
+        if (f.remove())
+            return {};
+        return cannotWrite(path, 0, f.errorString());
+    }
     int error = truncateTo(f, size);
     if (error == 0)
         error = syncData(f);

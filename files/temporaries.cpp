@@ -66,6 +66,8 @@ const QFile &TemporaryFile::file() const { return m_open->file; }
 
 QString TemporaryFile::path() const { return m_open->path; }
 
+QString temporaryName(const QString &folder, QStringView prefix) { return fileInFolder(folder, randomName(prefix)); }
+
 bool isTemporaryName(QStringView name, QStringView prefix)
 {
     if (name.size() != prefix.size() + RandomLength || !name.startsWith(prefix))

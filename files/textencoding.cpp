@@ -119,6 +119,19 @@ QString firstUnencodable(const QString &text, TextEncoding encoding)
     return text;
 }
 
+QString firstUnfaithful(const QString &text, TextEncoding encoding)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        const std::optional<QByteArray> code = encodeText(character, encoding);
+        if (!code || decoderFor(encoding).decode(*code) != character)
+            return character;
+        i += length - 1;
+    }
+    return {};
+}
+
 bool isLeadByte(char c)
 {
     const auto b = static_cast<unsigned char>(c);

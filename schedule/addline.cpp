@@ -32,21 +32,6 @@ std::optional<Error> lineRefusal(const QString &datFile, const QString &line)
     return {};
 }
 
-// The first character of line that the encoding has no code for or reads
-// back as another character; empty when there is none.
-QString unfaithfulCharacter(const QString &line, files::TextEncoding encoding)
-{
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
-        const QString character = line.mid(i, length);
-        const std::optional<QByteArray> code = files::encodeText(character, encoding);
-        if (!code || files::decoderFor(encoding).decode(*code) != character)
-            return character;
-        i += length - 1;
-    }
-    return {};
-}
-
 // Why the file with the line would be refused by its next read; nothing
 // when it stays within the limits.
 std::optional<Error> limitRefusal(const DataFile &after)
@@ -62,9 +47,10 @@ std::optional<Error> limitRefusal(const DataFile &after)
 
 // A file that holds no line yet, replaced whole only while it still holds
 // what was read.
-std::optional<Error> replacedWhole(const QString &path, const QByteArray &bytes, const QByteArray &read)
+std::optional<Error> replacedWhole(const QString &path, const QByteArray &bytes, const QByteArray &read,
+                                   const files::Fence &fence)
 {
-    const files::ReplaceResult replaced = files::replaceUnchangedFile(path, bytes, read, TemporaryPrefix);
+    const files::ReplaceResult replaced = files::replaceUnchangedFile(path, bytes, read, TemporaryPrefix, fence);
     switch (replaced.status) {
     case files::ReplaceResult::Status::Replaced:
         return {};
@@ -85,19 +71,24 @@ std::optional<Error> fromWrite(const std::optional<files::Error> &error)
     return {};
 }
 
-} // namespace
-
-AddResult addLine(const QString &folder, MissingFolder missing, const QString &line, QDate today, bool force)
+// How many lines of the data file at path are line, as stored; nothing
+// when it cannot be read.
+std::optional<qsizetype> timesIn(const QString &path, const QString &line)
 {
-    const DataPaths paths = DataPaths::inFolder(folder);
-    if (std::optional<Error> refusal = lineRefusal(paths.data, line))
-        return refused(*refusal);
-    if (std::optional<Error> refusal = dataFolderRefusal(folder, missing))
-        return refused(*refusal);
-    std::variant<WriteSession, Error> session = WriteSession::begin(paths);
-    if (const auto *error = std::get_if<Error>(&session))
-        return refused(*error);
+    const LoadResult loaded = readDataFile(path);
+    if (!loaded.file)
+        return std::nullopt;
+    return loaded.file->lines.mid(1).count(line);
+}
 
+// The line added while the session holds the folder. again: the file was
+// replaced by another program while the line was written, so that it is
+// only in the file replaced, and the add is to be made anew.
+AddResult addUnder(const DataPaths &paths, const QString &line, QDate today, bool force, const WriteSession &session,
+                   bool &again)
+{
+    again = false;
+    const files::Fence fence = session.fence();
     // A missing file is what a new one is: code page 932 with CR LF.
     DataFile before;
     before.path = paths.data;
@@ -107,7 +98,7 @@ AddResult addLine(const QString &folder, MissingFolder missing, const QString &l
             return refused(*loaded.error);
         before = std::move(*loaded.file);
     }
-    if (const QString character = unfaithfulCharacter(line, before.encoding); !character.isEmpty())
+    if (const QString character = files::firstUnfaithful(line, before.encoding); !character.isEmpty())
         return refused(
             {.what = Failure::Unencodable, .path = paths.data, .text = character, .encoding = before.encoding});
 
@@ -133,7 +124,7 @@ AddResult addLine(const QString &folder, MissingFolder missing, const QString &l
         return refused(*refusal);
 
     const int number = int(after.lines.size());
-    AddResult r{AddResult::Outcome::Added, number, {}, {}, std::get<WriteSession>(session).notice()};
+    AddResult r{AddResult::Outcome::Added, number, {}, {}, session.notice()};
     for (const Finding &finding : checkDataFile(after, today)) {
         if (finding.line == number)
             r.findings.push_back(finding);
@@ -144,12 +135,48 @@ AddResult addLine(const QString &folder, MissingFolder missing, const QString &l
     }
     // A new file is written whole, as the first run writes it; an existing
     // one keeps its owner, links and every byte before the line.
-    const std::optional<Error> error = !fresh ? fromWrite(files::appendLines(paths.data, added, before.lineBreak).error)
-        : before.bytes.isEmpty() && !files::isPresent(paths.data)
-        ? fromWrite(files::createFileAtomically(paths.data, bytes, TemporaryPrefix))
-        : replacedWhole(paths.data, bytes, before.bytes);
-    if (error)
-        return refused(*error, AddResult::Outcome::Failed);
+    if (fresh) {
+        const std::optional<Error> error = before.bytes.isEmpty() && !files::isPresent(paths.data)
+            ? fromWrite(files::createFileAtomically(paths.data, bytes, TemporaryPrefix, fence))
+            : replacedWhole(paths.data, bytes, before.bytes, fence);
+        if (error)
+            return refused(*error, AddResult::Outcome::Failed);
+        return r;
+    }
+    const files::AppendResult appended = files::appendLines(paths.data, added, before.lineBreak, fence);
+    if (!appended.error)
+        return r;
+    if (appended.error->what != files::Failure::ReplacedMeanwhile)
+        return refused(fromFiles(*appended.error), AddResult::Outcome::Failed);
+    // The file that is there now may hold the line all the same: a writer
+    // that replaced it carries over what was appended to the old one.
+    const qsizetype was = before.lines.mid(1).count(line);
+    if (const std::optional<qsizetype> now = timesIn(paths.data, line); now && *now > was)
+        return r;
+    if (const std::optional<files::Error> lost = files::lostLock(fence))
+        return refused(fromFiles(*lost), AddResult::Outcome::Failed);
+    again = true;
+    return refused(fromFiles(*appended.error), AddResult::Outcome::Failed);
+}
+
+} // namespace
+
+AddResult addLine(const QString &folder, MissingFolder missing, const QString &line, QDate today, bool force)
+{
+    const DataPaths paths = DataPaths::inFolder(folder);
+    if (std::optional<Error> refusal = lineRefusal(paths.data, line))
+        return refused(*refusal);
+    if (std::optional<Error> refusal = dataFolderRefusal(folder, missing))
+        return refused(*refusal);
+    std::variant<WriteSession, Error> session = WriteSession::begin(paths);
+    if (const auto *error = std::get_if<Error>(&session))
+        return refused(*error);
+    // Another program that puts a new file in place while the line is
+    // written is outrun a few times, then told of.
+    AddResult r;
+    bool again = true;
+    for (int attempt = 0; again && attempt < 3; ++attempt)
+        r = addUnder(paths, line, today, force, std::get<WriteSession>(session), again);
     return r;
 }
 

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -56,12 +57,27 @@ QJsonObject toJson(const Digest &d)
             {QStringLiteral("sha256"), QString::fromLatin1(d.sha256.toHex())}};
 }
 
-Digest digestFromJson(const QJsonObject &o)
+std::optional<qint64> sizeFromJson(const QJsonValue &value)
 {
-    return {o.value(QStringLiteral("size")).toString().toLongLong(),
-            QByteArray::fromHex(o.value(QStringLiteral("sha256")).toString().toLatin1())};
+    bool ok = false;
+    const qint64 size = value.toString().toLongLong(&ok);
+    return ok && size >= 0 ? std::optional(size) : std::nullopt;
 }
 
+std::optional<Digest> digestFromJson(const QJsonValue &value)
+{
+    const QJsonObject o = value.toObject();
+    const std::optional<qint64> size = sizeFromJson(o.value(QStringLiteral("size")));
+    const QByteArray hex = o.value(QStringLiteral("sha256")).toString().toLatin1();
+    const QByteArray sha256 = QByteArray::fromHex(hex);
+    if (!size || hex.size() != 64 || sha256.size() != 32 || sha256.toHex() != hex.toLower())
+        return std::nullopt;
+    return Digest{*size, sha256};
+}
+
+// The record the bytes hold; nothing unless they are one as clean-up
+// writes it, every field there and of its kind: a file that is no record
+// is someone else's, and is neither acted on nor removed.
 std::optional<Record> parse(const QByteArray &bytes)
 {
     QJsonParseError error;
@@ -69,14 +85,16 @@ std::optional<Record> parse(const QByteArray &bytes)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject o = document.object();
-    Record r;
-    r.archiveName = o.value(QStringLiteral("archive")).toString();
-    r.archiveExisted = o.value(QStringLiteral("archiveExisted")).toBool(true);
-    r.archiveSize = o.value(QStringLiteral("archiveSize")).toString().toLongLong();
-    r.lines = digestFromJson(o.value(QStringLiteral("lines")).toObject());
-    r.oldData = digestFromJson(o.value(QStringLiteral("old")).toObject());
-    r.newData = digestFromJson(o.value(QStringLiteral("new")).toObject());
-    return r;
+    const QJsonValue archive = o.value(QStringLiteral("archive"));
+    const QJsonValue existed = o.value(QStringLiteral("archiveExisted"));
+    const std::optional<qint64> archiveSize = sizeFromJson(o.value(QStringLiteral("archiveSize")));
+    const std::optional<Digest> lines = digestFromJson(o.value(QStringLiteral("lines")));
+    const std::optional<Digest> oldData = digestFromJson(o.value(QStringLiteral("old")));
+    const std::optional<Digest> newData = digestFromJson(o.value(QStringLiteral("new")));
+    if (!archive.isString() || !(existed.isBool() || existed.isUndefined()) || !archiveSize || !lines || !oldData
+        || !newData)
+        return std::nullopt;
+    return Record{archive.toString(), existed.toBool(true), *archiveSize, *lines, *oldData, *newData};
 }
 
 enum class Replaced { Yes, No, Unknown };
@@ -95,16 +113,51 @@ Replaced wasReplaced(const Record &r, const QByteArray &data)
     return Replaced::Unknown;
 }
 
-// The lines the run appended, when the archive holds all of them; a line
-// break (CR LF, LF or CR) may have come first.
-std::optional<QByteArray> appendedLines(const Record &r, const QByteArray &archive)
+// What the run appended, when the archive holds all of it past its old
+// end: the lines, a line break (CR LF, LF or CR) perhaps first.
+std::optional<QByteArray> appendedBytes(const Record &r, const QByteArray &archive)
 {
     for (const qsizetype skip : {0, 1, 2}) {
         const qsizetype from = r.archiveSize + skip;
-        if (archive.size() >= from + r.lines.size && r.lines.isWhole(archive.sliced(from, r.lines.size)))
-            return archive.sliced(from, r.lines.size);
+        if (archive.size() < from + r.lines.size || !r.lines.isWhole(archive.sliced(from, r.lines.size)))
+            continue;
+        const QByteArray lineBreak = archive.sliced(r.archiveSize, skip);
+        if (lineBreak.isEmpty() || lineBreak == "\r\n" || lineBreak == "\n" || lineBreak == "\r")
+            return archive.sliced(r.archiveSize, skip + r.lines.size);
     }
     return std::nullopt;
+}
+
+// What a run cut short in the middle of its append left past the archive's
+// old end, when it can be nothing else: the archive ends there, short of
+// the whole append, and every line of it is a line of the data file it was
+// moving, the last perhaps cut off. Anything else is another program's.
+std::optional<QByteArray> tornAppend(const Record &r, const QByteArray &archive, const QByteArray &data)
+{
+    if (archive.size() <= r.archiveSize || archive.size() >= r.archiveSize + 2 + r.lines.size)
+        return std::nullopt;
+    const QByteArray tail = archive.sliced(r.archiveSize);
+    const DataFile file = decodeDataFile(data);
+    QSet<QByteArray> present;
+    for (qsizetype i = 0; i < file.lines.size(); ++i)
+        present.insert(file.rawLine(i));
+    QByteArray rest = tail;
+    while (rest.startsWith('\r') || rest.startsWith('\n'))
+        rest.remove(0, 1);
+    const QList<QByteArray> pieces = rest.split('\n');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QByteArray piece = pieces[i];
+        if (piece.endsWith('\r'))
+            piece.chop(1);
+        const bool last = i == pieces.size() - 1;
+        if (!last && !present.contains(piece))
+            return std::nullopt;
+        if (last && !piece.isEmpty() && std::none_of(present.begin(), present.end(), [&](const QByteArray &line) {
+                return line.startsWith(piece);
+            }))
+            return std::nullopt;
+    }
+    return tail;
 }
 
 // Whether every appended line is still a line of the data file.
@@ -150,7 +203,7 @@ QString archiveName(const DataPaths &paths) { return QFileInfo(paths.archive).fi
 
 } // namespace
 
-std::optional<files::Error> recordIntent(const DataPaths &paths, const CleanIntent &intent)
+std::optional<files::Error> recordIntent(const DataPaths &paths, const CleanIntent &intent, const files::Fence &fence)
 {
     const QJsonObject o{
         {QStringLiteral("archive"), archiveName(paths)},
@@ -160,18 +213,21 @@ std::optional<files::Error> recordIntent(const DataPaths &paths, const CleanInte
         {QStringLiteral("old"), toJson(digestOf(intent.oldData))},
         {QStringLiteral("new"), toJson(digestOf(intent.newData))},
     };
-    return files::writeFileAtomically(paths.journal, QJsonDocument(o).toJson(), TemporaryPrefix);
+    return files::writeFileAtomically(paths.journal, QJsonDocument(o).toJson(), TemporaryPrefix, fence);
 }
 
-void forgetIntent(const DataPaths &paths)
+std::optional<files::Error> forgetIntent(const DataPaths &paths, const files::Fence &fence)
 {
     // A record left behind is harmless: the next writer finds the data file
     // replaced or not, and resolves it again to the same end.
+    if (std::optional<files::Error> lost = files::lostLock(fence))
+        return lost;
     if (QFile::remove(paths.journal))
         (void)files::syncFolder(paths.folder);
+    return {};
 }
 
-std::optional<Error> recoverIntent(const DataPaths &paths)
+std::optional<Error> recoverIntent(const DataPaths &paths, const files::Fence &fence)
 {
     const QString &journal = paths.journal;
     if (!files::isPresent(journal))
@@ -204,13 +260,11 @@ std::optional<Error> recoverIntent(const DataPaths &paths)
     if (bytes.size() > MaxRecordBytes)
         return tooBig;
     recordFile.close();
+    // A record is put in place whole, never written in place: one that does
+    // not read as a record was not written by a clean-up, and stays.
     const std::optional<Record> record = parse(bytes);
-    if (!record) {
-        // A record cut short was never acted on: the archive is appended
-        // only once the record is whole on disk.
-        forgetIntent(paths);
-        return {};
-    }
+    if (!record)
+        return unresolved(journal, Failure::RecordNotARecord);
     // The archive is always the folder's own; the name in the record is
     // only what older versions read.
     if (record->archiveName != archiveName(paths)) {
@@ -223,7 +277,7 @@ std::optional<Error> recoverIntent(const DataPaths &paths)
     const std::optional<QByteArray> archived = contentIfAny(archive);
     if (!data || !archived)
         return unresolved(journal, Failure::RecordFilesUnreadable);
-    const std::optional<QByteArray> appended = appendedLines(*record, *archived);
+    const std::optional<QByteArray> appended = appendedBytes(*record, *archived);
     bool keepLines = true;
     switch (wasReplaced(*record, *data)) {
     case Replaced::Yes:
@@ -234,16 +288,24 @@ std::optional<Error> recoverIntent(const DataPaths &paths)
     case Replaced::Unknown:
         // Changed since by hand: the lines go back only where they still
         // are. The data file is replaced only after the whole append.
-        keepLines = appended && !dataHoldsLines(*data, *appended);
+        keepLines = appended && !dataHoldsLines(*data, appended->right(record->lines.size));
         break;
     }
-    if (!keepLines) {
-        // Nobody else appends while the folder is locked: what follows the
-        // old end is this run's, whole or in part.
-        if (std::optional<files::Error> error = files::undoAppend(archive, record->archiveExisted, record->archiveSize))
-            return unresolved(journal, Failure::RecordNotUndone, error);
+    if (!keepLines && archived->size() > record->archiveSize) {
+        // Only the run's own bytes are taken out: lines another program or
+        // the user appended since stay where they are.
+        const std::optional<QByteArray> own = appended ? appended : tornAppend(*record, *archived, *data);
+        if (!own)
+            return unresolved(journal, Failure::RecordArchiveChanged);
+        if (std::optional<files::Error> error = files::undoAppend(archive, record->archiveExisted, record->archiveSize,
+                                                                  *own, TemporaryPrefix, fence))
+            return unresolved(journal,
+                              error->what == files::Failure::NotOwnAppend ? Failure::RecordArchiveChanged
+                                                                          : Failure::RecordNotUndone,
+                              error);
     }
-    forgetIntent(paths);
+    if (std::optional<files::Error> lost = forgetIntent(paths, fence))
+        return fromFiles(*lost);
     return {};
 }
 

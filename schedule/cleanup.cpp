@@ -48,9 +48,9 @@ CleanResult nothingToClean() { return {CleanResult::Outcome::NothingToClean, 0, 
 // short: the lines stay in the archive only when the data file no longer
 // holds them.
 CleanResult settledByTheRecord(const DataPaths &paths, const Error &message, int moved,
-                               const files::AppendResult &archived)
+                               const files::AppendResult &archived, const files::Fence &fence)
 {
-    if (std::optional<Error> error = recoverIntent(paths))
+    if (std::optional<Error> error = recoverIntent(paths, fence))
         return failed({message, *error});
     const QFileInfo archive(paths.archive);
     const bool cutBack = archived.existed ? archive.size() == archived.oldSize : !archive.exists();
@@ -60,7 +60,7 @@ CleanResult settledByTheRecord(const DataPaths &paths, const Error &message, int
 }
 
 // The clean-up itself, once the session holds the folder.
-CleanResult cleanIn(const DataPaths &paths, QDate today, std::optional<int> noticeAfter)
+CleanResult cleanIn(const DataPaths &paths, QDate today, std::optional<int> noticeAfter, const files::Fence &fence)
 {
     const QString &datFile = paths.data;
     const QString &oldFile = paths.archive;
@@ -79,26 +79,34 @@ CleanResult cleanIn(const DataPaths &paths, QDate today, std::optional<int> noti
     if (plan.archived > 0) {
         const QFileInfo archive(oldFile);
         const CleanIntent intent{archive.exists(), archive.size(), plan.archive, file.bytes, plan.data};
-        if (const std::optional<files::Error> error = recordIntent(paths, intent))
+        if (const std::optional<files::Error> error = recordIntent(paths, intent, fence))
             return failed({fromFiles(*error), Error{.what = Failure::NothingMoved}});
-        archived = files::appendLines(oldFile, plan.archive, file.lineBreak);
+        archived = files::appendLines(oldFile, plan.archive, file.lineBreak, fence);
         if (archived.error) {
-            forgetIntent(paths);
+            // The record stays when the lock was lost: it is the next
+            // holder's to resolve.
+            (void)forgetIntent(paths, fence);
             return failed({fromFiles(*archived.error), Error{.what = Failure::DataFileUnchanged}});
         }
     }
     // The data file is replaced only while it holds what was read, so that
     // lines another program added meanwhile are neither lost nor archived twice.
-    const files::ReplaceResult replaced = files::replaceUnchangedFile(datFile, plan.data, file.bytes, TemporaryPrefix);
+    const files::ReplaceResult replaced = files::replaceUnchangedFile(datFile, plan.data, file.bytes, TemporaryPrefix,
+                                                                      fence);
     if (replaced.status != files::ReplaceResult::Status::Replaced) {
         const Error message = replaced.status == files::ReplaceResult::Status::ChangedOnDisk
             ? Error{.what = Failure::CleanChangedMidway, .path = datFile}
             : fromFiles(*replaced.error);
         if (plan.archived == 0)
             return failed({message});
+        // A writer that lost its lock leaves everything to the one that took
+        // it over: the record tells that one what this run did.
+        if (const std::optional<files::Error> lost = files::lostLock(fence))
+            return failed(replaced.error == lost ? Errors{fromFiles(*lost)} : Errors{message, fromFiles(*lost)});
         if (replaced.status == files::ReplaceResult::Status::Failed)
-            return settledByTheRecord(paths, message, plan.archived, archived);
-        if (const std::optional<files::Error> undone = files::undoAppend(oldFile, archived.existed, archived.oldSize)) {
+            return settledByTheRecord(paths, message, plan.archived, archived, fence);
+        if (const std::optional<files::Error> undone = files::undoAppend(oldFile, archived.existed, archived.oldSize,
+                                                                         archived.written, TemporaryPrefix, fence)) {
             // The record stays: the next writer cuts the archive back.
             CleanResult r = failed(
                 {message, fromFiles(*undone),
@@ -106,10 +114,18 @@ CleanResult cleanIn(const DataPaths &paths, QDate today, std::optional<int> noti
             r.archived = plan.archived;
             return r;
         }
-        forgetIntent(paths);
+        if (const std::optional<files::Error> lost = forgetIntent(paths, fence))
+            return failed({message, fromFiles(*lost)});
         return failed({message, Error{.what = Failure::NothingMoved}});
     }
-    forgetIntent(paths);
+    if (const std::optional<files::Error> lost = forgetIntent(paths, fence)) {
+        // The data file is replaced and the lines archived: the record left
+        // behind is resolved by the next writer to the same end.
+        CleanResult r{CleanResult::Outcome::Moved, plan.archived, oldFile, {}, {}, {}};
+        r.warnings = replaced.warnings;
+        r.warnings.append(*lost);
+        return r;
+    }
     CleanResult r = plan.archived == 0 ? nothingToClean()
                                        : CleanResult{CleanResult::Outcome::Moved, plan.archived, oldFile, {}, {}, {}};
     r.warnings = replaced.warnings;
@@ -162,7 +178,7 @@ CleanResult DataClean(const DataPaths &paths, QDate today, std::optional<int> no
     std::variant<WriteSession, Error> session = WriteSession::begin(paths);
     if (const auto *error = std::get_if<Error>(&session))
         return failed({*error});
-    CleanResult r = cleanIn(paths, today, noticeAfter);
+    CleanResult r = cleanIn(paths, today, noticeAfter, std::get<WriteSession>(session).fence());
     r.notice = std::get<WriteSession>(session).notice();
     return r;
 }

@@ -5,11 +5,8 @@
 
 #include "files/filewrite.h"
 #include "files/folders.h"
-#include "files/platform/io.h"
-#include "files/platform/safeopen.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace schedule {
@@ -92,25 +89,11 @@ DataFiles prepareDataFiles(const std::optional<QString> &namedFolder, const QStr
     if (files::isPresent(paths.data))
         return prepared;
     if (const std::optional<files::Error> error = files::createFileAtomically(
-            paths.data, newFileHeader().toLatin1() + "\r\n", TemporaryPrefix))
+            paths.data, newFileHeader().toLatin1() + "\r\n", TemporaryPrefix, std::get<WriteSession>(session).fence()))
         prepared.error = fromFiles(*error);
     prepared.created = !prepared.error;
     return prepared;
 }
-
-namespace {
-
-// The data file's bytes as they are now; nothing when it is not there (or
-// cannot be read, which the write then reports).
-std::optional<QByteArray> currentBytes(const QString &path)
-{
-    QFile file;
-    if (files::openForReading(path, file))
-        return std::nullopt;
-    return files::contentOf(file);
-}
-
-} // namespace
 
 DataEdit::DataEdit(DataPaths paths) : m_paths(std::move(paths)) {}
 
@@ -133,7 +116,29 @@ DataEdit::Begun DataEdit::begin(QDate today, NoticeDays notice)
     return r;
 }
 
-DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
+namespace {
+
+// How often a save merges again when the file keeps changing under it.
+constexpr int WriteAttempts = 5;
+
+// The outcome of a replace that did not find the file changed.
+DataEdit::Saved replaceOutcome(const files::ReplaceResult &replaced, const Errors &notice)
+{
+    DataEdit::Saved r;
+    if (replaced.status == files::ReplaceResult::Status::Replaced) {
+        r.outcome = DataEdit::Outcome::Saved;
+        r.warnings = notice;
+        for (const files::Error &warning : replaced.warnings)
+            r.warnings.append(fromFiles(warning));
+    } else {
+        r.error = fromFiles(*replaced.error);
+    }
+    return r;
+}
+
+} // namespace
+
+DataEdit::Saved DataEdit::save(const QString &text, bool keepMyHeader)
 {
     Saved r;
     if (!isChanged(text)) {
@@ -158,44 +163,67 @@ DataEdit::Saved DataEdit::save(const QString &text, bool overwrite)
         r.error = *error;
         return r;
     }
+    const files::Fence fence = std::get<WriteSession>(session).fence();
     // Told with the outcome, whatever it is.
     Errors notice;
     if (const std::optional<files::Error> taken = std::get<WriteSession>(session).notice())
         notice.append(fromFiles(*taken));
-    // Overwriting replaces the file as it is now, and only that: a file
-    // another program puts in place meanwhile is not overwritten unseen.
+
+    // The edit goes over the file as read; once that changed, the edit
+    // merged into the file as it is goes over that.
+    QByteArray bytes = encoded.bytes;
     QByteArray expected = m_read.bytes;
-    if (overwrite) {
-        const std::optional<QByteArray> now = currentBytes(m_paths.data);
-        if (!now) {
-            if (const std::optional<files::Error> error = files::createFileAtomically(m_paths.data, encoded.bytes,
-                                                                                      TemporaryPrefix))
-                r.error = fromFiles(*error);
-            r.outcome = r.error ? Outcome::Failed : Outcome::Saved;
-            if (!r.error)
-                r.warnings = notice;
+    const HeaderChoice header = keepMyHeader ? HeaderChoice::Mine : HeaderChoice::Ask;
+    for (int attempt = 0; attempt < WriteAttempts; ++attempt) {
+        const files::ReplaceResult replaced = files::replaceUnchangedFile(m_paths.data, bytes, expected,
+                                                                          TemporaryPrefix, fence);
+        if (replaced.status != files::ReplaceResult::Status::ChangedOnDisk)
+            return replaceOutcome(replaced, notice);
+
+        const LoadResult now = readDataFile(m_paths.data);
+        if (!now.file && now.error->what != Failure::FileMissing) {
+            r.error = now.error;
             return r;
         }
-        expected = *now;
+        if (!now.file) {
+            // Nothing is left to merge with: the edit is all the user has.
+            const std::optional<files::Error> error = files::createFileAtomically(m_paths.data, encoded.bytes,
+                                                                                  TemporaryPrefix, fence);
+            if (!error) {
+                r.outcome = Outcome::Saved;
+                r.warnings = notice;
+                return r;
+            }
+            if (error->what != files::Failure::MadeMeanwhile) {
+                r.error = fromFiles(*error);
+                return r;
+            }
+            continue; // made by another program: merged with on the next round
+        }
+
+        const MergedLines merged = mergeLines(m_read.lines, lines, now.file->lines, header);
+        if (merged.conflict) {
+            r.outcome = Outcome::ChangedOnDisk;
+            r.conflict = merged.conflict;
+            return r;
+        }
+        EncodeResult mergedBytes = encodeLines(merged.lines, &*now.file);
+        // Only a line of the edit can fail, when the file now has another
+        // encoding: named by its line in the edit.
+        if (mergedBytes.problem) {
+            r.outcome = Outcome::Unencodable;
+            r.problem = mergedBytes.problem;
+            r.problem->line = int(lines.indexOf(merged.lines[mergedBytes.problem->line - 1]) + 1);
+            return r;
+        }
+        if (std::optional<Error> refusal = limitRefusal(m_paths.data, merged.lines, mergedBytes.bytes.size())) {
+            r.error = refusal;
+            return r;
+        }
+        bytes = std::move(mergedBytes.bytes);
+        expected = now.file->bytes;
     }
-    const files::ReplaceResult replaced = files::replaceUnchangedFile(m_paths.data, encoded.bytes, expected,
-                                                                      TemporaryPrefix);
-    switch (replaced.status) {
-    case files::ReplaceResult::Status::Replaced:
-        r.outcome = Outcome::Saved;
-        r.warnings = notice;
-        for (const files::Error &warning : replaced.warnings)
-            r.warnings.append(fromFiles(warning));
-        break;
-    case files::ReplaceResult::Status::ChangedOnDisk:
-        r.outcome = Outcome::ChangedOnDisk;
-        break;
-    case files::ReplaceResult::Status::OpenForWriting:
-    case files::ReplaceResult::Status::Failed:
-        r.outcome = Outcome::Failed;
-        r.error = fromFiles(*replaced.error);
-        break;
-    }
+    r.error = Error{.what = Failure::EditKeptChanging, .path = m_paths.data};
     return r;
 }
 

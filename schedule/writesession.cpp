@@ -16,7 +16,8 @@ std::variant<WriteSession, Error> WriteSession::begin(const DataPaths &paths, st
         paths.folder, paths.lock, wait, files::FolderLock::Reach::AcrossComputers);
     if (const auto *error = std::get_if<files::Error>(&lock))
         return fromFiles(*error);
-    if (std::optional<Error> error = recoverIntent(paths))
+    const files::Fence fence = std::get<files::FolderLock>(lock).fence();
+    if (std::optional<Error> error = recoverIntent(paths, fence))
         return *error;
     // A write killed after its swap leaves the old file under its temporary
     // name, and a run that then finds nothing to write would never replace it.

@@ -16,6 +16,8 @@ if [ "$what" = test ]; then
   packages+=(python3-holidays)
   # Two computers sharing a folder: an ssh server and two sshfs mounts of it.
   packages+=(openssh-server openssh-client sshfs)
+  # A computer whose clock runs ahead of the others' (tests/protocol/fenced_test.cpp).
+  packages+=(faketime)
   # setfacl and setfattr, for the tests that a save keeps what a file carries besides its bytes.
   packages+=(acl attr)
   # A calendar program that imports the iCalendar export as it is.

@@ -20,6 +20,21 @@ QString computer(const files::Error &error)
                                 : QStringLiteral("コンピュータ %1 ").arg(error.host);
 }
 
+// What stands at the lock file's name instead of a lock.
+QString strangerKind(files::Failure what)
+{
+    switch (what) {
+    case files::Failure::LockNameIsLink:
+        return QStringLiteral("シンボリックリンク");
+    case files::Failure::LockNameIsFolder:
+        return QStringLiteral("フォルダ");
+    case files::Failure::LockNameIsSpecial:
+        return QStringLiteral("通常のファイルではないもの（パイプやデバイス）");
+    default:
+        return QStringLiteral("ロックの記録ではないファイル");
+    }
+}
+
 QString sentence(const files::Error &e)
 {
     using files::Failure;
@@ -46,6 +61,27 @@ QString sentence(const files::Error &e)
                    "ファイル %1 にはほかの名前（ハードリンク）もあり、置き換えるとそちらに古い内容が残るため、"
                    "書き込みません。同じファイルを二つの名前で使うにはシンボリックリンクにしてください。"
                    "ファイルは変更していません。")
+            .arg(path);
+    case Failure::OwnedByOther:
+        return QStringLiteral(
+                   "ファイル %1 は利用者 %2 のファイルです。書き換えると %2 "
+                   "のファイルでなくなるため、書き換えません。%2 に頼んでください。ファイルは変更していません。")
+            .arg(path, e.user);
+    case Failure::GroupNotKept:
+        return QStringLiteral("ファイル %1 のグループ %2 にこの利用者は入っていません。書き換えるとグループが変わり、"
+                              "%2 の人が読めなくなるため、書き換えません。ファイルは変更していません。")
+            .arg(path, e.user);
+    case Failure::ReplacedMeanwhile:
+        return QStringLiteral("書き込みの間にほかのプログラムがファイル %1 を置き換えたため、"
+                              "書き込んだ内容は置き換えられる前のファイルにしか入っていません。")
+            .arg(path);
+    case Failure::NotOwnAppend:
+        return QStringLiteral("ファイル %1 の末尾は、取り消そうとした追加の内容と違うため、そのままにしています。")
+            .arg(path);
+    case Failure::RewrittenMeanwhile:
+        return QStringLiteral(
+                   "置き換えの間にほかのプログラムがファイル %1 の中身を書き換えました（追加ではありません）。"
+                   "その変更は新しいファイルに入っていません。")
             .arg(path);
     case Failure::MadeMeanwhile:
         return QStringLiteral("ほかのプログラムがファイル %1 を作ったところなので、書き込みませんでした。").arg(path);
@@ -116,6 +152,29 @@ QString sentence(const files::Error &e)
                    "%5 秒以上更新されていませんが、利用者 %6 のファイルのため取り除けません。"
                    "%6 か管理者が削除するまで、ファイルを書き換えられません。ファイルは変更していません。")
             .arg(path, other, computer(e), process, staleSeconds(), owner);
+    }
+    case Failure::LockNameIsLink:
+    case Failure::LockNameIsFolder:
+    case Failure::LockNameIsSpecial:
+    case Failure::LockNameNotARecord:
+        return QStringLiteral("データフォルダ %1 のロックファイルの名前 %2 に%3があります（%4）。Kolven "
+                              "が作ったものではないため、そのままにしています。確かめて、別の場所に移すか削除するまで、"
+                              "ファイルを書き換えられません。ファイルは変更していません。")
+            .arg(path, other, strangerKind(e.what),
+                 e.user.isEmpty() ? QStringLiteral("持ち主は不明") : QStringLiteral("利用者 %1 のもの").arg(e.user));
+    case Failure::LockNotPutBack:
+        return QStringLiteral("データフォルダ %1 の古いロックファイル %2 を外したところ、その間にほかの Kolven "
+                              "が更新していたため戻そうとしましたが、戻せませんでした（%3）。そのロックファイルは %4 "
+                              "にあります。ファイルは変更していません。")
+            .arg(path, other, reason(e), native(e.text));
+    case Failure::LockLost: {
+        const QString holder = e.host.isEmpty()
+            ? QString()
+            : QStringLiteral("いまは%1のプログラム（プロセス番号 %2）が持っています。").arg(computer(e), process);
+        return QStringLiteral("このプログラムが止まっている間に、データフォルダ %1 のロックファイル %2 "
+                              "がほかの Kolven に引き継がれたか削除されました。%3ほかの書き込みを壊さないよう、"
+                              "ここで書き込みをやめました。")
+            .arg(path, other, holder);
     }
     case Failure::LockTakenOver:
         return QStringLiteral(

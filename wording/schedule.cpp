@@ -81,6 +81,10 @@ QString say(const schedule::Error &e)
     case Failure::EditTooLarge:
         return notSaved(e,
                         QStringLiteral("は扱える大きさ（%1 MB）を超える").arg(megabytes(schedule::MaxDataFileBytes)));
+    case Failure::EditKeptChanging:
+        return QStringLiteral("データファイル %1 がほかのプログラムに続けて変更されているため、保存していません。"
+                              "しばらくしてからもう一度保存してください。")
+            .arg(file);
     case Failure::NamedNotFolder:
         return QStringLiteral("起動時に指定された %1 はフォルダではありません。").arg(file);
     case Failure::NamedFolderMissing:
@@ -100,10 +104,10 @@ QString say(const schedule::Error &e)
         return QStringLiteral("データファイル %1 に加える行は %2 文字あり、1 行に扱える長さ（%3 文字）を超えています。")
             .arg(file, japaneseNumber(e.count), japaneseNumber(schedule::MaxLineCharacters));
     case Failure::AddWouldHaveTooMany:
-        return QStringLiteral("データファイル %1 はこの行を加えると %2 行になり、扱える行数（%3 行）を超えます。")
+        return QStringLiteral("データファイル %1 は行を加えると %2 行になり、扱える行数（%3 行）を超えます。")
             .arg(file, japaneseNumber(e.count), japaneseNumber(schedule::MaxDataFileLines));
     case Failure::AddWouldBeTooLarge:
-        return QStringLiteral("データファイル %1 はこの行を加えると扱える大きさ（%2 MB）を超えます。")
+        return QStringLiteral("データファイル %1 は行を加えると扱える大きさ（%2 MB）を超えます。")
             .arg(file, megabytes(schedule::MaxDataFileBytes));
     case Failure::EventFileChanged:
         return QStringLiteral(
@@ -117,10 +121,15 @@ QString say(const schedule::Error &e)
             .arg(file, wording::encodingName(e.encoding), e.text);
     case Failure::WouldChangeEncoding:
         return QStringLiteral("データファイル %1 "
-                              "にこの行を加えると、ファイル全体が%2として読まれ、ほかの行の文字が変わってしまいます。")
+                              "に行を加えると、ファイル全体が%2として読まれ、ほかの行の文字が変わってしまいます。")
             .arg(file, wording::encodingName(e.encoding));
     case Failure::NotAdded:
         return QStringLiteral("行は加えていません。");
+    case Failure::CopyNotMerged:
+        if (e.line > 0)
+            return QStringLiteral("%1 の %2 行目を加えられないため、%1 の行はどれも加えていません。")
+                .arg(file, japaneseNumber(e.line));
+        return QStringLiteral("%1 の行はどれも加えていません。").arg(file);
     case Failure::RecordUnopenable:
         return unresolved(e, e.cause ? reason(*e.cause) : QString());
     case Failure::RecordNotUndone:
@@ -134,6 +143,16 @@ QString say(const schedule::Error &e)
             e, QStringLiteral("移動先に %1 ではなく「%2」を挙げています").arg(schedule::ArchiveFileName, e.text));
     case Failure::RecordFilesUnreadable:
         return unresolved(e, QStringLiteral("ファイルを読めません"));
+    case Failure::RecordNotARecord:
+        return unresolved(e,
+                          QStringLiteral("整理の記録の形をしていません。Kolven が書いたものではないため、"
+                                         "削除も実行もしていません。確かめて、別の場所に移すか削除してください"));
+    case Failure::RecordArchiveChanged:
+        return unresolved(
+            e,
+            QStringLiteral("%1 の末尾が、記録にある移動した行と違います。あとから加えられた行を消さないよう、"
+                           "%1 はそのままにしています。%1 を確かめてから記録を削除してください")
+                .arg(schedule::ArchiveFileName));
     case Failure::CleanWouldBeTooLarge:
         return QStringLiteral("整理するとデータファイル %1 が扱える大きさ（%2 "
                               "MB）を超えるため、整理をやめました。何も移動していません。")
@@ -198,7 +217,7 @@ QStringList cleanReport(const schedule::CleanResult &result)
 QString conflictCopyFinding(const schedule::ConflictCopy &copy)
 {
     return QStringLiteral("%1: %2 の日付で同期ツールが残した %3 の競合コピーです。"
-                          "必要な行を %3 に手で移してから、このコピーを削除してください。")
+                          "%3 にない行を kolven-cli merge で加えるか手で移してから、このコピーを削除してください。")
         .arg(copy.name, shownDate(copy.date), schedule::DataFileName);
 }
 
@@ -210,8 +229,33 @@ QString conflictCopiesNote(const std::vector<schedule::ConflictCopy> &copies)
     for (const schedule::ConflictCopy &copy : copies)
         named.append(QStringLiteral("%1（%2）").arg(copy.name, shownDate(copy.date)));
     return QStringLiteral("同期ツールが残した %1 の競合コピーがあります: %2。"
-                          "必要な行を %1 に手で移してから、コピーを削除してください。")
+                          "必要な行を kolven-cli merge で加えるか手で %1 に移してから、コピーを削除してください。")
         .arg(schedule::DataFileName, named.join(QStringLiteral("、")));
+}
+
+QString headerConflictQuestion(const QString &datFile, const schedule::HeaderConflict &conflict)
+{
+    return QStringLiteral(
+               "データファイル %1 の 1 行目が、編集中にほかのプログラムによって「%3」に変更されました。"
+               "編集した 1 行目は「%2」です。ほかの行は、ほかのプログラムの変更と編集を合わせて保存します。\n\n"
+               "はい：1 行目を「%2」にして保存します。\n"
+               "いいえ：保存せずに編集を続けます。「%3」を残すには、1 行目を「%3」に直してから保存してください。")
+        .arg(native(datFile), conflict.mine, conflict.theirs);
+}
+
+QStringList copyMergeReport(const QString &copy, const QString &datFile, const schedule::CopyMerge &merge)
+{
+    const QString left
+        = QStringLiteral("%1 はそのまま残してあります。要らなくなったら削除してください。").arg(native(copy));
+    if (merge.added.isEmpty())
+        return {QStringLiteral("%1 の行はどれも %2 か %3 にあるため、加えた行はありません。")
+                    .arg(native(copy), native(datFile), schedule::ArchiveFileName),
+                left};
+    QStringList report{
+        QStringLiteral("%1 から %2 に %3 行を加えました：").arg(native(copy), native(datFile)).arg(merge.added.size())};
+    report += merge.added;
+    report += left;
+    return report;
 }
 
 } // namespace wording

@@ -422,13 +422,15 @@ bool KOLVEN::saveEditedText()
 {
     using Outcome = schedule::DataEdit::Outcome;
     const QString text = Text1->toPlainText();
-    const auto save = [this, &text](bool overwrite) {
+    const auto save = [this, &text](bool keepMyHeader) {
         const QScopedValueRollback busy(m_saving, true);
-        return whileResponsive([this, &text, overwrite] { return m_edit->save(text, overwrite); });
+        return whileResponsive([this, &text, keepMyHeader] { return m_edit->save(text, keepMyHeader); });
     };
+    // A file changed meanwhile is merged with; only line 1 changed on both
+    // sides is left to the user.
     schedule::DataEdit::Saved saved = save(false);
     if (saved.outcome == Outcome::ChangedOnDisk) {
-        if (m_env.dialogs->ask(this, QStringLiteral("データファイルが編集中に変更されています。上書きしますか？"),
+        if (m_env.dialogs->ask(this, wording::headerConflictQuestion(m_paths->data, *saved.conflict),
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             != QMessageBox::Yes)
             return false;

@@ -28,6 +28,8 @@ struct Refusal {
     int errorNumber = 0;
     QString at;                             // the folder or the lock file: what is locked, or what could not be opened
     std::optional<HostLock::Holder> holder; // busy with another computer's lock: its holder
+    std::optional<HostLock::Stranger> stranger; // no lock at the lock file's name
+    QString putAside;                           // a stale lock that could not go back in place is there
 };
 
 constexpr std::chrono::milliseconds LockPoll{10};
@@ -82,11 +84,27 @@ Error cannotOpen(const QString &folder, const QString &lockFile, int errorNumber
             .user = userName(*owner)};
 }
 
+// Whatever stands at the lock file's name is left there: only the writer
+// that made it knows it for a lock.
+Error strangerAt(const QString &folder, const QString &lockFile, const HostLock::Stranger &stranger)
+{
+    using Kind = HostLock::Stranger::Kind;
+    const Failure what = stranger.kind == Kind::Link ? Failure::LockNameIsLink
+        : stranger.kind == Kind::Folder              ? Failure::LockNameIsFolder
+        : stranger.kind == Kind::Special             ? Failure::LockNameIsSpecial
+                                                     : Failure::LockNameNotARecord;
+    return {.what = what,
+            .path = folder,
+            .otherPath = lockFile,
+            .user = stranger.owner ? userName(*stranger.owner) : QString()};
+}
+
 } // namespace
 
 #ifdef Q_OS_UNIX
 
 struct FolderLock::Held {
+    QString folder;
     int fd = -1;
     bool onLockFile = false;
     std::optional<HostLock> host;
@@ -109,7 +127,7 @@ std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &
     auto held = std::make_unique<FolderLock::Held>();
     held->fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (held->fd < 0)
-        return Refusal{false, errno, folder, {}};
+        return Refusal{false, errno, folder, {}, {}, {}};
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(held->fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
@@ -125,14 +143,14 @@ std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &
             ::close(held->fd);
             held->fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (held->fd < 0)
-                return Refusal{false, errno, lockFile, {}};
+                return Refusal{false, errno, lockFile, {}, {}, {}};
             held->onLockFile = true;
             continue;
         }
         if (errno != EWOULDBLOCK)
-            return Refusal{false, errno, held->onLockFile ? lockFile : folder, {}};
+            return Refusal{false, errno, held->onLockFile ? lockFile : folder, {}, {}, {}};
         if (std::chrono::steady_clock::now() >= deadline)
-            return Refusal{true, 0, held->onLockFile ? lockFile : folder, {}};
+            return Refusal{true, 0, held->onLockFile ? lockFile : folder, {}, {}, {}};
         std::this_thread::sleep_for(LockPoll);
     }
     if (acrossComputers) {
@@ -141,7 +159,8 @@ std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
         std::variant<HostLock, HostLock::Refusal> taken = HostLock::take(lockFile, left);
         if (const auto *refusal = std::get_if<HostLock::Refusal>(&taken))
-            return Refusal{refusal->holder.has_value(), refusal->errorNumber, lockFile, refusal->holder};
+            return Refusal{refusal->holder.has_value(), refusal->errorNumber, lockFile, refusal->holder,
+                           refusal->stranger,           refusal->putAside};
         held->host.emplace(std::move(std::get<HostLock>(taken)));
     }
     return held;
@@ -153,6 +172,7 @@ std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &
 
 struct FolderLock::Held {
     explicit Held(const QString &path) : file(path) {}
+    QString folder;
     QLockFile file; // names its host, and is taken over once stale
     std::optional<HostLock> host;
 };
@@ -168,8 +188,8 @@ std::variant<std::unique_ptr<FolderLock::Held>, Refusal> tryTake(const QString &
     if (held->file.tryLock(int(wait.count())))
         return held;
     if (held->file.error() == QLockFile::LockFailedError)
-        return Refusal{true, 0, lockFile, {}};
-    return Refusal{false, EACCES, lockFile, {}};
+        return Refusal{true, 0, lockFile, {}, {}, {}};
+    return Refusal{false, EACCES, lockFile, {}, {}, {}};
 }
 
 } // namespace
@@ -186,9 +206,19 @@ std::variant<FolderLock, Error> FolderLock::take(const QString &folder, const QS
         if (std::optional<Error> unsafe = unsafePathReason(path))
             return *unsafe;
     std::variant<std::unique_ptr<Held>, Refusal> taken = tryTake(folder, lockFile, wait, reach);
-    if (auto *held = std::get_if<std::unique_ptr<Held>>(&taken))
+    if (auto *held = std::get_if<std::unique_ptr<Held>>(&taken)) {
+        (*held)->folder = folder;
         return FolderLock(std::move(*held));
+    }
     const Refusal refusal = std::get<Refusal>(taken);
+    if (refusal.stranger)
+        return strangerAt(folder, lockFile, *refusal.stranger);
+    if (!refusal.putAside.isEmpty())
+        return Error{.what = Failure::LockNotPutBack,
+                     .systemError = refusal.errorNumber,
+                     .path = folder,
+                     .otherPath = lockFile,
+                     .text = refusal.putAside};
     if (refusal.holder)
         return busyElsewhere(folder, lockFile, *refusal.holder);
     if (refusal.busy)
@@ -205,6 +235,30 @@ std::optional<Error> FolderLock::notice() const
     const HostLock::Holder &holder = *m_held->host->tookOver();
     return Error{
         .what = Failure::LockTakenOver, .path = m_held->host->path(), .process = holder.process, .host = holder.host};
+}
+
+namespace {
+
+std::optional<Error> lostFrom(const FolderLock::Held &held)
+{
+    if (!held.host || held.host->stillHeld())
+        return {};
+    Error lost{.what = Failure::LockLost, .path = held.folder, .otherPath = held.host->path()};
+    if (const std::optional<HostLock::Holder> holder = held.host->holderNow()) {
+        lost.host = holder->host;
+        lost.process = holder->process;
+        lost.since = holder->since;
+    }
+    return lost;
+}
+
+} // namespace
+
+std::optional<Error> FolderLock::stillHeld() const { return lostFrom(*m_held); }
+
+Fence FolderLock::fence() const
+{
+    return [held = m_held.get()] { return lostFrom(*held); };
 }
 
 FolderLock::FolderLock(std::unique_ptr<Held> held) : m_held(std::move(held)) {}

@@ -1,6 +1,5 @@
 #include "files/platform/hostlock.h"
 
-#include "files/platform/ownership.h"
 #include "files/platform/rename.h"
 
 #include <QCoreApplication>
@@ -9,9 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -20,6 +19,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -28,19 +28,77 @@ namespace files {
 
 namespace {
 
-constexpr qint64 MaxBytes = 4096; // a lock file is a few lines; anything bigger is not read
+constexpr qint64 MaxBytes = 4096; // a lock record is a few lines; anything bigger is no record
 constexpr std::chrono::milliseconds Poll{50};
+// How often a taker asks the file system for its time while it waits; in
+// between, the time is carried forward by the taker's own steady clock.
+constexpr std::chrono::seconds AskTimeEvery{1};
+constexpr int RandomLength = 10;
+
+constexpr qint64 nanoseconds(std::chrono::seconds s) { return std::chrono::nanoseconds(s).count(); }
 
 QByteArray randomToken() { return QByteArray::number(QRandomGenerator::system()->generate64(), 36); }
 
+QString randomName()
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString name;
+    for (int i = 0; i < RandomLength; ++i)
+        name += QLatin1Char(Letters[QRandomGenerator::system()->bounded(int(sizeof Letters - 1))]);
+    return name;
+}
+
 QByteArray thisMachine() { return QSysInfo::machineUniqueId(); }
 
-// What a lock file says, one "name=value" a line.
-struct Content {
+// A short tag of this computer, for the drafts' names: a draft of this
+// computer tells by its flock whether its taker still runs.
+QString machineTag()
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(thisMachine() + QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(8));
+}
+
+// A new draft's name in folder: the prefix, this computer's tag, the
+// process and random letters and digits.
+QString draftIn(const QString &folder)
+{
+    return QDir(folder).filePath(HostLock::DraftPrefix.toString() + machineTag() + u'-'
+                                 + QString::number(QCoreApplication::applicationPid()) + u'-' + randomName());
+}
+
+// What a draft's name tells: the computer and the process that made it.
+struct DraftName {
+    QString tag;
+    qint64 process = 0;
+};
+
+// The computer and process a draft's name gives; nothing for any other name.
+std::optional<DraftName> draftName(QStringView name)
+{
+    if (!name.startsWith(HostLock::DraftPrefix))
+        return std::nullopt;
+    const QList<QStringView> parts = name.sliced(HostLock::DraftPrefix.size()).split(u'-');
+    if (parts.size() != 3 || parts[0].size() != 8 || parts[2].size() != RandomLength)
+        return std::nullopt;
+    const auto isHex = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); };
+    const auto isAlphanumeric = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); };
+    bool number = false;
+    const qint64 process = parts[1].toLongLong(&number);
+    if (!std::all_of(parts[0].begin(), parts[0].end(), isHex) || !number || process <= 0
+        || !std::all_of(parts[2].begin(), parts[2].end(), isAlphanumeric))
+        return std::nullopt;
+    return DraftName{parts[0].toString(), process};
+}
+
+// A lock record: one "name=value" a line.
+struct Record {
     QString host;
     QByteArray machine;
     qint64 process = 0;
     QDateTime since;
+    QByteArray token;
 };
 
 QByteArray describe(const QByteArray &token)
@@ -50,235 +108,408 @@ QByteArray describe(const QByteArray &token)
         + "\nsince=" + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + "\ntoken=" + token + "\n";
 }
 
-Content parse(const QByteArray &bytes)
+bool isAlphanumeric(const QByteArray &value)
 {
-    Content c;
-    for (const QByteArray &line : bytes.split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0)
-            continue;
-        const QByteArray name = line.first(equals);
-        const QByteArray value = line.sliced(equals + 1);
-        if (name == "host")
-            c.host = QString::fromUtf8(value);
-        else if (name == "machine")
-            c.machine = value;
-        else if (name == "process")
-            c.process = value.toLongLong();
-        else if (name == "since")
-            c.since = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
-    }
-    return c;
+    return !value.isEmpty() && std::all_of(value.begin(), value.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
 }
 
-// A lock file as found: its bytes (empty when too big to be a lock file)
-// and the time it was last refreshed.
+// The record bytes hold; nothing unless they are one as this program
+// writes it: every line a name and a value, a host, a process, a time and
+// a token among them.
+std::optional<Record> parse(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > MaxBytes || !bytes.endsWith('\n'))
+        return std::nullopt;
+    Record r;
+    for (const QByteArray &line : bytes.chopped(1).split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            return std::nullopt;
+        const QByteArray name = line.first(equals);
+        const QByteArray value = line.sliced(equals + 1);
+        bool number = true;
+        if (name == "host")
+            r.host = QString::fromUtf8(value);
+        else if (name == "machine")
+            r.machine = value;
+        else if (name == "process")
+            r.process = value.toLongLong(&number);
+        else if (name == "since")
+            r.since = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+        else if (name == "token")
+            r.token = value;
+        if (!number)
+            return std::nullopt;
+    }
+    if (r.host.isEmpty() || r.process <= 0 || !r.since.isValid() || !isAlphanumeric(r.token))
+        return std::nullopt;
+    return r;
+}
+
+// What stands at a name, as one look found it.
 struct Found {
     bool missing = false;
+    int errorNumber = 0; // it could not be looked at
+    std::optional<HostLock::Stranger> stranger;
     QByteArray bytes;
-    QDateTime touched;
+    std::optional<Record> record;
+    qint64 touchedNs = 0; // since the epoch, by the file system's clock
     std::optional<uint> owner;
+
+    [[nodiscard]] bool sameAs(const Found &other) const
+    {
+        return !missing && !stranger && bytes == other.bytes && touchedNs == other.touchedNs;
+    }
+};
+
+// A draft of the lock record, beside the lock file: made new, written whole
+// and synced, then linked to the lock file's name.
+struct Draft {
+    QString path;
+    int fd = -1;
+    QByteArray bytes;
+    std::optional<uint> owner; // who the file system says made it: this user as it sees them
+    qint64 askedNs = 0;        // the file system's time when last asked
+    std::chrono::steady_clock::time_point askedAt;
 };
 
 #ifdef Q_OS_UNIX
 
+qint64 modifiedNs(const struct stat &st)
+{
+#ifdef Q_OS_DARWIN
+    const struct timespec modified = st.st_mtimespec;
+#else
+    const struct timespec modified = st.st_mtim;
+#endif
+    return qint64(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec;
+}
+
 Found look(const QString &path)
 {
     Found f;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0) {
         f.missing = errno == ENOENT;
+        f.errorNumber = errno;
         return f;
     }
-    struct stat st;
-    if (::fstat(fd, &st) == 0) {
+    f.owner = st.st_uid;
+    using Kind = HostLock::Stranger::Kind;
+    if (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
+        f.stranger = HostLock::Stranger{S_ISLNK(st.st_mode)       ? Kind::Link
+                                            : S_ISDIR(st.st_mode) ? Kind::Folder
+                                                                  : Kind::Special,
+                                        f.owner};
+        return f;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        f.missing = errno == ENOENT;
+        f.errorNumber = errno;
+        return f;
+    }
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         f.owner = st.st_uid;
-        f.touched = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC);
-        if (S_ISREG(st.st_mode) && st.st_size <= MaxBytes) {
-            f.bytes.resize(st.st_size);
-            const ssize_t got = ::pread(fd, f.bytes.data(), f.bytes.size(), 0);
-            f.bytes.resize(got > 0 ? got : 0);
-        }
+        f.touchedNs = modifiedNs(st);
+        f.bytes.resize(std::min<qint64>(st.st_size, MaxBytes + 1));
+        const ssize_t got = ::pread(fd, f.bytes.data(), size_t(f.bytes.size()), 0);
+        f.bytes.resize(got > 0 ? got : 0);
+        f.record = parse(f.bytes);
     }
     ::close(fd);
+    if (!f.record)
+        f.stranger = HostLock::Stranger{Kind::NotARecord, f.owner};
     return f;
 }
 
 bool runsNoLonger(qint64 process) { return process > 0 && ::kill(pid_t(process), 0) != 0 && errno == ESRCH; }
 
-int writeAndSync(int fd, const QByteArray &bytes)
+// Writes bytes over the start of the file, which sets its time by the file
+// system's clock; 0 or the error number.
+int rewrite(int fd, const QByteArray &bytes)
 {
-    if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
-        return errno != 0 ? errno : EIO;
-    return ::fsync(fd) == 0 ? 0 : errno;
+    const ssize_t written = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0);
+    if (written == bytes.size())
+        return 0;
+    return written < 0 ? errno : EIO;
 }
 
-// Makes the lock file at path holding bytes, or fails with EEXIST when it
-// is there: a draft beside it is written whole and linked to the name, so
-// that no taker ever finds the lock file empty, and the server decides
-// which of two links is first. Where the file system has no links, the
-// file is made exclusively and then written. The open file, or -errno.
-int makeExclusive(const QString &path, const QString &draft, const QByteArray &bytes)
+// The file system's time, from the draft's own time after a write to it.
+int askTime(Draft &draft)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const QByteArray draftName = QFile::encodeName(draft);
-    int fd = ::open(draftName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -errno;
-    int error = writeAndSync(fd, bytes);
-    if (error == 0 && ::link(draftName.constData(), name.constData()) != 0)
-        error = errno;
-    (void)::unlink(draftName.constData());
-    if (error == 0)
-        return fd;
-    ::close(fd);
-    if (error != EPERM && error != ENOTSUP && error != ENOSYS)
-        return -error;
-    fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -errno;
-    if ((error = writeAndSync(fd, bytes)) != 0) {
-        ::close(fd);
-        (void)::unlink(name.constData());
-        return -error;
+    if (const int error = rewrite(draft.fd, draft.bytes); error != 0)
+        return error;
+    struct stat st;
+    if (::fstat(draft.fd, &st) != 0)
+        return errno;
+    draft.askedNs = modifiedNs(st);
+    draft.askedAt = std::chrono::steady_clock::now();
+    draft.owner = st.st_uid;
+    return 0;
+}
+
+int makeDraft(const QString &folder, Draft &draft)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        draft.path = draftIn(folder);
+        draft.fd = ::open(QFile::encodeName(draft.path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0644);
+        if (draft.fd >= 0)
+            break;
+        if (errno != EEXIST)
+            return errno;
     }
-    return fd;
+    if (draft.fd < 0)
+        return EEXIST;
+    // In use while this taker runs: this computer's takers leave it alone.
+    (void)::flock(draft.fd, LOCK_EX | LOCK_NB);
+    int error = askTime(draft);
+    if (error == 0 && ::fsync(draft.fd) != 0)
+        error = errno;
+    return error;
 }
 
-void touch(int fd) { (void)::futimens(fd, nullptr); }
+void dropDraft(Draft &draft)
+{
+    if (!draft.path.isEmpty())
+        (void)::unlink(QFile::encodeName(draft.path).constData());
+    if (draft.fd >= 0)
+        ::close(draft.fd);
+    draft.fd = -1;
+}
 
-void closeFile(int fd) { ::close(fd); }
+enum class Linked { Yes, Taken, Failed };
+
+// Links the draft to the lock file's name; Taken when a file is there.
+Linked link(Draft &draft, const QString &path, int &error)
+{
+    const QByteArray from = QFile::encodeName(draft.path);
+    const QByteArray to = QFile::encodeName(path);
+    if (::link(from.constData(), to.constData()) == 0)
+        return Linked::Yes;
+    error = errno;
+    // A network file system can make the link and report a failure: the
+    // name then holds this very record.
+    if (look(path).bytes == draft.bytes)
+        return Linked::Yes;
+    // sshfs reports a name taken as a refusal.
+    const bool present = !look(path).missing;
+    if (error == EEXIST || ((error == EACCES || error == EPERM) && present))
+        return Linked::Taken;
+    if (error != EPERM && error != ENOTSUP && error != ENOSYS)
+        return Linked::Failed;
+    // No links on this file system: the draft itself is renamed to the name,
+    // only while nothing is there.
+    error = renameToNew(draft.path, path);
+    if (error == 0) {
+        draft.path.clear();
+        return Linked::Yes;
+    }
+    return error == EEXIST ? Linked::Taken : Linked::Failed;
+}
+
+int removeName(const QString &path) { return ::unlink(QFile::encodeName(path).constData()) == 0 ? 0 : errno; }
+
+// Whether a taker on this computer still has the draft at path in use.
+bool inUse(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool used = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return used;
+}
+
+void closeFile(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
 
 #else
 
 Found look(const QString &path)
 {
     Found f;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        f.missing = !file.exists();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        f.missing = true;
         return f;
     }
-    f.touched = file.fileTime(QFileDevice::FileModificationTime).toUTC();
-    if (file.size() <= MaxBytes)
-        f.bytes = file.readAll();
+    using Kind = HostLock::Stranger::Kind;
+    if (info.isSymLink() || info.isDir() || !info.isFile()) {
+        f.stranger = HostLock::Stranger{info.isSymLink()   ? Kind::Link
+                                            : info.isDir() ? Kind::Folder
+                                                           : Kind::Special,
+                                        {}};
+        return f;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        f.errorNumber = EACCES;
+        return f;
+    }
+    f.touchedNs = file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch() * 1'000'000;
+    f.bytes = file.read(MaxBytes + 1);
+    f.record = parse(f.bytes);
+    if (!f.record)
+        f.stranger = HostLock::Stranger{Kind::NotARecord, {}};
     return f;
 }
 
 bool runsNoLonger(qint64) { return false; }
 
-// Made exclusively, then written; there is no handle to keep.
-int makeExclusive(const QString &path, const QString &, const QByteArray &bytes)
+int rewrite(int, const QByteArray &) { return 0; }
+
+int askTime(Draft &draft)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return -EEXIST;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.remove();
-        return -EIO;
-    }
+    draft.askedNs = QFileInfo(draft.path).lastModified().toMSecsSinceEpoch() * 1'000'000;
+    draft.askedAt = std::chrono::steady_clock::now();
     return 0;
 }
 
-void touch(int) {}
+int makeDraft(const QString &folder, Draft &draft)
+{
+    draft.path = draftIn(folder);
+    QFile file(draft.path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(draft.bytes) != draft.bytes.size()
+        || !file.flush())
+        return EIO;
+    file.close();
+    return askTime(draft);
+}
+
+void dropDraft(Draft &draft)
+{
+    if (!draft.path.isEmpty())
+        QFile::remove(draft.path);
+}
+
+enum class Linked { Yes, Taken, Failed };
+
+Linked link(Draft &draft, const QString &path, int &error)
+{
+    error = renameToNew(draft.path, path);
+    if (error == 0) {
+        draft.path.clear();
+        return Linked::Yes;
+    }
+    return error == EEXIST ? Linked::Taken : Linked::Failed;
+}
+
+int removeName(const QString &path) { return QFile::remove(path) ? 0 : EACCES; }
+
+bool inUse(const QString &) { return true; }
 
 void closeFile(int) {}
 
 #endif
 
-enum class Gone { No, Ended, Stale };
-
-// Whether the file found has gone StaleAfter without a refresh.
-bool notRefreshed(const Found &found)
+// The file system's time now: asked anew every AskTimeEvery, carried
+// forward by the steady clock in between.
+std::optional<qint64> fileSystemNow(Draft &draft)
 {
-    return found.touched.isValid()
-        && found.touched.secsTo(QDateTime::currentDateTimeUtc()) > std::chrono::seconds(HostLock::StaleAfter).count();
+    const auto since = std::chrono::steady_clock::now() - draft.askedAt;
+    if (since >= AskTimeEvery) {
+        if (askTime(draft) != 0)
+            return std::nullopt;
+        return draft.askedNs;
+    }
+    return draft.askedNs + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
 }
 
-// Whether the holder of the lock file found has gone: a process of this
-// host that no longer runs, or a lock not refreshed for StaleAfter.
-Gone holderHasGone(const Found &found)
+enum class Gone { No, Ended, Stale };
+
+// Whether the lock found has gone StaleAfter without a refresh by the file
+// system's clock, now being that clock's time; a time further ahead than
+// that is no refresh either.
+bool notRefreshed(qint64 touchedNs, qint64 nowNs)
 {
-    const Content c = parse(found.bytes);
-    const bool here = !c.machine.isEmpty() ? c.machine == thisMachine() : c.host == QSysInfo::machineHostName();
-    if (here && runsNoLonger(c.process))
+    const qint64 age = nowNs - touchedNs;
+    return age > nanoseconds(HostLock::StaleAfter) || -age > nanoseconds(HostLock::StaleAfter);
+}
+
+// Whether the holder of the lock record found has gone: a process of this
+// host that no longer runs, or a lock not refreshed for StaleAfter.
+Gone holderHasGone(const Found &found, qint64 nowNs)
+{
+    const Record &r = *found.record;
+    const bool here = !r.machine.isEmpty() && r.machine == thisMachine() && r.host == QSysInfo::machineHostName();
+    if (here && runsNoLonger(r.process))
         return Gone::Ended;
-    return notRefreshed(found) ? Gone::Stale : Gone::No;
+    return notRefreshed(found.touchedNs, nowNs) ? Gone::Stale : Gone::No;
 }
 
 HostLock::Holder holderOf(const Found &found, bool gone = false)
 {
-    const Content c = parse(found.bytes);
-    return {c.host, c.process, c.since, found.touched, found.owner, gone};
+    HostLock::Holder h;
+    if (found.record) {
+        h.host = found.record->host;
+        h.process = found.record->process;
+        h.since = found.record->since;
+    }
+    h.touched = QDateTime::fromMSecsSinceEpoch(found.touchedNs / 1'000'000, Qt::UTC);
+    h.owner = found.owner;
+    h.gone = gone;
+    return h;
 }
 
-// A short tag of this computer, for names.
-QString machineTag()
+// Removes the drafts that takers cut short left beside the lock file: only
+// a regular file with a draft's name, made by this user as the file system
+// sees them, holding nothing or a lock record; this computer's once the
+// process its name gives has ended, another's once not touched for
+// StaleAfter by the file system's clock.
+void removeLeftDrafts(const QString &folder, const Draft &draft)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(thisMachine() + QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Sha256)
-            .toHex()
-            .left(8));
-}
-
-// Where a lock file is written before it is linked to its name, and where
-// a stale one is moved to be removed: named by this computer and process,
-// so that one left by a process cut short is known as such from its name
-// alone, even empty.
-QString draftOf(const QString &path)
-{
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(path, machineTag(), QString::number(QCoreApplication::applicationPid()),
-             QString::fromLatin1(randomToken()).right(4));
-}
-
-// Removes the drafts that takers cut short left beside the lock file: of
-// this computer, once their process has ended; of another, once not
-// touched for StaleAfter.
-void removeLeftDrafts(const QString &path)
-{
-    const QFileInfo lock(path);
-    const QDir folder = lock.absoluteDir();
-    const QString prefix = lock.fileName() + u'.';
-    static const QRegularExpression shape(QStringLiteral("^[0-9a-f]{8}\\.[0-9]+\\.[0-9a-z]{1,4}$"));
-    for (const QString &name : folder.entryList({prefix + QStringLiteral("*")},
-                                                QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (!shape.match(QStringView(name).sliced(prefix.size())).hasMatch())
+    const QDir dir(folder);
+    const QString own = QFileInfo(draft.path).fileName();
+    for (const QString &name : dir.entryList({HostLock::DraftPrefix.toString() + u'*'},
+                                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        const std::optional<DraftName> made = draftName(name);
+        if (name == own || !made)
             continue;
-        const QStringList parts = name.sliced(prefix.size()).split(u'.');
-        const QString draft = folder.filePath(name);
-        const Found found = look(draft);
-        if (found.missing || !found.owner || !isThisUser(*found.owner))
+        const QString path = dir.filePath(name);
+        const Found found = look(path);
+        if (found.missing || found.owner != draft.owner || !(found.bytes.isEmpty() || found.record))
             continue;
-        const bool ended = parts[0] == machineTag() && runsNoLonger(parts[1].toLongLong());
-        if (ended || notRefreshed(found))
-            QFile::remove(draft);
+        // The flock of a taker of this computer through another mount of the
+        // folder is not seen here; its process is.
+        const bool left = made->tag == machineTag() ? !inUse(path) && runsNoLonger(made->process)
+                                                    : notRefreshed(found.touchedNs, draft.askedNs);
+        if (left)
+            (void)removeName(path);
     }
 }
+
+enum class Removal { Removed, Changed, NotPutBack };
 
 // Moves the stale lock file aside and removes it, only when what was moved
 // is still the file that was judged stale: two takers never both succeed,
-// and a lock made fresh in between goes back in place.
-bool removeStale(const QString &path, const Found &stale)
+// and a lock made fresh in between goes back in place. When it cannot go
+// back, aside says where it is and error why.
+Removal removeStale(const QString &path, const Found &stale, QString &aside, int &error)
 {
-    // Named as a draft: left here by a taker cut short, it goes as one.
-    const QString aside = draftOf(path);
-    if (renameOver(path, aside) != 0)
-        return false;
-    const Found moved = look(aside);
-    if (moved.bytes == stale.bytes && moved.touched == stale.touched) {
-        QFile::remove(aside);
-        return true;
+    aside = draftIn(QFileInfo(path).absolutePath());
+    if (renameToNew(path, aside) != 0)
+        return Removal::Changed;
+    if (look(aside).sameAs(stale)) {
+        (void)removeName(aside);
+        return Removal::Removed;
     }
-    (void)renameToNew(aside, path);
-    return false;
+    error = renameToNew(aside, path);
+    return error == 0 ? Removal::Changed : Removal::NotPutBack;
 }
 
 } // namespace
 
 struct HostLock::Held {
     QString path;
-    QByteArray bytes; // what this lock wrote: it is removed only while the file still says so
+    QByteArray bytes; // this lock's record: the lock is this one's while the file holds it
     int fd = -1;
     std::optional<Holder> tookOver;
     std::mutex mutex;
@@ -290,7 +521,7 @@ struct HostLock::Held {
     {
         std::unique_lock lock(mutex);
         while (!wake.wait_for(lock, RefreshEvery, [this] { return stopping; }))
-            touch(fd);
+            (void)rewrite(fd, bytes);
     }
 
     ~Held()
@@ -303,7 +534,7 @@ struct HostLock::Held {
         if (refresher.joinable())
             refresher.join();
         if (look(path).bytes == bytes)
-            QFile::remove(path);
+            (void)removeName(path);
         closeFile(fd);
     }
 };
@@ -311,45 +542,82 @@ struct HostLock::Held {
 std::variant<HostLock, HostLock::Refusal> HostLock::take(const QString &path, std::chrono::milliseconds wait)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
+    Draft draft;
+    draft.bytes = describe(randomToken());
+    if (const int error = makeDraft(QFileInfo(path).absolutePath(), draft); error != 0) {
+        dropDraft(draft);
+        return Refusal{{}, error, {}, {}};
+    }
+    removeLeftDrafts(QFileInfo(path).absolutePath(), draft);
     std::optional<Holder> tookOver;
     int refusals = 0;
-    removeLeftDrafts(path);
     for (;;) {
-        const QByteArray bytes = describe(randomToken());
-        const int fd = makeExclusive(path, draftOf(path), bytes);
-        if (fd >= 0) {
+        int error = 0;
+        const Linked linked = link(draft, path, error);
+        if (linked == Linked::Yes) {
             auto held = std::make_unique<Held>();
             held->path = path;
-            held->bytes = bytes;
-            held->fd = fd;
+            held->bytes = draft.bytes;
+            held->fd = draft.fd;
             held->tookOver = tookOver;
+            draft.fd = -1;
+            dropDraft(draft);
             held->refresher = std::thread([raw = held.get()] { raw->refresh(); });
             return HostLock(std::move(held));
         }
         const Found found = look(path);
-        if (-fd != EEXIST) {
-            // sshfs reports a name taken as a refusal: the file tells which it was.
-            const bool taken = (-fd == EACCES || -fd == EPERM) && !found.missing;
-            if (!taken && (++refusals > 3 || !found.missing))
-                return Refusal{std::nullopt, -fd};
-            if (!taken) {
-                // Let go just now, perhaps: tried again a few times.
-                std::this_thread::sleep_for(Poll);
+        if (found.stranger) {
+            dropDraft(draft);
+            return Refusal{{}, 0, found.stranger, {}};
+        }
+        if (linked == Linked::Failed) {
+            // The draft taken for left behind by another taker: made again.
+            if (error == ENOENT && ++refusals <= 3) {
+                dropDraft(draft);
+                if (const int remade = makeDraft(QFileInfo(path).absolutePath(), draft); remade != 0) {
+                    dropDraft(draft);
+                    return Refusal{{}, remade, {}, {}};
+                }
                 continue;
             }
+            // Let go just now, perhaps: tried again a few times.
+            if (++refusals > 3 || !found.missing) {
+                dropDraft(draft);
+                return Refusal{{}, error, {}, {}};
+            }
+            std::this_thread::sleep_for(Poll);
+            continue;
         }
         if (found.missing)
             continue;
-        const Gone gone = holderHasGone(found);
-        if (gone != Gone::No && removeStale(path, found)) {
-            // Only a lock that names its computer is told of: an empty one is
-            // a lock file an older version kept.
-            if (gone == Gone::Stale && !parse(found.bytes).host.isEmpty())
-                tookOver = holderOf(found);
-            continue;
+        const std::optional<qint64> now = fileSystemNow(draft);
+        if (!now) {
+            dropDraft(draft);
+            return Refusal{holderOf(found), EIO, {}, {}};
         }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return Refusal{holderOf(found, gone != Gone::No), 0};
+        const Gone gone = found.record ? holderHasGone(found, *now) : Gone::No;
+        // Only a lock this user made is taken over: another user's stays
+        // theirs to remove.
+        const bool ours = found.owner == draft.owner;
+        if (gone != Gone::No && ours) {
+            QString aside;
+            int notBack = 0;
+            switch (removeStale(path, found, aside, notBack)) {
+            case Removal::Removed:
+                if (gone == Gone::Stale)
+                    tookOver = holderOf(found);
+                continue;
+            case Removal::Changed:
+                continue;
+            case Removal::NotPutBack:
+                dropDraft(draft);
+                return Refusal{holderOf(found), notBack, {}, aside};
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            dropDraft(draft);
+            return Refusal{holderOf(found, gone != Gone::No), 0, {}, {}};
+        }
         std::this_thread::sleep_for(Poll);
     }
 }
@@ -359,6 +627,20 @@ HostLock::HostLock(std::unique_ptr<Held> held) : m_held(std::move(held)) {}
 HostLock::HostLock(HostLock &&) noexcept = default;
 HostLock &HostLock::operator=(HostLock &&) noexcept = default;
 HostLock::~HostLock() = default;
+
+bool HostLock::stillHeld() const
+{
+    const Found found = look(m_held->path);
+    return !found.stranger && found.bytes == m_held->bytes;
+}
+
+std::optional<HostLock::Holder> HostLock::holderNow() const
+{
+    const Found found = look(m_held->path);
+    if (!found.record)
+        return std::nullopt;
+    return holderOf(found);
+}
 
 QString HostLock::path() const { return m_held->path; }
 

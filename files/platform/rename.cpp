@@ -8,6 +8,9 @@
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace files {
 
@@ -55,6 +58,17 @@ int renameToNew(const QString &from, const QString &to)
     if (QFile::exists(to))
         return EEXIST;
     return renameOver(from, to);
+}
+
+int addName(const QString &existing, const QString &name)
+{
+#ifdef Q_OS_UNIX
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) == 0 ? 0 : errno;
+#else
+    Q_UNUSED(existing);
+    Q_UNUSED(name);
+    return ENOTSUP;
+#endif
 }
 
 } // namespace files

@@ -21,7 +21,6 @@ namespace {
 const QString SaveCaption = u"保存(&S)"_s;
 const QString EditCaption = u"編集(&E)"_s;
 const QString UnsavedQuestion = u"編集内容が保存されていません。保存しますか？"_s;
-const QString ChangedQuestion = u"データファイルが編集中に変更されています。上書きしますか？"_s;
 
 } // namespace
 
@@ -37,7 +36,8 @@ private slots:
     void closingAfterAnUnchangedEdit();
     void failedSaveKeepsTheText_data();
     void failedSaveKeepsTheText();
-    void fileChangedOnDiskDuringEditing();
+    void lineAddedElsewhereDuringEditingIsKept();
+    void headerChangedOnBothSidesIsAsked();
     void saveWaitsForAnotherWriterWithoutFreezing();
     void characterOutsideCodePage932();
     void enterQuitsOnlyInViewMode();
@@ -233,7 +233,9 @@ void CommandsTest::failedSaveKeepsTheText()
         QCOMPARE(Desk::read(datFile), "@10,2\r\n");
 }
 
-void CommandsTest::fileChangedOnDiskDuringEditing()
+// A line another program added while the user edited stays in the file,
+// beside the user's, with no question; the view shows both.
+void CommandsTest::lineAddedElsewhereDuringEditingIsKept()
 {
     Desk desk;
     const auto window = desk.start();
@@ -243,17 +245,40 @@ void CommandsTest::fileChangedOnDiskDuringEditing()
     QTest::keyClicks(c.text, "5 x");
     Desk::write(desk.datFile(), "@10,2\r\n9 from elsewhere\r\n");
 
+    c.edit->click();
+    QCOMPARE(desk.dialogs.asked, QStringList{});
+    QCOMPARE(desk.dialogs.toldTexts(), QStringList{});
+    QVERIFY(inViewMode(c));
+    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n5 x\r\n9 from elsewhere\r\n");
+    QVERIFY2(c.text->toPlainText().contains(u"from elsewhere"_s), qPrintable(c.text->toPlainText()));
+}
+
+// Line 1 changed in the edit and by another program: the question names
+// both; no keeps the edit as it is and the file as it is, yes saves the
+// edited line 1 with the other program's line.
+void CommandsTest::headerChangedOnBothSidesIsAsked()
+{
+    Desk desk;
+    const auto window = desk.start();
+    QVERIFY(window);
+    const Controls c = controlsOf(*window);
+    c.edit->click();
+    c.text->setPlainText(u"@3,0\n5 x\n"_s);
+    Desk::write(desk.datFile(), "@5,1\r\n9 from elsewhere\r\n");
+
     desk.dialogs.answers = {QMessageBox::No};
     c.edit->click();
-    QCOMPARE(desk.dialogs.asked, QStringList{ChangedQuestion});
+    QCOMPARE(desk.dialogs.asked.size(), 1);
+    QVERIFY2(desk.dialogs.asked[0].contains(u"「@3,0」"_s) && desk.dialogs.asked[0].contains(u"「@5,1」"_s),
+             qPrintable(desk.dialogs.asked[0]));
     QVERIFY(inEditMode(c));
-    QCOMPARE(c.text->toPlainText(), "@10,2\n5 x\n");
-    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n9 from elsewhere\r\n");
+    QCOMPARE(c.text->toPlainText(), "@3,0\n5 x\n");
+    QCOMPARE(Desk::read(desk.datFile()), "@5,1\r\n9 from elsewhere\r\n");
 
     desk.dialogs.answers = {QMessageBox::Yes};
     c.edit->click();
     QVERIFY(inViewMode(c));
-    QCOMPARE(Desk::read(desk.datFile()), "@10,2\r\n5 x\r\n\r\n");
+    QCOMPARE(Desk::read(desk.datFile()), "@3,0\r\n5 x\r\n9 from elsewhere\r\n");
 }
 
 // While another writer (a script under flock, another Kolven) holds the

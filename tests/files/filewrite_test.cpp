@@ -144,7 +144,7 @@ TEST(ReplaceUnchangedFile, FileHeldOpenForWritingIsLeftAlone)
     mustPut(path, "@10,2\r\n");
     QFile writer(path);
     ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Append));
-    const ReplaceResult r = replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", u".t-",
+    const ReplaceResult r = replaceUnchangedFile(path, "@10,2\r\n2001/8/1 a\r\n", "@10,2\r\n", u".t-", {},
                                                  std::chrono::milliseconds(50));
     EXPECT_EQ(r.status, ReplaceResult::Status::OpenForWriting);
     ASSERT_TRUE(r.error);

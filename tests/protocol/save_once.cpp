@@ -1,8 +1,8 @@
 // Does what the window does when the user saves: reads the data file as
 // edit mode begins, adds a line where the caret is, and saves (as after the
-// user said to overwrite, with a third argument "overwrite"). Prints the
-// outcome: "saved", "changed" (the window would ask before overwriting) or
-// the error. For tests that run it beside other writers.
+// user said to keep the edited line 1, with a third argument "overwrite").
+// Prints the outcome: "saved", "changed" (line 1 changed on both sides: the
+// window would ask) or the error. For tests that run it beside other writers.
 #include "schedule/editing.h"
 #include "wording/schedule.h"
 

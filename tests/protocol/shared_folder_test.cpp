@@ -37,6 +37,16 @@ protected:
         return m;
     }
 
+    // A clean-up through a mount cannot learn whether a program on the
+    // server writes to the file, and says so with its exit status.
+    static void expectCleaned(const Finished &r)
+    {
+        if (r.status == 1)
+            EXPECT_TRUE(r.err.contains(u"確かめられません")) << r.err.toStdString();
+        else
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    }
+
     static QString on(const QString &folder, const char *name)
     {
         return QDir(folder).filePath(QString::fromLatin1(name));
@@ -73,8 +83,8 @@ TEST_F(SharedFolder, TwoCleanUpsAtOnce)
         QProcess *second = start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, mounts.b});
         const Finished a = finish(first);
         const Finished b = finish(second);
-        EXPECT_EQ(a.status, 0) << a.err.toStdString();
-        EXPECT_EQ(b.status, 0) << b.err.toStdString();
+        expectCleaned(a);
+        expectCleaned(b);
         const QMap<QByteArray, int> seen = countLines(mounts.server);
         expectEachOnce(seen, f.expired);
         expectEachOnce(seen, f.kept);
@@ -105,7 +115,7 @@ TEST_F(SharedFolder, LinesAddedWhileTheOtherCleans)
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
         }
         const Finished c = finish(cleaning);
-        EXPECT_EQ(c.status, 0) << c.err.toStdString();
+        expectCleaned(c);
         const QMap<QByteArray, int> seen = countLines(mounts.server);
         expectEachOnce(seen, f.expired);
         expectEachOnce(seen, f.kept);
@@ -128,11 +138,11 @@ TEST_F(SharedFolder, CleanUpCutShortOnOneIsSettledByTheOther)
         ASSERT_TRUE(testfiles::put(on(mounts.server, "KOLVEN.OLD"), "2001/7/1 earlier\r\n"));
         const Finished cut = clean(mounts.a, killedAt(call));
         if (!cut.killed) {
-            EXPECT_EQ(cut.status, 0) << cut.err.toStdString();
+            expectCleaned(cut);
             break;
         }
         const Finished next = clean(mounts.b);
-        EXPECT_EQ(next.status, 0) << next.err.toStdString();
+        expectCleaned(next);
         const QMap<QByteArray, int> seen = countLines(mounts.server);
         expectEachOnce(seen, f.expired);
         expectEachOnce(seen, f.kept);

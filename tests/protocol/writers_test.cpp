@@ -193,7 +193,7 @@ struct RenamingEditor {
     const char *name;
     bool window;            // the window's save, else a clean-up
     int saves;              // how often the editor saves while the writer replaces the file
-    bool overwrite = false; // the window's save once the user said to overwrite
+    bool overwrite = false; // the window's save once the user said to keep the edited line 1
 };
 
 void PrintTo(const RenamingEditor &c, std::ostream *os) { *os << c.name; }
@@ -203,14 +203,15 @@ const RenamingEditor RenamingEditors[] = {
     {"clean-up, the editor saves again while it swaps back", false, 2},
     {"the window's save, the editor saves once in its gap", true, 1},
     {"the window's save, the editor saves again while it swaps back", true, 2},
-    {"the window's save after the user said to overwrite, the editor saves in its gap", true, 1, true},
+    {"the window's save keeping the edited line 1, the editor saves in its gap", true, 1, true},
 };
 
 class EditorSavingByRename : public testing::TestWithParam<RenamingEditor> {};
 
 // The editor's rename lands after the writer's last compare, just before
 // its own swap: the editor's file stays in place with every line, and the
-// writer says that it stopped instead of reporting success.
+// writer says that it stopped instead of reporting success; the window's
+// save then merges its line into the editor's file.
 TEST_P(EditorSavingByRename, KeepsTheEditorsFileAndSaysItStopped)
 {
     const RenamingEditor &c = GetParam();
@@ -231,20 +232,24 @@ TEST_P(EditorSavingByRename, KeepsTheEditorsFileAndSaysItStopped)
         EXPECT_EQ(finish(edits).status, 0);
 
         const QString told = writer.out + writer.err;
-        if (c.saves == 1 && c.window)
-            EXPECT_EQ(writer.out.trimmed(), u"changed");
+        const bool merged = c.saves == 1 && c.window;
+        if (merged)
+            EXPECT_EQ(writer.out.trimmed(), u"saved");
         else if (c.saves == 1)
             EXPECT_TRUE(writer.err.contains(u"整理をやめました")) << told.toStdString();
         else
             EXPECT_TRUE(told.contains(u"続けて置き換えたため、書き込みをやめました")) << told.toStdString();
-        EXPECT_NE(c.saves == 1 && c.window ? 1 : writer.status, 0) << "stopped, and said so in its exit code";
+        if (merged)
+            EXPECT_EQ(writer.status, 0);
+        else
+            EXPECT_NE(writer.status, 0) << "stopped, and said so in its exit code";
 
         const QMap<QByteArray, int> seen = countLines(dir.path());
         for (int save = 1; save <= c.saves; ++save)
             EXPECT_EQ(seen.value(edited(save)), 1) << save;
         expectEachOnce(seen, f.expired);
         expectEachOnce(seen, f.kept);
-        EXPECT_EQ(seen.value(typed(round)), 0);
+        EXPECT_EQ(seen.value(typed(round)), merged ? 1 : 0);
         // What the editor's second save replaced is kept beside the file.
         const QStringList expected = c.saves == 1 ? QStringList{"KOLVEN.DAT"}
                                                   : QStringList{"KOLVEN.DAT", "KOLVEN.DAT.kept1"};
@@ -354,41 +359,43 @@ TEST_F(OtherUsers, ReplacedFileKeepsOwnerGroupAndMode)
     EXPECT_EQ(st.st_mode & 07777, 0660u);
 }
 
-// A file shared through its group: a member's clean-up keeps the group and
-// the mode, so the others in the group can still read and write it.
-TEST_F(OtherUsers, GroupMemberKeepsTheGroup)
+// A file shared with another user: replaced by that user's clean-up, it
+// would become theirs, or move to their group. The clean-up refuses and
+// names the owner or the group; no file changes.
+TEST_F(OtherUsers, SharedFileIsNotTakenFromItsOwner)
 {
     constexpr gid_t Shared = 100;
-    ASSERT_EQ(::chown(QFile::encodeName(dat).constData(), 0, Shared), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0660), 0);
-    const Finished r = finish(start("setpriv",
-                                    {"--reuid=65534", "--regid=65534", "--groups=100", QStringLiteral(KOLVEN_CLI),
-                                     "clean", "--date", Today, dir.path()}));
-    if (r.status == 126 || r.status == 127)
-        GTEST_SKIP() << "nobody cannot run the program here";
-    EXPECT_TRUE(r.err.contains(u"古いデータを移動しました")) << r.err.toStdString();
-    struct stat st;
-    ASSERT_EQ(::stat(QFile::encodeName(dat).constData(), &st), 0);
-    EXPECT_EQ(st.st_gid, Shared);
-    EXPECT_EQ(st.st_mode & 07777, 0660u);
-    expectEachOnce(countLines(dir.path()), fixture("o", 10).expired);
-}
-
-// Another user's file in a shared folder: the system gives no lease, so
-// whether some program writes to it meanwhile cannot be known. The clean-up
-// is done, and says so instead of exiting 0 in silence.
-TEST_F(OtherUsers, FileWithoutALeaseIsCleanedWithAWarning)
-{
-    ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0666), 0);
-    const QString runner = QStringLiteral(KOLVEN_CLI);
-    const Finished r = finish(start(
-        "setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", runner, "clean", "--date", Today, dir.path()}));
-    if (r.status == 126 || r.status == 127)
-        GTEST_SKIP() << "nobody cannot run the program here";
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains(u"古いデータを移動しました")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(u"確かめられません")) << r.err.toStdString();
-    expectEachOnce(countLines(dir.path()), fixture("o", 10).expired);
+    const struct {
+        const char *name;
+        uid_t owner;
+        QStringList groups;
+        const char *told;
+    } cases[] = {
+        {"a member of the file's group", 0, {"--groups=100"}, "利用者 root のファイル"},
+        {"a user the file is open to", 0, {"--clear-groups"}, "利用者 root のファイル"},
+        {"its owner, outside its group", Nobody, {"--clear-groups"}, "のグループ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fixture f = fixture("o", 10);
+        ASSERT_TRUE(testfiles::put(dat, f.data));
+        ASSERT_EQ(::chown(QFile::encodeName(dat).constData(), c.owner, Shared), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0666), 0);
+        const Finished r = finish(
+            start("setpriv",
+                  QStringList{"--reuid=65534", "--regid=65534"} + c.groups
+                      + QStringList{QStringLiteral(KOLVEN_CLI), "clean", "--date", Today, dir.path()}));
+        if (r.status == 126 || r.status == 127)
+            GTEST_SKIP() << "nobody cannot run the program here";
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.told))) << r.err.toStdString();
+        EXPECT_EQ(testfiles::contentOf(dat), f.data);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(dat).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(st.st_gid, Shared);
+        EXPECT_FALSE(QFile::exists(dir.filePath("KOLVEN.OLD")));
+    }
 }
 
 // ---- What a file carries besides its bytes --------------------------------

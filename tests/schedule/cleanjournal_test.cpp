@@ -45,6 +45,10 @@ const CutShort Cases[] = {
     {"after the replace, with a line added since", NewData + "2099/3/3 new\r\n", Earlier + Moved, true,
      Earlier + Moved},
     {"archive made by the run, before the replace", OldData, Moved, false, QByteArray()},
+    {"after the append, a line added to the archive by hand since", OldData,
+     Earlier + Moved + "2001/9/9 noted by hand\r\n", true, Earlier + "2001/9/9 noted by hand\r\n"},
+    {"archive made by the run, a line added to it since", OldData, Moved + "2001/9/9 noted by hand\r\n", false,
+     "2001/9/9 noted by hand\r\n"},
     {"edited by hand since, the line still there", "@10,2\r\n2001/8/1 gone\r\n", Earlier + Moved, true, Earlier},
     {"edited by hand since, the line taken out", "@10,2\r\n2099/2/2 other\r\n", Earlier + Moved, true, Earlier + Moved},
 };
@@ -86,11 +90,20 @@ TEST(RecoverIntentRecord, TornOrPlantedRecordsDoNoHarm)
     ASSERT_TRUE(testfiles::put(dat, OldData));
     ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.OLD"), Earlier + Moved));
 
-    // Cut short while it was written: never acted on.
-    ASSERT_TRUE(testfiles::put(journal, "{\"archive\": \"KOLVEN.O"));
-    EXPECT_EQ(told(recoverIntent(paths)), QString());
-    EXPECT_FALSE(QFile::exists(journal));
+    // A file that is no record (clean-up never puts one in place unfinished)
+    // is someone else's: named, and neither acted on nor removed.
+    for (const QByteArray &other : {QByteArray("{\"archive\": \"KOLVEN.O"), QByteArray("notes: call the bank\n")}) {
+        ASSERT_TRUE(testfiles::put(journal, other));
+        EXPECT_NE(told(recoverIntent(paths)), QString());
+        EXPECT_EQ(contentOf(journal), other);
+        EXPECT_EQ(contentOf(dir.filePath("KOLVEN.OLD")), Earlier + Moved);
+    }
+
+    // A record whose lines are not at the archive's end takes nothing out of it.
+    ASSERT_FALSE(recordIntent(paths, {true, 0, Moved, OldData, NewData}));
+    EXPECT_NE(told(recoverIntent(paths)), QString());
     EXPECT_EQ(contentOf(dir.filePath("KOLVEN.OLD")), Earlier + Moved);
+    EXPECT_TRUE(QFile::exists(journal));
 
     // An archive outside the folder is never touched.
     ASSERT_TRUE(testfiles::put(journal, "{\"archive\": \"../KOLVEN.OLD\", \"archiveSize\": \"0\"}"));
@@ -135,7 +148,7 @@ const Planted PlantedRecords[] = {
          o.remove(QStringLiteral("archive"));
          return testfiles::put(j, QJsonDocument(o).toJson());
      },
-     "「」"},
+     "整理の記録の形をしていません"},
     {"a link to a record",
      [](const QString &j, const QByteArray &p) {
          const QString record = QFileInfo(j).dir().filePath("record.json");

@@ -4,6 +4,7 @@
 #include "files.h"
 #include "lowspace.h"
 #include "mustput.h"
+#include "rowname.h"
 #include "told.h"
 
 #include <QDir>
@@ -72,16 +73,103 @@ TEST_F(DataEditFile, UnchangedTextWritesNothing)
     EXPECT_EQ(contentOf(dat), "@10,2\n2001/8/5 a\n");
 }
 
-TEST_F(DataEditFile, FileChangedByAnotherProgramIsOnlyOverwrittenWhenAsked)
+// ---- Saving over a file another program changed -------------------------
+
+// The file as editing began; its edit text is "@10,2\n\n2001/8/5 a\n8/6 b\n".
+const QByteArray ReadAtBegin = "@10,2\r\n2001/8/5 a\r\n8/6 b\r\n";
+
+struct ChangedCase {
+    const char *name;
+    QString replace;               // the edit: this part of the edit text
+    QString with;                  // becomes this
+    std::optional<QByteArray> now; // the file by then; none: removed
+    QByteArray saved;
+};
+
+void PrintTo(const ChangedCase &c, std::ostream *os) { *os << c.name; }
+
+const QString EntryLine = u"@10,2\n\n"_s;
+const QString Typed = u"@10,2\n8/7 mine\n"_s;
+
+const ChangedCase ChangedCases[] = {
+    {"a line another program added stays", EntryLine, Typed, ReadAtBegin + "9/1 theirs\r\n",
+     "@10,2\r\n8/7 mine\r\n2001/8/5 a\r\n8/6 b\r\n9/1 theirs\r\n"},
+    {"a line archived meanwhile does not come back", EntryLine, Typed, "@10,2\r\n8/6 b\r\n",
+     "@10,2\r\n8/7 mine\r\n8/6 b\r\n"},
+    {"a line deleted in the window stays deleted", u"8/6 b\n"_s, QString(), ReadAtBegin + "9/1 theirs\r\n",
+     "@10,2\r\n2001/8/5 a\r\n9/1 theirs\r\n"},
+    {"a changed line is changed in place", u"8/6 b"_s, u"8/6 B"_s, ReadAtBegin + "9/1 theirs\r\n",
+     "@10,2\r\n2001/8/5 a\r\n8/6 B\r\n9/1 theirs\r\n"},
+    {"another program's line keeps its second code of a kanji", EntryLine, Typed, ReadAtBegin + "\xed\x40 y\r\n",
+     "@10,2\r\n8/7 mine\r\n2001/8/5 a\r\n8/6 b\r\n\xed\x40 y\r\n"},
+    {"a file saved meanwhile in UTF-8 with LF keeps them", EntryLine, u"@10,2\n8/7 花火\n"_s,
+     "\xEF\xBB\xBF@10,2\n2001/8/5 a\n8/6 b\n9/1 予定\n", "\xEF\xBB\xBF@10,2\n8/7 花火\n2001/8/5 a\n8/6 b\n9/1 予定\n"},
+    {"a file removed meanwhile is made from the edit", EntryLine, Typed, std::nullopt,
+     "@10,2\r\n8/7 mine\r\n2001/8/5 a\r\n8/6 b\r\n\r\n"},
+};
+
+class SavingOverAChangedFile : public testing::TestWithParam<ChangedCase> {
+protected:
+    QTemporaryDir dir;
+    const QString dat = dir.filePath(u"KOLVEN.DAT"_s);
+};
+
+TEST_P(SavingOverAChangedFile, MergesTheEditIntoTheFileAsItIs)
 {
-    mustPut(dat, "@10,2\r\n");
+    const ChangedCase &c = GetParam();
+    mustPut(dat, ReadAtBegin);
+    DataEdit edit(DataPaths::inFolder(dir.path()));
+    const QString begun = edit.begin(TodayOfEdits, {}).text;
+    ASSERT_EQ(begun, u"@10,2\n\n2001/8/5 a\n8/6 b\n"_s);
+    const QString text = QString(begun).replace(c.replace, c.with);
+    ASSERT_NE(text, begun);
+    if (c.now)
+        mustPut(dat, *c.now);
+    else
+        ASSERT_TRUE(QFile::remove(dat));
+
+    const DataEdit::Saved saved = edit.save(text);
+    EXPECT_EQ(told(saved.error), QString());
+    EXPECT_EQ(saved.outcome, EditOutcome::Saved);
+    EXPECT_EQ(contentOf(dat), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataEdit, SavingOverAChangedFile, testing::ValuesIn(ChangedCases), RowName());
+
+// Line 1 changed in the edit and by another program: nothing is written
+// until the user says to keep the edited one; the other program's lines
+// stay all the same.
+TEST_F(DataEditFile, HeaderChangedOnBothSidesIsOnlySavedWhenAsked)
+{
+    mustPut(dat, "@10,2\r\n2001/8/5 a\r\n");
     DataEdit edit(paths);
-    const QString text = edit.begin(TodayOfEdits, {}).text + u"2001/8/5 mine"_s;
-    mustPut(dat, "@10,2\r\n2001/8/6 theirs\r\n");
-    EXPECT_EQ(edit.save(text).outcome, EditOutcome::ChangedOnDisk);
-    EXPECT_EQ(contentOf(dat), "@10,2\r\n2001/8/6 theirs\r\n");
+    const QString text = QString(edit.begin(TodayOfEdits, {}).text).replace(u"@10,2"_s, u"@3,0"_s);
+    mustPut(dat, "@5,1\r\n2001/8/5 a\r\n2001/8/6 theirs\r\n");
+
+    const DataEdit::Saved asked = edit.save(text);
+    EXPECT_EQ(asked.outcome, EditOutcome::ChangedOnDisk);
+    EXPECT_EQ(asked.conflict, (HeaderConflict{u"@3,0"_s, u"@5,1"_s}));
+    EXPECT_EQ(contentOf(dat), "@5,1\r\n2001/8/5 a\r\n2001/8/6 theirs\r\n");
+
     EXPECT_EQ(edit.save(text, true).outcome, EditOutcome::Saved);
-    EXPECT_EQ(contentOf(dat), "@10,2\r\n\r\n2001/8/5 mine\r\n");
+    EXPECT_EQ(contentOf(dat), "@3,0\r\n2001/8/5 a\r\n2001/8/6 theirs\r\n");
+}
+
+// A line of the edit that the file's new encoding cannot hold is named by
+// its line in the edit, and nothing is written.
+TEST_F(DataEditFile, EditLineTheChangedFileCannotHoldIsNamedInTheEdit)
+{
+    mustPut(dat, "@10,2\n2001/8/5 予定\n");
+    DataEdit edit(paths);
+    const QString text = edit.begin(TodayOfEdits, {}).text + u"8/7 🎆"_s;
+    mustPut(dat, "@10,2\r\n2001/8/5 a\r\n");
+
+    const DataEdit::Saved saved = edit.save(text);
+    EXPECT_EQ(saved.outcome, EditOutcome::Unencodable);
+    ASSERT_TRUE(saved.problem);
+    EXPECT_EQ(saved.problem->line, 4);
+    EXPECT_EQ(saved.problem->character, u"🎆"_s);
+    EXPECT_EQ(contentOf(dat), "@10,2\r\n2001/8/5 a\r\n");
 }
 
 TEST_F(DataEditFile, CharacterOutsideCodePage932IsNamedWithItsLine)

@@ -40,6 +40,11 @@ private:
     std::unique_ptr<Open> m_open;
 };
 
+// A name for a temporary file with prefix in folder, not made: for a second
+// name of a file, which the writes after one cut short remove as they remove
+// a temporary file.
+[[nodiscard]] QString temporaryName(const QString &folder, QStringView prefix);
+
 // Whether name is the name of a temporary file with prefix.
 [[nodiscard]] bool isTemporaryName(QStringView name, QStringView prefix);
 

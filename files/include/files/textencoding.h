@@ -41,6 +41,10 @@ inline constexpr QByteArrayView Utf8ByteOrderMark = "\xEF\xBB\xBF";
 // when there is none).
 [[nodiscard]] QString firstUnencodable(const QString &text, TextEncoding encoding);
 
+// The first character of text that the encoding has no code for or reads
+// back as another character; empty when there is none.
+[[nodiscard]] QString firstUnfaithful(const QString &text, TextEncoding encoding);
+
 // Whether c is the first byte of a two-byte character of code page 932.
 [[nodiscard]] bool isLeadByte(char c);
 

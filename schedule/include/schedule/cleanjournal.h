@@ -3,6 +3,8 @@
 #include "schedule/datafolder.h"
 #include "schedule/error.h"
 
+#include "files/fence.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,21 +27,27 @@ struct CleanIntent {
 };
 
 // Writes the record to the folder's journal, synced to disk; nothing, or
-// why it could not be written.
-[[nodiscard]] std::optional<files::Error> recordIntent(const DataPaths &paths, const CleanIntent &intent);
+// why it could not be written. Each step that changes a file here and below
+// first asks fence (see files/fence.h), and stops with its error.
+[[nodiscard]] std::optional<files::Error> recordIntent(const DataPaths &paths, const CleanIntent &intent,
+                                                       const files::Fence &fence = {});
 
-// Removes the record once both files are as intended.
-void forgetIntent(const DataPaths &paths);
+// Removes the record once both files are as intended; nothing, or the
+// fence's error (the record then stays).
+[[nodiscard]] std::optional<files::Error> forgetIntent(const DataPaths &paths, const files::Fence &fence = {});
 
 // Brings the archive in line with the data file after a run that left its
 // record in the folder's journal, and removes the record. The appended
 // lines stay in the archive when the data file was replaced, or no longer
-// holds them; else the archive is cut back to its size before the run, or
-// removed when the run made it. Nothing happens without a record. Only a
-// record that is a regular file of this user or root (no link), of at most
-// a few KiB, and that names the folder's archive is acted on. Nothing, or
-// why the record cannot be resolved (one of the Record failures; nothing
-// is changed then).
-[[nodiscard]] std::optional<Error> recoverIntent(const DataPaths &paths);
+// holds them; else the run's own bytes are taken out of the archive (it is
+// removed when the run made it and it holds nothing else), and nothing
+// else: lines appended after them stay. Nothing happens without a record.
+// Only a well-formed record that is a regular file of this user or root (no
+// link), of at most a few KiB, and that names the folder's archive is
+// acted on, and only while the archive past its old end holds the run's
+// bytes. Nothing, or why the record cannot be resolved (one of the Record
+// failures, or the fence's; the record then stays, and nothing is changed
+// but what the sentence says).
+[[nodiscard]] std::optional<Error> recoverIntent(const DataPaths &paths, const files::Fence &fence = {});
 
 } // namespace schedule

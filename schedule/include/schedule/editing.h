@@ -3,6 +3,7 @@
 #include "schedule/datafile.h"
 #include "schedule/datafolder.h"
 #include "schedule/grammar.h"
+#include "schedule/merge.h"
 
 #include <QDate>
 #include <QString>
@@ -36,8 +37,8 @@ enum class MissingFolder { Refuse, Make };
 [[nodiscard]] QString newFileHeader();
 
 // One editing session of the data file: it begins by reading the file and
-// ends by saving the edited text, which is written only when it changed and
-// only over the file as it was read, unless the user says to overwrite.
+// ends by saving the edited text, which is written only when it changed; a
+// file another program changed meanwhile gets the edit merged into it.
 class DataEdit {
 public:
     struct Begun {
@@ -51,9 +52,10 @@ public:
     enum class Outcome { Saved, Unchanged, Unencodable, ChangedOnDisk, Failed };
     struct Saved {
         Outcome outcome = Outcome::Failed;
-        std::optional<Unencodable> problem; // for Unencodable
-        std::optional<Error> error;         // for Failed: names the file and the reason
-        Errors warnings;                    // for Saved: a stale lock taken over, what another program may have lost
+        std::optional<Unencodable> problem;     // for Unencodable
+        std::optional<Error> error;             // for Failed: names the file and the reason
+        std::optional<HeaderConflict> conflict; // for ChangedOnDisk: line 1 as edited and as it is now
+        Errors warnings; // for Saved: a stale lock taken over, what another program may have lost
     };
 
     explicit DataEdit(DataPaths paths);
@@ -69,9 +71,15 @@ public:
 
     // Writes text (lines split at any line break) to the data file, holding
     // the data folder's lock. Lines the user left as they were keep their
-    // stored bytes. Without overwrite, a file another program changed since
-    // begin is left alone. It may wait a few seconds for other writers.
-    [[nodiscard]] Saved save(const QString &text, bool overwrite = false);
+    // stored bytes. When another program changed the file since begin, the
+    // edit is merged into the file as it is now (see mergeLines), whose
+    // lines keep their bytes, encoding and line breaks; the merge is done
+    // again when the file changes once more while it is written. Where both
+    // changed line 1 differently, nothing is written (ChangedOnDisk, with
+    // both texts) unless keepMyHeader, which keeps the edited one; a file
+    // removed meanwhile is made again from text. It may wait a few seconds
+    // for other writers.
+    [[nodiscard]] Saved save(const QString &text, bool keepMyHeader = false);
 
 private:
     DataPaths m_paths;

@@ -24,6 +24,7 @@ enum class Failure {
     EditTooManyLines, // count
     EditLineTooLong,  // line; count
     EditTooLarge,
+    EditKeptChanging, // other programs changed it again at every merge
     // The data folder (path, absolute).
     NamedNotFolder,
     NamedFolderMissing,
@@ -40,6 +41,8 @@ enum class Failure {
     Unencodable,         // encoding; text: the character
     WouldChangeEncoding, // encoding: the one the file would be read in
     NotAdded,            // ends the sentences of a line not added
+    // A conflict copy (path) not merged into the data file.
+    CopyNotMerged, // line: the copy's line that could not be added; 0 when none in particular
     // The clean-up record (path) that could not be resolved.
     RecordUnopenable,        // cause
     RecordNotUndone,         // cause: the archive's failure
@@ -47,6 +50,8 @@ enum class Failure {
     RecordTooBig,            // count: the largest a record is
     RecordNamesOtherArchive, // text: the name it gives
     RecordFilesUnreadable,
+    RecordNotARecord,     // a file that is no clean-up record, left as it is
+    RecordArchiveChanged, // the archive past its old end is not what the run appended
     // The clean-up of the data file (path, absolute).
     CleanWouldBeTooLarge,
     CleanChangedMidway,

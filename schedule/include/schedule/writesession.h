@@ -28,6 +28,12 @@ public:
     // stale lock taken over); nothing when nothing.
     [[nodiscard]] std::optional<files::Error> notice() const { return m_lock.notice(); }
 
+    // Asked right before every step that cannot be taken back: why this
+    // session may no longer write (another computer took its lock over
+    // while it was paused), nothing while it may. Valid while the session
+    // lives.
+    [[nodiscard]] files::Fence fence() const { return m_lock.fence(); }
+
 private:
     explicit WriteSession(files::FolderLock lock);
     files::FolderLock m_lock;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/error.h"
+#include "files/fence.h"
 #include "files/platform/hostlock.h"
 
 #include <QString>
@@ -47,6 +48,16 @@ public:
     // over another computer's lock gone stale, whose write stopped midway
     // (LockTakenOver). Nothing when there is nothing to tell.
     [[nodiscard]] std::optional<Error> notice() const;
+
+    // Whether this writer still holds the lock: the lock file every
+    // computer sees can be taken over from a writer paused past its
+    // staleness. Nothing while it does; else LockLost. An flock is never
+    // lost.
+    [[nodiscard]] std::optional<Error> stillHeld() const;
+
+    // stillHeld as a fence for the writes made under this lock; valid while
+    // the lock lives (moves included).
+    [[nodiscard]] Fence fence() const;
 
     static constexpr std::chrono::milliseconds DefaultWait{5000};
 
