@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -276,6 +277,56 @@ TEST_F(SharedFencing, ProgramOnTheServerKeepsItsLinesThroughACleanUp)
         appended.append("2099/6/6 appended " + QByteArray::number(i));
     expectEveryLineOnce(m.server, f, appended);
 }
+
+// ---- Other programs beside a stopped writer on this computer --------------
+
+// What another program does to the data file while a clean-up is stopped
+// just before its swap: it must not have to wait for the stopped clean-up,
+// and what it did is carried over or told.
+struct Beside {
+    const char *name;
+    const char *program; // python, given the data file
+    bool appended;       // else the file was rewritten in place
+};
+
+void PrintTo(const Beside &c, std::ostream *os) { *os << c.name; }
+
+const Beside Besides[] = {
+    {"a program appends a line", "open(__import__('sys').argv[1], 'ab').write(b'2099/7/7 appended\\r\\n')", true},
+    {"a program rewrites the file in place",
+     "f = open(__import__('sys').argv[1], 'r+b'); f.truncate(0); f.write(b'@10,2\\r\\n2099/7/8 rewritten\\r\\n')",
+     false},
+};
+
+class BesideAStoppedCleanUp : public testing::TestWithParam<Beside> {};
+
+TEST_P(BesideAStoppedCleanUp, NoProgramWaitsAndNothingIsLostUntold)
+{
+    const Beside &c = GetParam();
+    QTemporaryDir dir;
+    const Fixture f = fixture("b", 40);
+    const QString dat = on(dir.path(), "KOLVEN.DAT");
+    ASSERT_TRUE(testfiles::put(dat, f.data));
+
+    PausedWriter cleaning(cleanArgs(dir.path()), {"KOLVEN.DAT"});
+    ASSERT_TRUE(cleaning.stopped()) << cleaning.goOn().err.toStdString();
+    QElapsedTimer took;
+    took.start();
+    const Finished other = finish(start("python3", {"-c", QString::fromLatin1(c.program), dat}));
+    EXPECT_EQ(other.status, 0) << other.err.toStdString();
+    EXPECT_LT(took.elapsed(), 1000) << "waited for the stopped clean-up";
+
+    const Finished r = cleaning.goOn();
+    if (c.appended) {
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        expectEveryLineOnce(dir.path(), f, {"2099/7/7 appended"});
+    } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(u"追加ではありません")) << r.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fencing, BesideAStoppedCleanUp, testing::ValuesIn(Besides), RowName());
 
 // ---- Files named like Kolven's own -----------------------------------------
 

@@ -113,6 +113,39 @@ TEST_P(WritersTogether, NoLineIsLostOrDoubled)
 
 INSTANTIATE_TEST_SUITE_P(Protocol, WritersTogether, testing::ValuesIn(TogetherCases), RowName());
 
+// The window saves again and again while a script adds lines with
+// kolven-cli add: each save merges with the lines added since it began,
+// so every added line and every typed line is in the file once.
+TEST(WindowSaveBesideAdds, KeepsEveryLineOfBoth)
+{
+    QTemporaryDir dir;
+    const Fixture f = fixture("w", 400);
+    ASSERT_TRUE(testfiles::put(dir.filePath("KOLVEN.DAT"), f.data));
+    constexpr int Adds = 40;
+    const QString script
+        = QStringLiteral(
+              "for i in $(seq 1 %1); do \"$2\" add --date \"$3\" \"2099/3/3 added $i\" \"$1\" || exit 1; done")
+              .arg(Adds);
+    QProcess *adding = start(QStringLiteral("bash"),
+                             {"-c", script, "bash", dir.path(), QStringLiteral(KOLVEN_CLI), Today});
+    QList<QByteArray> lines;
+    for (int save = 0; save < 15 && adding->state() != QProcess::NotRunning; ++save) {
+        const QByteArray typed = "2099/4/4 typed " + QByteArray::number(save);
+        const Finished saved = finish(start(QStringLiteral(SAVE_ONCE), {dir.path(), QString::fromLatin1(typed)}));
+        EXPECT_EQ(saved.out.trimmed(), u"saved") << saved.out.toStdString();
+        lines.append(typed);
+    }
+    const Finished added = finish(adding);
+    EXPECT_EQ(added.status, 0) << added.err.toStdString();
+    for (int i = 1; i <= Adds; ++i)
+        lines.append("2099/3/3 added " + QByteArray::number(i));
+    const QMap<QByteArray, int> seen = countLines(dir.path());
+    expectEachOnce(seen, f.expired);
+    expectEachOnce(seen, f.kept);
+    expectEachOnce(seen, lines);
+    EXPECT_EQ(seen.size(), f.expired.size() + f.kept.size() + lines.size());
+}
+
 // ---- Cut short at every step ---------------------------------------------
 
 // The clean-up is stopped before each of its writes, syncs, renames and
@@ -369,18 +402,24 @@ TEST_F(OtherUsers, SharedFileIsNotTakenFromItsOwner)
         const char *name;
         uid_t owner;
         QStringList groups;
+        const char *acl; // an access list entry that lets the runner write, besides the mode
         const char *told;
     } cases[] = {
-        {"a member of the file's group", 0, {"--groups=100"}, "利用者 root のファイル"},
-        {"a user the file is open to", 0, {"--clear-groups"}, "利用者 root のファイル"},
-        {"its owner, outside its group", Nobody, {"--clear-groups"}, "のグループ"},
+        {"a member of the file's group", 0, {"--groups=100"}, nullptr, "利用者 root のファイル"},
+        {"a user the file is open to", 0, {"--clear-groups"}, nullptr, "利用者 root のファイル"},
+        {"a user an access list lets write", 0, {"--clear-groups"}, "u:nobody:rw", "利用者 root のファイル"},
+        {"its owner, outside its group", Nobody, {"--clear-groups"}, nullptr, "のグループ"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Fixture f = fixture("o", 10);
         ASSERT_TRUE(testfiles::put(dat, f.data));
         ASSERT_EQ(::chown(QFile::encodeName(dat).constData(), c.owner, Shared), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0666), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), c.acl ? 0640 : 0666), 0);
+        if (c.acl && finish(start("setfacl", {"-m", QString::fromLatin1(c.acl), dat})).status != 0) {
+            ADD_FAILURE() << "setfacl could not set " << c.acl;
+            continue;
+        }
         const Finished r = finish(
             start("setpriv",
                   QStringList{"--reuid=65534", "--regid=65534"} + c.groups
