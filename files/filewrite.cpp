@@ -293,10 +293,9 @@ namespace {
 bool holdsAt(const QString &path, qint64 offset, const QByteArray &bytes)
 {
     QFile now;
-    if (openForReading(path, now))
+    if (openForReading(path, now) || !now.seek(offset))
         return false;
-    const std::optional<QByteArray> content = contentOf(now);
-    return content && content->size() >= offset + bytes.size() && content->sliced(offset, bytes.size()) == bytes;
+    return now.read(bytes.size()) == bytes;
 }
 
 } // namespace

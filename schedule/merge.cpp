@@ -16,7 +16,7 @@ namespace schedule {
 
 namespace {
 
-QString headerOf(const QStringList &lines) { return lines.isEmpty() ? QString() : lines[0]; }
+QString firstLineOf(const QStringList &lines) { return lines.isEmpty() ? QString() : lines[0]; }
 
 using Counts = QHash<QString, qsizetype>;
 
@@ -37,9 +37,9 @@ Counts counted(const QStringList &lines)
 MergedLines mergeLines(const QStringList &base, const QStringList &mine, const QStringList &theirs, HeaderChoice choice)
 {
     MergedLines r;
-    const QString baseHeader = headerOf(base);
-    const QString myHeader = headerOf(mine);
-    const QString theirHeader = headerOf(theirs);
+    const QString baseHeader = firstLineOf(base);
+    const QString myHeader = firstLineOf(mine);
+    const QString theirHeader = firstLineOf(theirs);
     QString header = theirHeader;
     if (myHeader != baseHeader && myHeader != theirHeader) {
         if (theirHeader != baseHeader && choice == HeaderChoice::Ask) {

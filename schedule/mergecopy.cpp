@@ -27,14 +27,14 @@ CopyMerge failed(const Error &error, const QString &copy, qsizetype line = 0)
 // The texts of the archive's lines; none when there is no archive. Each
 // clean-up appended its lines in the encoding the data file had then, so
 // each line is read in its own (see files::encodingOf).
-struct Archived {
+struct ArchiveLines {
     QSet<QString> lines;
     std::optional<Error> error;
 };
 
-Archived archivedLines(const QString &archive)
+ArchiveLines archivedLines(const QString &archive)
 {
-    Archived r;
+    ArchiveLines r;
     if (!files::isPresent(archive))
         return r;
     QFile file;
@@ -115,7 +115,7 @@ CopyMerge mergeCopy(const QString &copy, const DataPaths &paths)
     if (!loaded.file)
         return failed(*loaded.error, copy);
     const DataFile &before = *loaded.file;
-    const Archived archived = archivedLines(paths.archive);
+    const ArchiveLines archived = archivedLines(paths.archive);
     if (archived.error)
         return failed(*archived.error, copy);
 

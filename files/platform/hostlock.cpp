@@ -33,17 +33,17 @@ constexpr std::chrono::milliseconds Poll{50};
 // How often a taker asks the file system for its time while it waits; in
 // between, the time is carried forward by the taker's own steady clock.
 constexpr std::chrono::seconds AskTimeEvery{1};
-constexpr int RandomLength = 10;
+constexpr int DraftRandomLength = 10;
 
 constexpr qint64 nanoseconds(std::chrono::seconds s) { return std::chrono::nanoseconds(s).count(); }
 
 QByteArray randomToken() { return QByteArray::number(QRandomGenerator::system()->generate64(), 36); }
 
-QString randomName()
+QString randomLetters()
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString name;
-    for (int i = 0; i < RandomLength; ++i)
+    for (int i = 0; i < DraftRandomLength; ++i)
         name += QLatin1Char(Letters[QRandomGenerator::system()->bounded(int(sizeof Letters - 1))]);
     return name;
 }
@@ -65,7 +65,7 @@ QString machineTag()
 QString draftIn(const QString &folder)
 {
     return QDir(folder).filePath(HostLock::DraftPrefix.toString() + machineTag() + u'-'
-                                 + QString::number(QCoreApplication::applicationPid()) + u'-' + randomName());
+                                 + QString::number(QCoreApplication::applicationPid()) + u'-' + randomLetters());
 }
 
 // What a draft's name tells: the computer and the process that made it.
@@ -80,7 +80,7 @@ std::optional<DraftName> draftName(QStringView name)
     if (!name.startsWith(HostLock::DraftPrefix))
         return std::nullopt;
     const QList<QStringView> parts = name.sliced(HostLock::DraftPrefix.size()).split(u'-');
-    if (parts.size() != 3 || parts[0].size() != 8 || parts[2].size() != RandomLength)
+    if (parts.size() != 3 || parts[0].size() != 8 || parts[2].size() != DraftRandomLength)
         return std::nullopt;
     const auto isHex = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); };
     const auto isAlphanumeric = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); };

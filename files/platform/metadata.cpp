@@ -5,18 +5,16 @@
 #ifdef Q_OS_UNIX
 #include <QByteArray>
 #include <QFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
-
+#include <vector>
 
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <vector>
 #ifdef Q_OS_LINUX
 #include <sys/xattr.h>
 #endif
@@ -69,15 +67,20 @@ mode_t modeWithinAcl(mode_t mode, const QByteArray &acl)
 {
     constexpr quint16 GroupObject = 0x04;
     constexpr quint16 Mask = 0x10;
+    // The list as the kernel stores it: little-endian whatever the host,
+    // a version first.
+    constexpr quint32 Version = 2;
     constexpr int Header = 4;
     constexpr int Entry = 8;
+    // A list of another form cannot be read: the group gets nothing rather
+    // than perhaps more than the list gave it.
+    if (acl.size() < Header || qFromLittleEndian<quint32>(acl.constData()) != Version)
+        return mode & ~mode_t(070);
     std::optional<quint16> group;
     std::optional<quint16> mask;
     for (qsizetype at = Header; at + Entry <= acl.size(); at += Entry) {
-        quint16 tag;
-        quint16 permissions;
-        std::memcpy(&tag, acl.constData() + at, 2);
-        std::memcpy(&permissions, acl.constData() + at + 2, 2);
+        const auto tag = qFromLittleEndian<quint16>(acl.constData() + at);
+        const auto permissions = qFromLittleEndian<quint16>(acl.constData() + at + 2);
         if (tag == GroupObject)
             group = permissions & 07;
         else if (tag == Mask)

@@ -314,7 +314,10 @@ TEST_P(BesideAStoppedCleanUp, NoProgramWaitsAndNothingIsLostUntold)
     took.start();
     const Finished other = finish(start("python3", {"-c", QString::fromLatin1(c.program), dat}));
     EXPECT_EQ(other.status, 0) << other.err.toStdString();
-    EXPECT_LT(took.elapsed(), 1000) << "waited for the stopped clean-up";
+    // A lease held by the stopped clean-up would keep it waiting for the
+    // system's lease break time, 45 seconds; a loaded machine starts
+    // python within a few.
+    EXPECT_LT(took.elapsed(), 10000) << "waited for the stopped clean-up";
 
     const Finished r = cleaning.goOn();
     if (c.appended) {
