@@ -17,6 +17,18 @@ std::optional<QDate> parseDate(const QString &text)
     return date;
 }
 
+// An --all-day-alarm value: HH:MM or H:MM from 0:00 to 23:59, or "none"
+// for no alarm; nothing when it is neither.
+std::optional<std::optional<QTime>> parseAllDayAlarm(const QString &text)
+{
+    if (text == u"none")
+        return std::optional<QTime>();
+    const QTime time = QTime::fromString(text, text.size() == 4 ? QStringLiteral("h:mm") : QStringLiteral("hh:mm"));
+    if (!time.isValid() || text.size() < 4 || text.size() > 5)
+        return std::nullopt;
+    return std::optional<QTime>(time);
+}
+
 // The argument as the user wrote it for an option name the parser did not
 // know: "-folder" and "--colour=red" are named whole.
 QString writtenOption(const QStringList &args, const QString &name)
@@ -43,10 +55,15 @@ QString refusal(const QCommandLineParser &parser, const QStringList &args)
             error += QStringLiteral("「-」で始まるフォルダは、その前に「--」を置いて指定してください。");
         return error;
     }
-    // The parser takes any next argument as a date option's value, and a
-    // value after --help or --version is not looked at, so what is left is
-    // a date option at the very end.
-    return QStringLiteral("%1 の後に日付 (YYYY-MM-DD) がありません。").arg(args.constLast());
+    // The parser takes any next argument as an option's value, and a value
+    // after --help or --version is not looked at, so what is left is an
+    // option with a value at the very end.
+    const QString &last = args.constLast();
+    if (last == u"--all-day-alarm")
+        return QStringLiteral("--all-day-alarm の後に時刻 (HH:MM) か none がありません。");
+    if (last == u"--alarm")
+        return QStringLiteral("--alarm の後に分数がありません。");
+    return QStringLiteral("%1 の後に日付 (YYYY-MM-DD) がありません。").arg(last);
 }
 
 } // namespace
@@ -65,7 +82,8 @@ ParseResult parseArguments(const QStringList &args)
     const QCommandLineOption to(QStringLiteral("to"), QString(), dateValue);
     const QCommandLineOption force(QStringLiteral("force"), QString());
     const QCommandLineOption alarm(QStringLiteral("alarm"), QString(), QStringLiteral("MINUTES"));
-    parser.addOptions({help, version, date, from, to, force, alarm});
+    const QCommandLineOption allDayAlarm(QStringLiteral("all-day-alarm"), QString(), QStringLiteral("HH:MM"));
+    parser.addOptions({help, version, date, from, to, force, alarm, allDayAlarm});
     const bool parsed = parser.parse(QStringList{QStringLiteral("kolven-cli")} + args);
 
     ParseResult r;
@@ -104,7 +122,17 @@ ParseResult parseArguments(const QStringList &args)
                           .arg(schedule::MaxAlarmMinutes);
             return r;
         }
-        a.alarm = minutes;
+        a.alarms.minutesBefore = minutes;
+    }
+    for (const QString &value : parser.values(allDayAlarm)) {
+        const std::optional<std::optional<QTime>> at = parseAllDayAlarm(value);
+        if (!at) {
+            r.error = QStringLiteral("--all-day-alarm の時刻「%1」が読めません。00:00 から 23:59 までの HH:MM か、"
+                                     "鳴らさないときは none で指定してください。")
+                          .arg(value);
+            return r;
+        }
+        a.alarms.allDayAt = *at;
     }
 
     const QStringList positional = parser.positionalArguments();
@@ -134,9 +162,11 @@ ParseResult parseArguments(const QStringList &args)
         r.error = QStringLiteral("--force は add にだけ指定できます。");
         return r;
     }
-    if (a.alarm && !mirrors && a.command != u"ics") {
-        r.error = QStringLiteral("--alarm は ics と vdir にだけ指定できます。");
-        return r;
+    for (const QCommandLineOption *option : {&alarm, &allDayAlarm}) {
+        if (parser.isSet(*option) && !mirrors && a.command != u"ics") {
+            r.error = QStringLiteral("--%1 は ics と vdir にだけ指定できます。").arg(option->names().constFirst());
+            return r;
+        }
     }
     const qsizetype folderAt = adds || merges || mirrors ? 2 : 1;
     // holidays reads no data file, so it takes no folder.
@@ -168,9 +198,11 @@ QString usage()
                           "  clean [--date YYYY-MM-DD] [FOLDER]  archive expired one-off entries to KOLVEN.OLD\n"
                           "  check [--date YYYY-MM-DD] [FOLDER]  report lines that will not be read as meant;\n"
                           "                                       exit status 1 when any is reported\n"
-                          "  ics [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--date YYYY-MM-DD] [FOLDER]\n"
+                          "  ics [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--date YYYY-MM-DD] [--alarm ...]\n"
+                          "      [--all-day-alarm ...] [FOLDER]\n"
                           "                                       print the entries as an iCalendar calendar\n"
-                          "  vdir [--from ...] [--to ...] [--date ...] DIR [FOLDER]\n"
+                          "  vdir [--from ...] [--to ...] [--date ...] [--alarm MINUTES]\n"
+                          "       [--all-day-alarm HH:MM|none] DIR [FOLDER]\n"
                           "                                       mirror the entries into DIR, one .ics file\n"
                           "                                       per event (for khal and vdirsyncer): writes\n"
                           "                                       only what changed, removes its own events\n"
@@ -200,8 +232,10 @@ QString usage()
                           "two years after it, both included) and those holidays lists (default: the year\n"
                           "of today; either alone: to the end or from the start of its own year).\n"
                           "An entry whose text begins or ends with a time (15:00, 9:30, 15時, 15時30分,\n"
-                          "15:00-16:30) is a timed event in ics and vdir, with an alarm --alarm MINUTES\n"
-                          "before it (default 10).\n"
+                          "15時半, 午後3時, 15:00-16:30, 22:00 - 24:00) is a timed event in ics and vdir,\n"
+                          "with an alarm --alarm MINUTES\n"
+                          "before it (default 10). Other entries are all-day events whose alarm rings on\n"
+                          "the day at --all-day-alarm HH:MM (default 09:00; none for no alarm).\n"
                           "--help prints this text, --version the version.\n");
 }
 

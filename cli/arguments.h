@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schedule/icalendar.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,7 @@ struct Arguments {
     QString line;              // add: the line to add
     QString copy;              // merge: the file whose lines to add
     QString vdir;              // vdir: the folder of event files
-    std::optional<int> alarm;  // --alarm: minutes before a timed entry
+    schedule::Alarms alarms;   // --alarm and --all-day-alarm
     QString folder;            // empty when none was named
     bool force = false;        // --force
     bool help = false;

@@ -3,6 +3,7 @@
 #include "monthgrid.h"
 #include "notify.h"
 
+#include "files/folders.h"
 #include "files/textencoding.h"
 #include "schedule/addline.h"
 #include "schedule/check.h"
@@ -161,7 +162,7 @@ std::optional<Outcome> reversedRange(QDate from, QDate to)
                    2);
 }
 
-ExportFile readForExport(const QString &datFile, QDate from, QDate to, int alarmMinutes)
+ExportFile readForExport(const QString &datFile, QDate from, QDate to, const schedule::Alarms &alarms)
 {
     if (std::optional<Outcome> reversed = reversedRange(from, to))
         return {nullptr, std::move(reversed)};
@@ -172,7 +173,7 @@ ExportFile readForExport(const QString &datFile, QDate from, QDate to, int alarm
     auto file = std::make_shared<schedule::DataFile>(std::move(*loaded.file));
     file->bytes = {};
     file->starts = {};
-    if (const std::optional<schedule::Error> refusal = schedule::exportRefusal(*file, from, to, alarmMinutes))
+    if (const std::optional<schedule::Error> refusal = schedule::exportRefusal(*file, from, to, alarms))
         return {nullptr, failure(wording::say(*refusal) + u'\n')};
     return {std::move(file), std::nullopt};
 }
@@ -184,15 +185,16 @@ QString headerWarning(const schedule::DataFile &file)
     return schedule::headerOf(file.lines).damaged() ? wording::DamagedHeaderMessage.toString() + u'\n' : QString();
 }
 
-Outcome exportCalendar(const QString &datFile, QDate from, QDate to, int alarmMinutes, const QDateTime &now)
+Outcome exportCalendar(const QString &datFile, QDate from, QDate to, const schedule::Alarms &alarms,
+                       const QDateTime &now)
 {
-    ExportFile read = readForExport(datFile, from, to, alarmMinutes);
+    ExportFile read = readForExport(datFile, from, to, alarms);
     if (read.refused)
         return *read.refused;
     Outcome o;
     // Written as it is made: a calendar can run to a gigabyte.
-    o.stream = [file = read.file, from, to, alarmMinutes, now](const std::function<bool(QByteArrayView)> &write) {
-        schedule::writeICalendar(*file, from, to, now, write, alarmMinutes);
+    o.stream = [file = read.file, from, to, alarms = alarms, now](const std::function<bool(QByteArrayView)> &write) {
+        schedule::writeICalendar(*file, from, to, now, write, alarms);
     };
     o.err = headerWarning(*read.file);
     return o;
@@ -200,14 +202,29 @@ Outcome exportCalendar(const QString &datFile, QDate from, QDate to, int alarmMi
 
 // The events mirrored into the vdir folder, with a count of what changed;
 // each file that could not be written is told, and the status is then 1.
-Outcome mirrorCalendar(const QString &datFile, const QString &vdir, QDate from, QDate to, int alarmMinutes,
-                       const QDateTime &now)
+Outcome mirrorCalendar(const QString &datFile, const QString &vdir, QDate from, QDate to,
+                       const schedule::Alarms &alarms, const QDateTime &now, bool namedFolder)
 {
-    ExportFile read = readForExport(datFile, from, to, alarmMinutes);
+    // Before the window first runs there is no data file: the folder is made
+    // for vdirsyncer to find, and nothing in it is removed, so that a data
+    // folder that is away for a while (a disk not mounted) never empties the
+    // calendar on the phone. A named folder that is not there at all is
+    // most likely mistyped, and is told as the other commands tell it.
+    const bool folderThere = !namedFolder || files::isPresent(QFileInfo(datFile).path());
+    if (!files::isPresent(datFile) && folderThere) {
+        if (const std::optional<schedule::Error> error = schedule::makeVdir(vdir))
+            return failure(wording::say(*error) + u'\n');
+        Outcome o;
+        o.err = QStringLiteral("データファイル %1 がまだないため、%2 には何も書き出していません。"
+                               "予定を入れると次の実行で書き出します。\n")
+                    .arg(wording::native(datFile), wording::native(QDir(vdir).absolutePath()));
+        return o;
+    }
+    ExportFile read = readForExport(datFile, from, to, alarms);
     if (read.refused)
         return *read.refused;
     const schedule::VdirResult mirrored = schedule::mirrorToVdir(vdir, [&](const auto &take) {
-        schedule::eachEventCalendar(*read.file, from, to, now, alarmMinutes,
+        schedule::eachEventCalendar(*read.file, from, to, now, alarms,
                                     [&take](const QByteArray &uid, const QByteArray &calendar) {
                                         return take(schedule::VdirEvent{uid, calendar});
                                     });
@@ -226,20 +243,21 @@ Outcome mirrorCalendar(const QString &datFile, const QString &vdir, QDate from, 
 
 // Without --from and --to, the year of today; a bound given alone runs to
 // the end, or from the start, of its own year. Years before the holidays
-// begin list nothing; a range past the last known year is refused, since
-// its holidays cannot be told.
+// begin list nothing; of a range past the last known year, the known part
+// is listed and standard error says where the known years end.
 Outcome listHolidays(std::optional<QDate> from, std::optional<QDate> to, QDate today)
 {
     const QDate first = from.value_or(QDate(to.value_or(today).year(), 1, 1));
     const QDate last = to.value_or(QDate(from.value_or(today).year(), 12, 31));
     if (std::optional<Outcome> reversed = reversedRange(first, last))
         return *reversed;
-    if (last.year() > schedule::LastHolidayYear)
-        return failure(QStringLiteral("祝日が分かるのは %1 年までです。%2 までの祝日は出せません。\n")
-                           .arg(QString::number(schedule::LastHolidayYear), last.toString(Qt::ISODate)),
-                       2);
     const QStringList lines = holidayList(first, last);
-    return printed(lines.isEmpty() ? QString() : forTerminal(lines));
+    Outcome o = printed(lines.isEmpty() ? QString() : forTerminal(lines));
+    if (last.year() > schedule::LastHolidayYear)
+        o.err = QStringLiteral("祝日が分かるのは %1 年までです。%2 より後の祝日は出していません。\n")
+                    .arg(QString::number(schedule::LastHolidayYear),
+                         QDate(schedule::LastHolidayYear, 12, 31).toString(Qt::ISODate));
+    return o;
 }
 
 // Quiet when the line is in the file, as a tool in a script should be. A
@@ -295,7 +313,6 @@ Outcome runCommand(const Arguments &arguments, const QString &folder, QDate toda
     const QString &datFile = paths.data;
     const QDate from = arguments.from.value_or(today.addYears(-1));
     const QDate to = arguments.to.value_or(today.addYears(2));
-    const int alarmMinutes = arguments.alarm.value_or(schedule::DefaultAlarmMinutes);
     using Command = std::function<Outcome()>;
     const std::map<QString, Command> commands{
         {QStringLiteral("show"), [&] { return showView(datFile, today); }},
@@ -303,8 +320,12 @@ Outcome runCommand(const Arguments &arguments, const QString &folder, QDate toda
         {QStringLiteral("month"), [&] { return printMonth(datFile, today); }},
         {QStringLiteral("clean"), [&] { return clean(paths, today); }},
         {QStringLiteral("check"), [&] { return checkFile(datFile, today); }},
-        {QStringLiteral("ics"), [&] { return exportCalendar(datFile, from, to, alarmMinutes, now); }},
-        {QStringLiteral("vdir"), [&] { return mirrorCalendar(datFile, arguments.vdir, from, to, alarmMinutes, now); }},
+        {QStringLiteral("ics"), [&] { return exportCalendar(datFile, from, to, arguments.alarms, now); }},
+        {QStringLiteral("vdir"),
+         [&] {
+             return mirrorCalendar(datFile, arguments.vdir, from, to, arguments.alarms, now,
+                                   !arguments.folder.isEmpty());
+         }},
         {QStringLiteral("notify"), [&] { return notify(datFile, today); }},
         {QStringLiteral("add"), [&] { return add(arguments, folder, today); }},
         {QStringLiteral("merge"), [&] { return mergeFile(arguments.copy, paths); }},

@@ -15,11 +15,6 @@
 #include <cstdio>
 #include <optional>
 
-#ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace {
 
 // The first error of a write to standard output; 0 while all went well.
@@ -65,9 +60,7 @@ void toBinaryOutput()
 {
     errno = 0;
     noteOutput(stdout, std::fflush(stdout) == 0);
-#ifdef Q_OS_WIN
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    files::writeStandardOutputAsBytes();
 }
 
 void printBytes(const QByteArray &bytes)

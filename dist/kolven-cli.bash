@@ -20,9 +20,14 @@ _kolven_cli()
         mapfile -t COMPREPLY < <(compgen -W "$(date +%Y-%m-%d)" -- "$cur")
         return
     fi
-    # --alarm takes minutes, which only the user knows.
+    # --alarm takes minutes, which only the user knows; --all-day-alarm a
+    # time of day, or none.
     if [[ $prev == --alarm ]]; then
         COMPREPLY=()
+        return
+    fi
+    if [[ $prev == --all-day-alarm ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "none" -- "$cur")
         return
     fi
 
@@ -38,9 +43,11 @@ _kolven_cli()
             positional=$((positional + 1))
         elif [[ $word == -- ]]; then
             after_dashes=1
-        elif [[ " $date_options --alarm " == *" $word "* ]]; then
-            # "--date X" or "--date = X"
+        elif [[ " $date_options --alarm --all-day-alarm " == *" $word "* ]]; then
+            # "--date X" or "--date = X"; bash splits a time "8:00" into
+            # "8", ":" and "00".
             [[ ${COMP_WORDS[i+1]} == = ]] && skip=2 || skip=1
+            [[ ${COMP_WORDS[i+skip+1]} == : ]] && skip=$((skip + 2))
         elif [[ $word != -* ]]; then
             ((positional == 0)) && command=$word
             positional=$((positional + 1))
@@ -51,9 +58,9 @@ _kolven_cli()
 
     COMPREPLY=()
     if [[ -z $after_dashes && $cur == -* ]]; then
-        # --force is add's alone, --alarm ics's and vdir's, and options may
-        # come before the command.
-        local force=--force alarm=--alarm
+        # --force is add's alone, the alarms ics's and vdir's, and options
+        # may come before the command.
+        local force=--force alarm="--alarm --all-day-alarm"
         [[ -n $command && $command != add ]] && force=
         [[ -n $command && $command != ics && $command != vdir ]] && alarm=
         mapfile -t COMPREPLY < <(compgen -W "$date_options $force $alarm --help --version --" -- "$cur")

@@ -15,9 +15,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <mutex>
 #include <optional>
 
 namespace files {
@@ -62,6 +64,26 @@ QString resolved(const QString &path)
     return at;
 }
 
+// Removes what writes cut short left in folder. A folder this process
+// swept with the same prefix within the last second is not listed again:
+// a run that writes thousands of files into one folder (a vdir) would
+// otherwise list it once for every file.
+void sweepLeftTemporaries(const QString &folder, QStringView prefix)
+{
+    static std::mutex mutex;
+    static QHash<QString, std::chrono::steady_clock::time_point> swept;
+    const QString key = prefix.toString() + u'\n' + folder;
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(mutex);
+        const auto last = swept.constFind(key);
+        if (last != swept.cend() && now - *last < std::chrono::seconds(1))
+            return;
+        swept.insert(key, now);
+    }
+    removeLeftTemporaries(folder, prefix);
+}
+
 struct Staged {
     std::optional<TemporaryFile> temporary; // holds the bytes, synced
     QString target;                         // what it is to replace
@@ -89,7 +111,7 @@ Staged stage(const QString &path, const QByteArray &bytes, QStringView temporary
         if (std::optional<Error> kept = ownershipNotKept(staged.target))
             return {{}, {}, unchanged(*kept)};
     const QString folder = folderOf(staged.target);
-    removeLeftTemporaries(folder, temporaryPrefix);
+    sweepLeftTemporaries(folder, temporaryPrefix);
     std::variant<TemporaryFile, int> made = TemporaryFile::create(folder, temporaryPrefix);
     if (const int *error = std::get_if<int>(&made))
         return {{}, {}, cannotWrite(path, *error)};

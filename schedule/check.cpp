@@ -3,6 +3,7 @@
 #include "schedule/calendar.h"
 #include "schedule/cleanup.h"
 #include "schedule/grammar.h"
+#include "schedule/timeofday.h"
 
 #include <optional>
 
@@ -200,6 +201,8 @@ std::vector<Finding> checkDataFile(const DataFile &file, QDate today)
         case LineKind::Entry:
             report(movedDate(parsed));
             report(tokenProblem(line, parsed, notice));
+            if (const std::optional<QString> time = unreadTimeIn(parsed.text))
+                report(TimeNotRead{*time});
             break;
         }
         if (isArchivedOn(line, today, notice.after))

@@ -30,8 +30,9 @@ const std::vector<Pattern> &patterns()
     static const std::vector<Pattern> all{
         // Syncthing: the time and the first characters of the device ID.
         {named(QStringLiteral("\\.sync-conflict-(?<date>\\d{8})-\\d{6}-[A-Z0-9]{7}")), QStringLiteral("yyyyMMdd")},
-        // Nextcloud and ownCloud: the time, the user's name before it in newer clients.
-        {named(QStringLiteral(" \\(conflicted copy (?:.+ )?(?<date>\\d{4}-\\d{2}-\\d{2}) \\d{6}\\)")),
+        // Nextcloud and ownCloud: the time, which some clients leave out, and
+        // the user's name before it in newer clients.
+        {named(QStringLiteral(" \\(conflicted copy (?:.+ )?(?<date>\\d{4}-\\d{2}-\\d{2})(?: \\d{6})?\\)")),
          QStringLiteral("yyyy-MM-dd")},
         // Dropbox: whose computer made it, with a straight or curly apostrophe;
         // "(1)" and on when one day made several.

@@ -100,9 +100,12 @@ void appendLine(QByteArray &out, QByteArrayView line)
     out += "\r\n";
 }
 
-// A duration of minutes, as iCalendar writes it: PT1H, PT1H30M, PT45M.
+// A duration of minutes, as iCalendar writes it: PT1H, PT1H30M, PT45M,
+// PT0S.
 QByteArray durationOf(int minutes)
 {
+    if (minutes == 0)
+        return "PT0S";
     QByteArray d = "PT";
     if (minutes >= 60)
         d += QByteArray::number(minutes / 60) + 'H';
@@ -129,10 +132,9 @@ public:
     [[nodiscard]] bool listed() const { return m_listed; }
 
     // Makes what the events share; id is the line's UID without "@kolven".
-    // An entry with a time of day starts then and has an alarm alarmMinutes
-    // before it; any other lasts the day, with an alarm its before-days
-    // ahead.
-    void prepare(const ViewLine &parsed, const QByteArray &id, const QByteArray &stampLine, int alarmMinutes)
+    // An entry with a time of day starts then and rings alarms.minutesBefore
+    // it; any other lasts the day and rings at alarms.allDayAt on it.
+    void prepare(const ViewLine &parsed, const QByteArray &id, const QByteArray &stampLine, const Alarms &alarms)
     {
         m_id = id;
         m_stampLine = stampLine;
@@ -154,13 +156,14 @@ public:
         const auto alarm = [&](const QByteArray &trigger) {
             m_rest += "BEGIN:VALARM\r\nACTION:DISPLAY\r\n";
             property("DESCRIPTION:", summary);
-            property("TRIGGER:", trigger);
+            property("TRIGGER", trigger);
             m_rest += "END:VALARM\r\n";
         };
         if (m_time)
-            alarm("-PT" + QByteArray::number(alarmMinutes) + 'M');
-        else if (parsed.before > 0)
-            alarm("-P" + QByteArray::number(parsed.before) + 'D');
+            alarm(":-PT" + QByteArray::number(alarms.minutesBefore) + 'M');
+        else if (alarms.allDayAt)
+            // From the start of the day DTSTART names, in the reader's zone.
+            alarm(";RELATED=START:" + durationOf(alarms.allDayAt->msecsSinceStartOfDay() / 60000));
         m_rest += "END:VEVENT\r\n";
     }
 
@@ -269,7 +272,7 @@ QByteArray stampLine(const QDateTime &stamp)
 
 } // namespace
 
-std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to, int alarmMinutes)
+std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to, const Alarms &alarms)
 {
     // Every event of a line takes as many bytes as its first, whatever its
     // date; the stamp is as long at any time.
@@ -281,7 +284,7 @@ std::optional<Error> exportRefusal(const DataFile &file, QDate from, QDate to, i
         // Where no rule gives the dates, each date is an event of its own.
         if (events.listed())
             listed += events.count();
-        events.prepare(parsed, idOfLength(ordinal), stamp, alarmMinutes);
+        events.prepare(parsed, idOfLength(ordinal), stamp, alarms);
         event.resize(0);
         events.append(event, 0);
         bytes += events.count() * event.size();
@@ -318,7 +321,7 @@ QByteArray foldLine(const QByteArray &line)
 }
 
 bool writeICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, const ByteSink &write,
-                    int alarmMinutes)
+                    const Alarms &alarms)
 {
     const QByteArray stampText = stampLine(stamp);
     QByteArray out;
@@ -336,7 +339,7 @@ bool writeICalendar(const DataFile &file, QDate from, QDate to, const QDateTime 
     forEachEventLine(file, from, to, [&](LineEvents &events, const QString &line, int ordinal, const ViewLine &parsed) {
         if (!writing)
             return;
-        events.prepare(parsed, lineId(line, ordinal), stampText, alarmMinutes);
+        events.prepare(parsed, lineId(line, ordinal), stampText, alarms);
         for (qint64 n = 0; n < events.count() && pass(ChunkBytes); ++n)
             events.append(out, n);
     });
@@ -344,7 +347,7 @@ bool writeICalendar(const DataFile &file, QDate from, QDate to, const QDateTime 
     return pass(0);
 }
 
-QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, int alarmMinutes)
+QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, const Alarms &alarms)
 {
     QByteArray calendar;
     writeICalendar(
@@ -353,11 +356,11 @@ QByteArray toICalendar(const DataFile &file, QDate from, QDate to, const QDateTi
             calendar += bytes;
             return true;
         },
-        alarmMinutes);
+        alarms);
     return calendar;
 }
 
-void eachEventCalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, int alarmMinutes,
+void eachEventCalendar(const DataFile &file, QDate from, QDate to, const QDateTime &stamp, const Alarms &alarms,
                        const EventSink &take)
 {
     const QByteArray stampText = stampLine(stamp);
@@ -366,7 +369,7 @@ void eachEventCalendar(const DataFile &file, QDate from, QDate to, const QDateTi
     forEachEventLine(file, from, to, [&](LineEvents &events, const QString &line, int ordinal, const ViewLine &parsed) {
         if (!taking)
             return;
-        events.prepare(parsed, lineId(line, ordinal), stampText, alarmMinutes);
+        events.prepare(parsed, lineId(line, ordinal), stampText, alarms);
         for (qint64 n = 0; n < events.count() && taking; ++n) {
             calendar.resize(0);
             calendar += CalendarStart;

@@ -516,6 +516,20 @@ ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, Q
     return datedItems(file.lines, today, notice, DayRange{dayNumber(first), dayNumber(last), true});
 }
 
+ShowResult entriesOfDay(const DataFile &file, QDate today, NoticeDays notice, QDate day)
+{
+    ShowResult r = viewOfOwnDays(file, today, notice, day, day);
+    // Every item holds "YYYY/MM/DD(W)", the view's day count, then its text.
+    const QString number = QString::number(today.daysTo(day));
+    const QString count = (number.size() < 3 ? number.rightJustified(3) : u' ' + number) + u' ';
+    constexpr qsizetype DateSize = 13;
+    const qsizetype textAt = DateSize + dayCount(0).size();
+    for (qsizetype i = 0; i < r.items.size(); ++i)
+        r.lines[i] = u' ' + r.items[i].sliced(AlwaysShownPrefix.size(), DateSize - AlwaysShownPrefix.size()) + count
+            + r.items[i].sliced(textAt);
+    return r;
+}
+
 ViewText cappedViewText(const DataFile &file, QDate today, NoticeDays notice, ViewLimit limit, ViewLimit first)
 {
     JoinedText text;

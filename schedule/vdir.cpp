@@ -1,6 +1,7 @@
 #include "schedule/vdir.h"
 
 #include "files/filewrite.h"
+#include "files/platform/rename.h"
 #include "files/platform/safeopen.h"
 #include "files/temporaries.h"
 #include "schedule/datafolder.h"
@@ -10,7 +11,6 @@
 #include <QSet>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace schedule {
 
@@ -73,12 +73,19 @@ bool isEventFileName(QStringView name)
 
 } // namespace
 
+std::optional<Error> makeVdir(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return fromFiles({.what = files::Failure::CannotWrite, .systemError = errno, .path = folder});
+    return {};
+}
+
 VdirResult mirrorToVdir(const QString &folder, const VdirEvents &events)
 {
     VdirResult result;
     const QDir dir(folder);
-    if (!QDir().mkpath(folder)) {
-        result.errors.append(fromFiles({.what = files::Failure::CannotWrite, .systemError = errno, .path = folder}));
+    if (std::optional<Error> error = makeVdir(folder)) {
+        result.errors.append(*error);
         return result;
     }
     files::removeLeftTemporaries(folder, TemporaryPrefix);
@@ -130,8 +137,8 @@ VdirResult mirrorToVdir(const QString &folder, const VdirEvents &events)
         }
         if (uidOf(*old.bytes) != uidOfName(name))
             continue;
-        if (::unlink(QFile::encodeName(path).constData()) != 0)
-            result.errors.append(fromFiles({.what = files::Failure::CannotRemove, .systemError = errno, .path = path}));
+        if (const int error = files::removeName(path); error != 0)
+            result.errors.append(fromFiles({.what = files::Failure::CannotRemove, .systemError = error, .path = path}));
         else
             ++result.removed;
     }

@@ -187,6 +187,14 @@ QString sentence(const TokenNotCleaned &f)
         .arg(f.token, number(f.token.size()), number(f.cleanAfter));
 }
 
+QString sentence(const TimeNotRead &f)
+{
+    return QStringLiteral(
+               "「%1」は時刻として読めないため、カレンダーへの書き出し（ics、vdir）では終日の予定になります。"
+               "時刻は 0:00～23:59、15時、15時半、午後3時 のように書き、範囲の終わりは 24:00 まで書けます。")
+        .arg(f.written);
+}
+
 QString sentence(const Archived &)
 {
     return QStringLiteral("日付と後の日数が過ぎた一度きりの予定のため、整理すると %1 に移されます。")

@@ -623,14 +623,19 @@ void KOLVEN::dataFileChanged()
 {
     m_loaded = schedule::readDataFile(m_paths->data);
     refreshMonthCalendar();
+    // A sync tool makes and removes its copies while the window runs.
+    const QString note = wording::conflictCopiesNote(schedule::conflictCopiesBeside(*m_paths));
+    const bool noteChanged = std::exchange(m_conflictNote, note) != note;
     if (m_editing)
         return;
     // The folder changes for other files too; only a change of the data
-    // file itself shows the view again. What is wrong with the file is
-    // shown in the text, since no one asked: a box would stop the user at
-    // whatever they were doing, and one more would come at every change.
+    // file itself, or of its conflict copies, shows the view again. What is
+    // wrong with the file is shown in the text, since no one asked: a box
+    // would stop the user at whatever they were doing, and one more would
+    // come at every change.
     const QDate today = m_env.today();
-    const schedule::FileView now = schedule::viewOfFile(m_loaded, today, m_notice, m_shownBytes);
+    const schedule::FileView now = schedule::viewOfFile(m_loaded, today, m_notice,
+                                                        noteChanged ? std::nullopt : m_shownBytes);
     if (now.unchanged || (!now.view && wording::say(*now.error) == m_shownError))
         return;
     LastShownDay = today;

@@ -115,8 +115,9 @@ private:
     // While the window shows only the first lines of a long view, until it
     // has first been drawn: the lines above the view, for the whole text.
     std::optional<QString> m_wholeTextLead;
-    // What start-up found of the sync tools' conflict copies beside the data
-    // file, told above every view of this run; empty when there were none.
+    // The sync tools' conflict copies beside the data file as last looked
+    // for (at start-up and at each change of the folder), told above the
+    // view; empty when there are none.
     QString m_conflictNote;
     // The outer rectangle start-up placed the window at, kept until the
     // window manager tells the frame that must fit around the window.

@@ -86,14 +86,21 @@ MonthCalendar::MonthCalendar(QWidget *owner)
     m_grid->setWeekdayTextFormat(Qt::Sunday, weekdayFormat(Qt::red));
     m_grid->setWeekdayTextFormat(Qt::Saturday, weekdayFormat(Qt::blue));
     m_grid->setAccessibleName(QStringLiteral("月カレンダー"));
-    accessibility::describeDayCells(m_grid->findChild<QAbstractItemView *>(),
-                                    [this](const QModelIndex &cell) { return describeCell(cell); });
+    auto *cells = m_grid->findChild<QAbstractItemView *>();
+    accessibility::describeDayCells(cells, [this](const QModelIndex &cell) { return describeCell(cell); });
+    // Tab would move the day, as the arrows do, and never leave the grid.
+    cells->setTabKeyNavigation(false);
     m_legend->setWordWrap(true);
 
     m_dayEntries->setReadOnly(true);
     m_dayEntries->setFont(fonts::fixedPitch(9.75));
     m_dayEntries->setAccessibleName(QStringLiteral("選んだ日の予定"));
-    m_dayEntries->setFocusPolicy(Qt::ClickFocus);
+    // Tab goes between the grid and the entries, so that the keyboard, and a
+    // screen reader with it, reaches what a marked day holds; a caret lets
+    // the reader go through them line by line.
+    m_dayEntries->setFocusPolicy(Qt::StrongFocus);
+    m_dayEntries->setTabChangesFocus(true);
+    m_dayEntries->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     auto *title = new QHBoxLayout;
     title->addWidget(m_previousMonth);
@@ -110,10 +117,10 @@ MonthCalendar::MonthCalendar(QWidget *owner)
     connect(m_nextMonth, &QToolButton::clicked, m_grid, &QCalendarWidget::showNextMonth);
     connect(m_grid, &QCalendarWidget::currentPageChanged, this, &MonthCalendar::markShownMonth);
     connect(m_grid, &QCalendarWidget::selectionChanged, this, &MonthCalendar::showSelectedDay);
-    connect(m_grid, &QCalendarWidget::activated, this, &MonthCalendar::showDay);
+    connect(m_grid, &QCalendarWidget::activated, this, &MonthCalendar::readDay);
     // The grid's own Home goes to the first of the month, and it takes the
     // key before any shortcut could.
-    m_grid->findChild<QAbstractItemView *>()->installEventFilter(this);
+    cells->installEventFilter(this);
 }
 
 void MonthCalendar::open(const schedule::LoadResult &loaded, QDate today, schedule::NoticeDays notice)
@@ -236,6 +243,12 @@ QString MonthCalendar::describeDay(QDate day) const
 
 void MonthCalendar::showSelectedDay() { showDay(m_grid->selectedDate()); }
 
+void MonthCalendar::readDay(QDate day)
+{
+    showDay(day);
+    m_dayEntries->setFocus(Qt::OtherFocusReason);
+}
+
 // Esc reaches here from the grid and the entries, which leave it alone.
 void MonthCalendar::keyPressEvent(QKeyEvent *event)
 {
@@ -258,15 +271,26 @@ bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
 void MonthCalendar::showDay(QDate day)
 {
     m_dayHeading->setText(dayHeading(day));
-    if (!m_file) {
-        m_dayEntries->setPlainText(m_error);
-        return;
-    }
-    const schedule::ShowResult entries = schedule::viewOfOwnDays(*m_file, m_today, m_notice, day, day);
+    showEntries(entriesText(day));
+}
+
+QString MonthCalendar::entriesText(QDate day) const
+{
+    if (!m_file)
+        return m_error;
+    const schedule::ShowResult entries = schedule::entriesOfDay(*m_file, m_today, m_notice, day);
     QString text = entries.lines.isEmpty() ? QStringLiteral("予定はありません。") : entries.lines.join(u'\n');
     // Said above the entries, as the main window says it, and not in place
     // of the legend.
     if (entries.headerDamaged)
         text = wording::DamagedHeaderMessage.toString() + u'\n' + text;
+    return text;
+}
+
+// A screen reader that comes to the box says the day and its entries
+// before the user moves through them.
+void MonthCalendar::showEntries(const QString &text)
+{
     m_dayEntries->setPlainText(text);
+    m_dayEntries->setAccessibleDescription(m_dayHeading->text() + u'\n' + text);
 }

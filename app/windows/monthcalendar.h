@@ -23,7 +23,8 @@ class QToolButton;
 // Japan's holidays in red, named in the selected day's heading,
 // and under it the entries of the selected day as the view words them.
 // Arrows move the day, PageUp and PageDown the month, Home goes to today,
-// Enter or a double click shows the day, Esc closes the window.
+// Enter or a double click shows the day and goes to its entries, Tab and
+// Shift+Tab go between the grid and the entries, Esc closes the window.
 class MonthCalendar : public QWidget {
     Q_OBJECT
 
@@ -52,9 +53,13 @@ private:
     [[nodiscard]] QString describeDay(QDate day) const;
     [[nodiscard]] QString describeCell(const QModelIndex &cell) const;
     void showSelectedDay();
+    // Enter or a double click on day: its entries, with the keyboard.
+    void readDay(QDate day);
 
     void take(const schedule::LoadResult &loaded);
     void showDay(QDate day);
+    [[nodiscard]] QString entriesText(QDate day) const;
+    void showEntries(const QString &text);
 
     std::optional<schedule::DataFile> m_file;
     QString m_error; // why the file could not be read; empty when it was

@@ -312,8 +312,6 @@ Linked link(Draft &draft, const QString &path, int &error)
     return error == EEXIST ? Linked::Taken : Linked::Failed;
 }
 
-int removeName(const QString &path) { return ::unlink(QFile::encodeName(path).constData()) == 0 ? 0 : errno; }
-
 // Whether a taker on this computer still has the draft at path in use.
 bool inUse(const QString &path)
 {
@@ -401,8 +399,6 @@ Linked link(Draft &draft, const QString &path, int &error)
     }
     return error == EEXIST ? Linked::Taken : Linked::Failed;
 }
-
-int removeName(const QString &path) { return QFile::remove(path) ? 0 : EACCES; }
 
 bool inUse(const QString &) { return true; }
 

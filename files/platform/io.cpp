@@ -2,6 +2,12 @@
 
 #include <cerrno>
 
+#ifdef Q_OS_WIN
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 
@@ -71,5 +77,12 @@ std::optional<QByteArray> contentOf(QFileDevice &file)
 void reportFileSizeLimit() {}
 
 #endif
+
+void writeStandardOutputAsBytes()
+{
+#ifdef Q_OS_WIN
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
 
 } // namespace files

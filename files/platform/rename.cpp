@@ -60,6 +60,15 @@ int renameToNew(const QString &from, const QString &to)
     return renameOver(from, to);
 }
 
+int removeName(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    return ::unlink(QFile::encodeName(path).constData()) == 0 ? 0 : errno;
+#else
+    return QFile::remove(path) ? 0 : EACCES;
+#endif
+}
+
 int addName(const QString &existing, const QString &name)
 {
 #ifdef Q_OS_UNIX

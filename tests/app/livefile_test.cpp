@@ -29,6 +29,7 @@ private slots:
     void sharedFolderIsLookedAt_data();
     void sharedFolderIsLookedAt();
     void conflictCopyIsNotedWithoutABox();
+    void conflictCopiesFollowTheFolder();
 };
 
 namespace {
@@ -227,6 +228,28 @@ void LiveFileTest::conflictCopyIsNotedWithoutABox()
     QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), note + u"\n 08/05(日)  4 y\n "_s, 2000);
     QCOMPARE(desk.dialogs.toldTexts(), QStringList());
     QVERIFY(QFile::exists(desk.path(copy)));
+}
+
+// A copy the sync tool makes while the window runs is noted within a few
+// seconds, and the note goes with the copy; the data file is not touched.
+void LiveFileTest::conflictCopiesFollowTheFolder()
+{
+    const QString copy = u"KOLVEN (conflicted copy 2026-12-01).DAT"_s;
+    Desk desk;
+    Desk::write(desk.datFile(), "@10,2\r\n5 x\r\n");
+    const auto window = desk.start();
+    QVERIFY(window);
+    const QString view = textOf(*window)->toPlainText();
+    QVERIFY(!view.contains(copy));
+
+    Desk::write(desk.path(copy), "@10,2\r\n5 theirs\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(textOf(*window)->toPlainText().section(u'\n', 0, 0).contains(copy), 3000);
+    const QString note = textOf(*window)->toPlainText().section(u'\n', 0, 0);
+    QCOMPARE(textOf(*window)->toPlainText(), note + u'\n' + view);
+
+    QVERIFY(QFile::remove(desk.path(copy)));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(*window)->toPlainText(), view, 3000);
+    QCOMPARE(desk.dialogs.toldTexts(), QStringList());
 }
 
 QTEST_MAIN(LiveFileTest)

@@ -31,6 +31,9 @@ private slots:
     void holidaysInRedWithTheirNames();
     void screenReadersHearEachDay();
     void damagedHeaderKeepsTheLegend();
+    void keyboardReachesTheDaysEntries();
+    void dayCountsStandApartFromTheWeekday_data();
+    void dayCountsStandApartFromTheWeekday();
 };
 
 namespace {
@@ -288,6 +291,90 @@ void MonthCalendarTest::damagedHeaderKeepsTheLegend()
              qPrintable(legend));
     QVERIFY(c.entries->toPlainText().startsWith(wording::DamagedHeaderMessage.toString() + u'\n'));
     QVERIFY(c.entries->toPlainText().endsWith(u"ゴミ出し"_s));
+}
+
+// Tab and Shift+Tab go between the grid and the day's entries, leaving the
+// day as it was; Enter shows the day and goes to its entries. A screen
+// reader hears the box named, the day and its entries described, and can
+// read its text.
+void MonthCalendarTest::keyboardReachesTheDaysEntries()
+{
+    Desk desk;
+    Desk::write(desk.datFile(), Schedule);
+    const auto main = desk.start();
+    QVERIFY(main);
+    Calendar c(*main);
+    QVERIFY(c.window && c.cells && c.entries);
+    c.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(c.window));
+    c.grid->setSelectedDate(QDate(2001, 8, 5));
+    QTRY_VERIFY(c.cells->hasFocus());
+
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool onEntries; // else on the grid
+    } steps[] = {
+        {"Tab from the grid", Qt::Key_Tab, Qt::NoModifier, true},
+        {"Shift+Tab back", Qt::Key_Tab, Qt::ShiftModifier, false},
+        {"Shift+Tab from the grid", Qt::Key_Backtab, Qt::ShiftModifier, true},
+        {"Tab from the entries", Qt::Key_Tab, Qt::NoModifier, false},
+        {"Enter on the day", Qt::Key_Return, Qt::NoModifier, true},
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        QVERIFY2(c.entries->hasFocus() == step.onEntries, step.name);
+        QVERIFY2(c.cells->hasFocus() == !step.onEntries, step.name);
+        QVERIFY2(c.grid->selectedDate() == QDate(2001, 8, 5), step.name);
+    }
+
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(c.entries);
+    QVERIFY(box && box->textInterface());
+    QCOMPARE(box->text(QAccessible::Name), u"選んだ日の予定"_s);
+    QCOMPARE(box->text(QAccessible::Description), u"8月5日(日)の予定\n 08/05(日)  4 花火大会"_s);
+    QCOMPARE(box->textInterface()->text(0, box->textInterface()->characterCount()), u" 08/05(日)  4 花火大会"_s);
+    QVERIFY(box->state().focusable);
+    QVERIFY(box->state().focused);
+
+    // Moving the day tells the box's new description.
+    QTest::keyClick(c.entries, Qt::Key_Tab);
+    QTest::keyClick(c.cells, Qt::Key_Right);
+    QCOMPARE(box->text(QAccessible::Description), u"8月6日(月)の予定\n予定はありません。"_s);
+
+    // Esc closes the calendar from the entries too.
+    QTest::keyClick(c.entries, Qt::Key_Escape);
+    QVERIFY(!c.window->isVisible());
+}
+
+void MonthCalendarTest::dayCountsStandApartFromTheWeekday_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("entries");
+    QTest::newRow("one digit, as in the view") << u"2001/8/5 x"_s << QDate(2001, 8, 5) << u" 08/05(日)  4 x"_s;
+    QTest::newRow("three digits") << u"2001/12/21 x"_s << QDate(2001, 12, 21) << u" 12/21(金) 142 x"_s;
+    QTest::newRow("two digits back") << u"2001/7/22 x"_s << QDate(2001, 7, 22) << u" 07/22(日) -10 x"_s;
+    QTest::newRow("four digits, which the view cuts") << u"2005/1/1 x"_s << QDate(2005, 1, 1) << u" 01/01(土) 1249 x"_s;
+    QTest::newRow("five digits") << u"2030/1/1 x"_s << QDate(2030, 1, 1) << u" 01/01(火) 10380 x"_s;
+    QTest::newRow("four digits back") << u"1996/1/1 x"_s << QDate(1996, 1, 1) << u" 01/01(月) -2039 x"_s;
+    QTest::newRow("two entries of the day")
+        << u"2001/12/21 x\r\n2001/12/21 y"_s << QDate(2001, 12, 21) << u" 12/21(金) 142 x\n 12/21(金) 142 y"_s;
+}
+
+void MonthCalendarTest::dayCountsStandApartFromTheWeekday()
+{
+    QFETCH(QString, line);
+    QFETCH(QDate, day);
+    QFETCH(QString, entries);
+    Desk desk;
+    Desk::write(desk.datFile(), cp932(u"@10,2\r\n"_s + line + u"\r\n"_s));
+    const auto main = desk.start();
+    QVERIFY(main);
+    Calendar c(*main);
+    QVERIFY(c.window && c.entries);
+    c.grid->setSelectedDate(day);
+    QCOMPARE(c.entries->toPlainText(), entries);
 }
 
 QTEST_MAIN(MonthCalendarTest)

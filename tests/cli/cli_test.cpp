@@ -1,5 +1,6 @@
 #include "clirun.h"
 #include "files.h"
+#include "mustput.h"
 #include "version.h"
 
 #include <QDir>
@@ -205,6 +206,37 @@ TEST(KolvenCliHolidays, RangeFromTodayOrFromTheBoundGiven)
     }
 }
 
+// A range that runs past the holidays' table lists what the table knows of
+// it, and standard error says where the table ends.
+TEST(KolvenCliHolidays, PastTheLastKnownYearListsWhatIsKnown)
+{
+    const QString note = u"祝日が分かるのは 2099 年までです。2099-12-31 より後の祝日は出していません。\n"_s;
+    const struct {
+        const char *name;
+        QStringList args;
+        QString out;
+        QString err;
+    } cases[] = {
+        {"a range across the end of the table",
+         {"holidays", "--from", "2099-11-04", "--to", "2100-01-05"},
+         u"2099-11-23 勤労感謝の日\n"_s,
+         note},
+        {"to alone, a year past the table", {"holidays", "--to", "2100-01-05"}, QString(), note},
+        {"a year of today past the table", {"holidays", "--date", "2100-06-01"}, QString(), note},
+        {"up to the table's last day",
+         {"holidays", "--from", "2099-11-04", "--to", "2099-12-31"},
+         u"2099-11-23 勤労感謝の日\n"_s,
+         QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 TEST(KolvenCli, CleanArchivesAndPrintsItsMessage)
 {
     QTemporaryDir dir;
@@ -312,6 +344,58 @@ TEST(KolvenCliIcs, DamagedHeaderIsToldAndTheCalendarStillWritten)
     EXPECT_TRUE(r.out.contains(u"SUMMARY:会議\r\n"_s));
 }
 
+TEST(KolvenCliIcs, AllDayAlarmAtTheTimeGivenOrNone)
+{
+    QTemporaryDir dir;
+    testfiles::mustPut(dir.filePath("KOLVEN.DAT"),
+                       testfiles::cp932Lines({u"@10,2"_s, u"水 燃えるゴミ"_s, u"2001/8/5 9:00 朝礼"_s}));
+    const struct {
+        const char *name;
+        QStringList options;
+        QString allDay; // the all-day event's TRIGGER line, empty for none
+    } cases[] = {
+        {"nine by default", {}, u"TRIGGER;RELATED=START:PT9H"_s},
+        {"a time of one hour digit", {"--all-day-alarm", "7:30"}, u"TRIGGER;RELATED=START:PT7H30M"_s},
+        {"midnight", {"--all-day-alarm=00:00"}, u"TRIGGER;RELATED=START:PT0S"_s},
+        {"none", {"--all-day-alarm", "none"}, QString()},
+    };
+    for (const auto &c : cases) {
+        const CliRun r = cli(QStringList{"ics", "--date", "2001-08-01"} + c.options + QStringList{dir.path()});
+        EXPECT_EQ(r.status, 0) << c.name << r.err.toStdString();
+        EXPECT_EQ(r.out.count(u"TRIGGER;RELATED=START:"_s), c.allDay.isEmpty() ? 0 : 1) << c.name;
+        if (!c.allDay.isEmpty()) {
+            EXPECT_TRUE(r.out.contains(c.allDay + u"\r\n"_s)) << c.name;
+        }
+        // The timed entry rings its minutes before in every case.
+        EXPECT_TRUE(r.out.contains(u"TRIGGER:-PT10M\r\n"_s)) << c.name;
+    }
+}
+
+// Before Kolven first runs there is no data file: the recipe's first
+// mirror makes the folder for vdirsyncer and exits 0.
+TEST(KolvenCliVdir, WithoutADataFileMakesTheFolderAndWritesNothing)
+{
+    QTemporaryDir data;
+    QTemporaryDir home;
+    const QString vdir = home.filePath("share/kolven-vdir");
+    const CliRun first = cli({"vdir", vdir, data.path()});
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, QString());
+    EXPECT_TRUE(first.err.contains(QDir::toNativeSeparators(data.filePath("KOLVEN.DAT")))) << first.err.toStdString();
+    ASSERT_TRUE(QFileInfo(vdir).isDir());
+    EXPECT_EQ(QDir(vdir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+    // A data file that is away for a while takes no event off the phone.
+    testfiles::mustPut(data.filePath("KOLVEN.DAT"), "@10,2\r\n2001/8/5 x\r\n");
+    ASSERT_EQ(cli({"vdir", "--date", "2001-08-01", vdir, data.path()}).status, 0);
+    const QStringList events = QDir(vdir).entryList(QDir::Files);
+    ASSERT_EQ(events.size(), 1);
+    ASSERT_TRUE(QFile::remove(data.filePath("KOLVEN.DAT")));
+    const CliRun away = cli({"vdir", "--date", "2001-08-01", vdir, data.path()});
+    EXPECT_EQ(away.status, 0) << away.err.toStdString();
+    EXPECT_EQ(QDir(vdir).entryList(QDir::Files), events);
+}
+
 TEST(KolvenCli, CleanKeepsEntriesTheHeaderStillShows)
 {
     QTemporaryDir dir;
@@ -355,6 +439,14 @@ TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
          2,
          "2001-08-02"},
         {"bad range date", {"ics", "--to", "2001-13-01", empty.path()}, 2, "2001-13-01"},
+        {"vdir from a named folder that is not there",
+         {"vdir", empty.filePath("events"), empty.filePath("nowhere")},
+         1,
+         QDir::toNativeSeparators(empty.filePath("nowhere/KOLVEN.DAT"))},
+        {"all-day alarm past the day", {"vdir", "--all-day-alarm", "24:00", "x", empty.path()}, 2, "24:00"},
+        {"all-day alarm in minutes", {"ics", "--all-day-alarm", "540", empty.path()}, 2, "540"},
+        {"all-day alarm without a time", {"ics", empty.path(), "--all-day-alarm"}, 2, "HH:MM"},
+        {"all-day alarm for show", {"show", "--all-day-alarm", "9:00", empty.path()}, 2, "--all-day-alarm"},
         {"bad date", {"show", "--date", "2001-02-30", empty.path()}, 2, "2001-02-30"},
         {"date without value", {"show", "--date"}, 2, "--date"},
         {"range end without value", {"ics", empty.path(), "--to"}, 2, "--to"},
@@ -366,8 +458,6 @@ TEST(KolvenCli, ErrorsNameTheFileOrTheArgument)
          {"holidays", "--from", "2026-05-02", "--to", "2026-05-01"},
          2,
          "2026-05-02"},
-        {"holidays past the last known year", {"holidays", "--to", "2100-01-01"}, 2, "2100-01-01"},
-        {"holidays of a year past the last known one", {"holidays", "--date", "2100-06-01"}, 2, "2099"},
         {"holidays with a folder", {"holidays", empty.path()}, 2, empty.path()},
         {"--force for holidays", {"holidays", "--force"}, 2, "--force"},
         {"unknown command", {"frobnicate", empty.path()}, 2, "frobnicate"},

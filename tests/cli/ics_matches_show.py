@@ -11,7 +11,8 @@ an entry's text, kept within the range, are exactly that entry's dates there.
 They must equal the dates of the events with that text: DTSTART, RRULE and
 RDATE less EXDATE, expanded with dateutil. The raw text must be CR LF, folded
 at 75 octets between whole UTF-8 characters, with commas, semicolons and
-backslashes escaped.
+backslashes escaped. Every all-day event rings at 09:00 on its own day, as
+the reader works its alarm out from the start of that day.
 """
 
 import datetime as dt
@@ -76,6 +77,22 @@ def event_dates(event, first, last):
     return {d.date() for d in dates.between(midnight(first), midnight(last), inc=True)}
 
 
+def all_day_alarm_problems(event):
+    """Why the event's alarm does not ring at 09:00 on its day; nothing when it does."""
+    start = event.decoded("DTSTART")
+    if isinstance(start, dt.datetime):
+        return []
+    alarms = event.walk("VALARM")
+    if len(alarms) != 1:
+        return [f"{event['SUMMARY']}: {len(alarms)} alarms"]
+    trigger = alarms[0]["TRIGGER"]
+    related = trigger.params.get("RELATED", "START")
+    ring = midnight(start) + alarms[0].decoded("TRIGGER")
+    if related != "START" or ring != midnight(start) + dt.timedelta(hours=9):
+        return [f"{event['SUMMARY']}: alarm at {ring} ({related}), not at 09:00 on {start}"]
+    return []
+
+
 def escaped(text):
     return text.replace("\\", "\\\\").replace(";", "\\;").replace(",", "\\,")
 
@@ -135,7 +152,9 @@ def main():
 
     exported = defaultdict(set)
     uids = []
+    alarm_problems = []
     for event in calendar.walk("VEVENT"):
+        alarm_problems += all_day_alarm_problems(event)
         exported[str(event["SUMMARY"])] |= event_dates(event, first, last)
         uids.append(str(event["UID"]))
         if "DTSTAMP" not in event:
@@ -149,7 +168,7 @@ def main():
                 if first <= date <= last:
                     shown[text].add(date)
 
-    problems = check_escaping(raw, list(shown))
+    problems = check_escaping(raw, list(shown)) + alarm_problems[:5]
     if len(set(uids)) != len(uids):
         problems.append("two events share a UID")
     for text, missing, extra in differences(shown, exported):

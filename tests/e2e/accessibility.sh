@@ -3,7 +3,8 @@
 # it: the main window a frame named by its caption, the schedule's text box
 # named, the hidden sorted list not there at all, the options dialog's
 # command box named by its label, and the month calendar a frame whose day
-# cells say their date and marks. Skips (77) where no AT-SPI reader can run.
+# cells say their date and marks and whose day's entries a focusable box
+# describes. Skips (77) where no AT-SPI reader can run.
 # Usage: accessibility.sh KOLVEN PYTHON   (PYTHON: one that imports pyatspi)
 set -euo pipefail
 

@@ -96,6 +96,16 @@ def main(caption):
     if not said_today or "今日" not in said_today[0].split():
         fail("today is said as %r" % said_today)
 
+    # The selected day's entries: a box the keyboard reaches, described by
+    # the day and what it holds.
+    boxes = [c for c in descendants(calendar) if c.getRole() == pyatspi.ROLE_TEXT and c.name == "選んだ日の予定"]
+    if not boxes or not boxes[0].getState().contains(pyatspi.STATE_FOCUSABLE):
+        fail("no focusable box of the day's entries: %r" % [b.getState().getStates() for b in boxes])
+    heading = "%d月%d日(" % (today.month, today.day)
+    expected = "rent" if today.day == 1 else "予定はありません。"
+    if not boxes[0].description.startswith(heading) or expected not in boxes[0].description:
+        fail("the day's entries are described as %r" % boxes[0].description)
+
 
 if __name__ == "__main__":
     main(sys.argv[1])

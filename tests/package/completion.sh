@@ -12,11 +12,11 @@ mkdir data 'dark room' -- -dash
 touch notes.txt
 today=$(date +%Y-%m-%d)
 
-# Splits a line as bash does for completion ("=" ends a word) and prints the
-# offers for its last word, sorted, separated by "|".
+# Splits a line as bash does for completion ("=" and ":" end a word) and
+# prints the offers for its last word, sorted, separated by "|".
 offers() {
   local line=$1 word words
-  read -ra words <<<"$line"
+  read -ra words <<<"${line//:/ : }"
   COMP_WORDS=()
   for word in "${words[@]}"; do
     if [[ $word == *=* ]]; then
@@ -46,7 +46,7 @@ check() {
 check "commands first"                       "kolven-cli "                "add|check|clean|edit|holidays|ics|merge|month|notify|show|vdir"
 check "a command from its first letter"      "kolven-cli no"              "notify"
 check "month among the commands"             "kolven-cli mo"              "month"
-check "every option after a dash"            "kolven-cli -"               "--|--alarm|--date|--force|--from|--help|--to|--version"
+check "every option after a dash"            "kolven-cli -"               "--|--alarm|--all-day-alarm|--date|--force|--from|--help|--to|--version"
 check "an option from its start"             "kolven-cli show --f"        "--from"
 check "today after --date"                   "kolven-cli show --date "    "$today"
 check "today after --date="                  "kolven-cli show --date="    "$today"
@@ -64,9 +64,11 @@ check "nothing for add's line"               "kolven-cli add "            ""
 check "folders after add's line"             "kolven-cli add 12/24 da"    "dark room|data"
 check "folders after add's dashed line"      "kolven-cli add --force -- -x d" "dark room|data"
 check "nothing after add's folder"           "kolven-cli add x data "     ""
-check "--alarm for ics"                     "kolven-cli ics --a"         "--alarm"
+check "the alarms for ics"                  "kolven-cli ics --a"         "--alarm|--all-day-alarm"
 check "no --alarm for show"                 "kolven-cli show --a"        ""
 check "nothing for --alarm's minutes"       "kolven-cli vdir --alarm "   ""
+check "none for --all-day-alarm"           "kolven-cli vdir --all-day-alarm " "none"
+check "folders after --all-day-alarm's time" "kolven-cli vdir --all-day-alarm 8:00 da" "dark room|data"
 check "folders for vdir's folder of events" "kolven-cli vdir da"         "dark room|data"
 check "folders for vdir's data folder"      "kolven-cli vdir --alarm 5 data d" "dark room|data"
 check "nothing after vdir's data folder"    "kolven-cli vdir data data " ""

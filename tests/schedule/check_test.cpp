@@ -38,6 +38,10 @@ TEST(CheckDataFile, LinesReadAsWrittenAreNotReported)
         u"2001/8/8 kept: 8 + 2 days is not before the 10th",
         u"2001/8/5 -9 kept by its after-days",
         u"8/5 +3-1 会議 10:00",
+        u"水 午後3時半 歯医者",
+        u"水 会議 15:00 - 24:00",
+        u"水 試合の結果 3:2",
+        u"水 会議 15:00 から",
         u"8/5 +100-10 a 7-character token outside a one-off",
         u"2001/8/20 +12345 a 6-character token",
         u"8/5 -5℃の予報",
@@ -89,6 +93,12 @@ TEST(CheckDataFile, FindingsCarryWhatTheCalendarDecided)
         {"token clean-up does not read", u"2001/9/1 +1000-10 x", {TokenNotCleaned{u"+1000-10"_s, 2}}},
         {"token days out of range", u"5/2日 +40000 x", {TokenOutOfRange{u"+40000"_s}}},
         {"field out of range", u"8/40000 x", {NotADate{AlwaysShownReason::OutOfRange, u"40000"_s}}},
+        {"hour 25 before the text", u"水 25:00 会議", {TimeNotRead{u"25:00"_s}}},
+        {"minute 60 after the text", u"水 会議 9:60", {TimeNotRead{u"9:60"_s}}},
+        {"70 minutes", u"水 15時70分 歯医者", {TimeNotRead{u"15時70分"_s}}},
+        {"24:00 as a start", u"水 24:00 x", {TimeNotRead{u"24:00"_s}}},
+        {"noon or midnight after 午後", u"水 午後12時 昼食会", {TimeNotRead{u"午後12時"_s}}},
+        {"a range ending at 25:00", u"水 x 22:00-25:00", {TimeNotRead{u"22:00-25:00"_s}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(foundOn(QString::fromUtf16(c.line)), c.found) << c.name;

@@ -59,7 +59,7 @@ TEST(IcsExport, GoldenCalendar)
         "ACTION:DISPLAY",
         "DESCRIPTION:花火大会\\, 夜7時から\\;雨天の場合は翌日に順延",
         " \\, 詳しくは町内会の掲示板で",
-        "TRIGGER:-P3D",
+        "TRIGGER;RELATED=START:PT9H",
         "END:VALARM",
         "END:VEVENT",
     };
@@ -77,7 +77,7 @@ TEST(IcsExport, GoldenCalendar)
         "BEGIN:VALARM",
         "ACTION:DISPLAY",
         "DESCRIPTION:週の予定",
-        "TRIGGER:-P10D",
+        "TRIGGER;RELATED=START:PT9H",
         "END:VALARM",
         "END:VEVENT",
         "BEGIN:VEVENT",
@@ -85,18 +85,33 @@ TEST(IcsExport, GoldenCalendar)
         "DTSTAMP:20010731T123456Z",
         "DTSTART;VALUE=DATE:20010831",
         "SUMMARY:月末の予定",
+        "BEGIN:VALARM",
+        "ACTION:DISPLAY",
+        "DESCRIPTION:月末の予定",
+        "TRIGGER;RELATED=START:PT9H",
+        "END:VALARM",
         "END:VEVENT",
         "BEGIN:VEVENT",
         "UID:d04be1be897471f9c585f2cd0bd0f1b083d876ef-1-20011001@kolven",
         "DTSTAMP:20010731T123456Z",
         "DTSTART;VALUE=DATE:20011001",
         "SUMMARY:月末の予定",
+        "BEGIN:VALARM",
+        "ACTION:DISPLAY",
+        "DESCRIPTION:月末の予定",
+        "TRIGGER;RELATED=START:PT9H",
+        "END:VALARM",
         "END:VEVENT",
         "BEGIN:VEVENT",
         "UID:d04be1be897471f9c585f2cd0bd0f1b083d876ef-1-20011031@kolven",
         "DTSTAMP:20010731T123456Z",
         "DTSTART;VALUE=DATE:20011031",
         "SUMMARY:月末の予定",
+        "BEGIN:VALARM",
+        "ACTION:DISPLAY",
+        "DESCRIPTION:月末の予定",
+        "TRIGGER;RELATED=START:PT9H",
+        "END:VALARM",
         "END:VEVENT",
         "BEGIN:VEVENT",
         "UID:ead14cc7538008f7e189f3e760bab1586c2aabeb-1@kolven",
@@ -110,7 +125,7 @@ TEST(IcsExport, GoldenCalendar)
              << "BEGIN:VALARM"
              << "ACTION:DISPLAY"
              << "DESCRIPTION:before the range\\, exported all the same"
-             << "TRIGGER:-P10D"
+             << "TRIGGER;RELATED=START:PT9H"
              << "END:VALARM"
              << "END:VEVENT"
              << "END:VCALENDAR";
@@ -267,7 +282,7 @@ TEST(IcsExport, WrittenInPiecesAsItIsMade)
 TEST(IcsExport, TimeOfDayMakesATimedEventWithItsAlarm)
 {
     const DataFile file = fileOf({u"@10,2"_s, u"2001/8/5 +3 歯医者 15:00"_s, u"金 10:00-11:30 会議"_s});
-    const QByteArray calendar = toICalendar(file, QDate(2001, 8, 1), QDate(2001, 8, 31), Stamp, 15);
+    const QByteArray calendar = toICalendar(file, QDate(2001, 8, 1), QDate(2001, 8, 31), Stamp, {.minutesBefore = 15});
     EXPECT_EQ(values(calendar, "DTSTART"), (QStringList{u"20010805T150000"_s, u"20010803T100000"_s}));
     EXPECT_EQ(values(calendar, "DTSTART;VALUE=DATE"), QStringList());
     EXPECT_EQ(values(calendar, "DURATION"), (QStringList{u"PT1H"_s, u"PT1H30M"_s}));
@@ -283,6 +298,33 @@ TEST(IcsExport, TimeOfDayMakesATimedEventWithItsAlarm)
     EXPECT_EQ(values(night, "TRIGGER"), QStringList{u"-PT10M"_s});
 }
 
+// An all-day entry rings on its own day at the time chosen, whatever its
+// before-days: they say how early the window lists it, not when to ring.
+TEST(IcsExport, AllDayAlarmRingsOnTheDayAtItsTime)
+{
+    const struct {
+        const char *name;
+        std::optional<QTime> at;
+        QStringList triggers;
+    } cases[] = {
+        {"nine in the morning by default", QTime(9, 0), {u"PT9H"_s}},
+        {"hours and minutes", QTime(7, 30), {u"PT7H30M"_s}},
+        {"midnight at the start of the day", QTime(0, 0), {u"PT0S"_s}},
+        {"a minute before the day ends", QTime(23, 59), {u"PT23H59M"_s}},
+        {"none", std::nullopt, {}},
+    };
+    const DataFile file = fileOf({u"@10,2"_s, u"水 +3 燃えるゴミ"_s});
+    for (const auto &c : cases) {
+        const QByteArray calendar = toICalendar(file, QDate(2001, 8, 1), QDate(2001, 8, 31), Stamp, {.allDayAt = c.at});
+        EXPECT_EQ(values(calendar, "TRIGGER;RELATED=START"), c.triggers) << c.name;
+        EXPECT_EQ(values(calendar, "TRIGGER"), QStringList()) << c.name;
+    }
+    // A timed entry keeps its minutes before, also with no all-day alarm.
+    const QByteArray timed = toICalendar(fileOf({u"@10,2"_s, u"水 +3 9:00 朝礼"_s}), QDate(2001, 8, 1),
+                                         QDate(2001, 8, 31), Stamp, {.allDayAt = std::nullopt});
+    EXPECT_EQ(values(timed, "TRIGGER"), QStringList{u"-PT10M"_s});
+}
+
 TEST(IcsExport, EachEventAsACalendarOfItsOwn)
 {
     const DataFile file = fileOf({u"@10,2"_s, u"水 週の予定"_s, u"31 月末"_s, u"2001/8/5 花火"_s});
@@ -290,7 +332,7 @@ TEST(IcsExport, EachEventAsACalendarOfItsOwn)
     const QDate to(2001, 8, 31);
     QByteArray events;
     QByteArrayList uids;
-    eachEventCalendar(file, from, to, Stamp, DefaultAlarmMinutes, [&](const QByteArray &uid, const QByteArray &one) {
+    eachEventCalendar(file, from, to, Stamp, {}, [&](const QByteArray &uid, const QByteArray &one) {
         EXPECT_TRUE(one.startsWith("BEGIN:VCALENDAR\r\n")) << one.toStdString();
         EXPECT_TRUE(one.endsWith("END:VEVENT\r\nEND:VCALENDAR\r\n")) << one.toStdString();
         EXPECT_EQ(values(one, "UID"), QStringList{QString::fromLatin1(uid)});
@@ -306,8 +348,7 @@ TEST(IcsExport, EachEventAsACalendarOfItsOwn)
     // The weekly rule, three month ends (June's carried to 1 July), the one-off date.
     EXPECT_EQ(uids.size(), 5);
     int taken = 0;
-    eachEventCalendar(file, from, to, Stamp, DefaultAlarmMinutes,
-                      [&](const QByteArray &, const QByteArray &) { return ++taken < 2; });
+    eachEventCalendar(file, from, to, Stamp, {}, [&](const QByteArray &, const QByteArray &) { return ++taken < 2; });
     EXPECT_EQ(taken, 2);
 }
 

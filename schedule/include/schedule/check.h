@@ -144,6 +144,13 @@ struct TokenNotCleaned {
     friend bool operator==(const TokenNotCleaned &, const TokenNotCleaned &) = default;
 };
 
+// A word at the start or end of an entry's text written like a time of day
+// that is none (see unreadTimeIn), so that calendars show the entry all day.
+struct TimeNotRead {
+    QString written;
+    friend bool operator==(const TimeNotRead &, const TimeNotRead &) = default;
+};
+
 // A one-off entry whose date and after-days have passed: clean-up moves it
 // to the archive.
 struct Archived {
@@ -152,7 +159,7 @@ struct Archived {
 
 using Found = std::variant<DamagedHeader, NotCharacters, BlankNotASpace, SlashesOnly, DateWithoutSpace, WideCharacters,
                            NotADate, TokenOutOfRange, OutsideYears, OneOffRolls, MonthlyDayRolls, MonthlyNthLeaves,
-                           YearlyNthMoves, YearlyDateRolls, TokenReadAsText, TokenNotCleaned, Archived>;
+                           YearlyNthMoves, YearlyDateRolls, TokenReadAsText, TokenNotCleaned, TimeNotRead, Archived>;
 
 // A line that the program will not read as its writer most likely meant.
 struct Finding {
@@ -166,7 +173,8 @@ struct Finding {
 // the file's encoding; lines that look like entries
 // (their date field holds a digit, "/" or a weekday character) but are shown every
 // day or never; dates the calendar rules move; option tokens read as text or
-// read otherwise by clean-up; one-off entries clean-up would archive.
+// read otherwise by clean-up; times of day not read as such; one-off
+// entries clean-up would archive.
 // Empty when the file holds none of these.
 [[nodiscard]] std::vector<Finding> checkDataFile(const DataFile &file, QDate today);
 

@@ -23,7 +23,7 @@ struct ConflictCopy {
 // give them, in their case: Syncthing's
 // "KOLVEN.sync-conflict-20261212-101500-ABCDEFG.DAT", Nextcloud's
 // "KOLVEN (conflicted copy 2026-12-12 101500).DAT" (a user name may come
-// before the date) and Dropbox's "KOLVEN (名前's conflicted copy 2026-12-12).DAT"
+// before the date, and the time may be left out) and Dropbox's "KOLVEN (名前's conflicted copy 2026-12-12).DAT"
 // (a number may follow the date). Oldest first, then by name; empty when none.
 [[nodiscard]] std::vector<ConflictCopy> conflictCopies(const QStringList &names);
 

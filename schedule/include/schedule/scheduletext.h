@@ -52,6 +52,12 @@ struct ShowResult {
 // are counted from today. No always-shown item and no closing line.
 [[nodiscard]] ShowResult viewOfOwnDays(const DataFile &file, QDate today, NoticeDays notice, QDate first, QDate last);
 
+// The entries of viewOfOwnDays for day alone as the month calendar lists
+// them: the view's lines, with the day count written whole and apart from
+// the weekday (" 05/05(水) 142 燃えるゴミ"); counts of one or two digits
+// stand as in the view (" 08/05(日)  4 花火大会").
+[[nodiscard]] ShowResult entriesOfDay(const DataFile &file, QDate today, NoticeDays notice, QDate day);
+
 // The window's view text: its lines joined by LF, or only its first lines.
 struct ViewText {
     QString text;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace schedule {
 
@@ -33,6 +34,10 @@ struct VdirResult {
     int removed = 0;
     Errors errors; // one per file that could not be made, replaced or removed
 };
+
+// Makes folder, and the folders it lies in, where missing; nothing when it
+// is there afterwards, else why not.
+[[nodiscard]] std::optional<Error> makeVdir(const QString &folder);
 
 // Makes folder hold exactly events among the program's files: an event
 // without a file gets one, a file whose event changed is replaced, and the

@@ -19,6 +19,11 @@ namespace files {
 // cannot be read.
 [[nodiscard]] std::optional<QByteArray> contentOf(QFileDevice &file);
 
+// Lets what is written to standard output reach it byte for byte: Windows
+// would otherwise turn each LF into CR LF (_setmode, Q_OS_WIN); elsewhere
+// it already does. Call once nothing buffered is left in stdout.
+void writeStandardOutputAsBytes();
+
 // Lets a write beyond the process's file size limit fail with a reason that
 // is told to the user (EFBIG), instead of ending the program with SIGXFSZ
 // midway through a file. Programs call it once at start.

@@ -20,6 +20,10 @@ namespace files {
 // (EEXIST when something is).
 [[nodiscard]] int renameToNew(const QString &from, const QString &to);
 
+// Removes the name path (a link itself, not what it leads to); 0, or the
+// error number.
+[[nodiscard]] int removeName(const QString &path);
+
 // Gives the file at existing the second name name (a hard link, Q_OS_UNIX);
 // 0, or the error number: ENOTSUP where the system has no such names.
 [[nodiscard]] int addName(const QString &existing, const QString &name);
