@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <csignal>
 #include <thread>
 
 #ifdef Q_OS_LINUX
@@ -16,9 +17,14 @@ namespace {
 constexpr std::chrono::milliseconds LeasePoll{5};
 
 #ifdef Q_OS_LINUX
-// One attempt: a lease taken and let go at once.
+// One attempt: a lease taken and let go at once. A program that opens the
+// file for writing in that instant makes the kernel signal the holder:
+// SIGURG, whose default is to be ignored, instead of SIGIO, which would
+// end this program.
 Writers probe(int fd)
 {
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0)
+        return Writers::Unknown;
     if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
         return errno == EAGAIN ? Writers::Open : Writers::Unknown;
     (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
