@@ -5,6 +5,7 @@
 #include "files/platform/identity.h"
 #include "files/platform/io.h"
 #include "files/platform/metadata.h"
+#include "files/platform/ownership.h"
 #include "files/platform/readlease.h"
 #include "files/platform/rename.h"
 #include "files/platform/safeopen.h"

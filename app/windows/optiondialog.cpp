@@ -17,39 +17,9 @@
 #include "wording/settings.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <algorithm>
-
-namespace {
-
-const QString Title = QStringLiteral("オプション設定");
-
-// The controls' block in twips, and how far the line that says what 暦
-// opens moved the controls under it down.
-constexpr int LayoutWidth = 2745, LayoutHeight = 2070, OpensLine = 240;
-
-// What a window manager's title bar holds besides the title (the window's
-// icon, its buttons and the gaps between them), in twips: 130 pixels at 96
-// dots an inch.
-constexpr int TitleBarRoom = 1950;
-
-// The dialog's inside width in pixels: the controls' block, or wider, so
-// that a title bar in a font a little larger than the dialog's shows the
-// whole title rather than cutting it.
-int dialogWidth(const QFont &font, double perPixel)
-{
-    QFont titleFont = font;
-    titleFont.setPointSizeF(font.pointSizeF() * 1.25);
-    titleFont.setBold(true);
-    const int title = QFontMetrics(titleFont).horizontalAdvance(Title);
-    return std::max(geometry::toPixels(LayoutWidth, perPixel), title + geometry::toPixels(TitleBarRoom, perPixel));
-}
-
-} // namespace
 
 frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *parent)
     // A fixed dialog border with a close box and no minimize or maximize
@@ -64,7 +34,6 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
       lblCalender(new QLabel(QStringLiteral("カレンダープログラム"), this)),
       cmdCalender(new QPushButton(QStringLiteral("参照"), this)),
       txtCalender(new QLineEdit(this)),
-      lblOpens(new QLabel(this)),
       chkClean(new QCheckBox(QStringLiteral("古いデータを整理"), this)),
       cmdOK(new CommandButton(QStringLiteral("決定(&O)"), this)),
       cmdEXIT(new CommandButton(QStringLiteral("中止(&X)"), this)),
@@ -72,15 +41,15 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
 {
     connect(m_frame, &FrameWatch::marginsChanged, this, [this] { centreOnOwner(this, m_frame->margins()); });
     setObjectName(QStringLiteral("frmOPTION"));
-    setWindowTitle(Title);
+    setWindowTitle(QStringLiteral("オプション設定"));
     setFont(fonts::proportional(9));
     lblCalender->setFont(fonts::proportional(8.25));
-    lblOpens->setFont(fonts::proportional(8.25));
     // Screen readers name the command box by its label, and tell the two belong together.
     lblCalender->setBuddy(txtCalender);
     txtCalender->setAccessibleName(lblCalender->text());
-    // What 暦 opens is told under the box, as the user types (see
-    // commandEdited): the default command opens nothing outside Windows.
+    // What 暦 opens is told where it takes no room in the fixed layout: an
+    // empty box shows it in grey, any command in the box's tooltip and
+    // accessible description (see commandEdited).
     txtCalender->setPlaceholderText(calendarchoice::whatItOpens(QString()));
 
     chkSIZE->setObjectName(QStringLiteral("chkSIZE"));
@@ -88,17 +57,12 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     lblCalender->setObjectName(QStringLiteral("lblCalender"));
     cmdCalender->setObjectName(QStringLiteral("cmdCalender"));
     txtCalender->setObjectName(QStringLiteral("txtCalender"));
-    lblOpens->setObjectName(QStringLiteral("lblOpens"));
     chkClean->setObjectName(QStringLiteral("chkClean"));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdEXIT->setObjectName(QStringLiteral("cmdEXIT"));
 
-    // Positions and sizes in twips. The controls reach 1995 twips down, so
-    // 2745 x 2070 is the inside of the dialog, without its frame; a dialog
-    // widened for its title has them in its middle.
-    const double perPixel = geometry::perPixel(this);
-    const int width = dialogWidth(font(), perPixel);
-    m_left = (width - geometry::toPixels(LayoutWidth, perPixel)) / 2;
+    // Positions and sizes in twips. The controls reach 1755 twips down, so
+    // 2745 x 1830 is the inside of the dialog, without its frame.
     place(chkSIZE, 240, 120, 1215, 255);
     place(chkPOSITION, 1560, 120, 1095, 255);
     place(lblCalender, 240, 480, 1575, 135);
@@ -106,13 +70,11 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
     lblCalender->resize(lblCalender->size().expandedTo(lblCalender->sizeHint()));
     place(cmdCalender, 2040, 430, 555, 255);
     place(txtCalender, 180, 720, 2415, 255);
-    place(lblOpens, 240, 1020, 2355, 195);
-    // Sized for a font that may be missing here: as tall as its text.
-    lblOpens->resize(lblOpens->width(), std::max(lblOpens->height(), lblOpens->fontMetrics().height()));
-    place(chkClean, 240, 1080 + OpensLine, 1815, 255);
-    place(cmdOK, 480, 1440 + OpensLine, 795, 315);
-    place(cmdEXIT, 1500, 1440 + OpensLine, 795, 315);
-    setFixedSize(width, geometry::toPixels(LayoutHeight, perPixel));
+    place(chkClean, 240, 1080, 1815, 255);
+    place(cmdOK, 480, 1440, 795, 315);
+    place(cmdEXIT, 1500, 1440, 795, 315);
+    const double perPixel = geometry::perPixel(this);
+    setFixedSize(geometry::toPixels(2745, perPixel), geometry::toPixels(1830, perPixel));
 
     connect(cmdCalender, &QPushButton::clicked, this, &frmOPTION::cmdCalender_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmOPTION::cmdOK_Click);
@@ -127,8 +89,7 @@ frmOPTION::frmOPTION(const Environment &environment, CleanFiles files, QWidget *
 void frmOPTION::place(QWidget *control, int left, int top, int width, int height)
 {
     control->setGeometry(
-        geometry::toPixels({double(left), double(top), double(width), double(height)}, geometry::perPixel(this))
-            .translated(m_left, 0));
+        geometry::toPixels({double(left), double(top), double(width), double(height)}, geometry::perPixel(this)));
 }
 
 void frmOPTION::showEvent(QShowEvent *event)
@@ -182,7 +143,6 @@ void frmOPTION::cmdOK_Click()
 void frmOPTION::commandEdited()
 {
     const QString opens = calendarchoice::whatItOpens(txtCalender->text());
-    lblOpens->setText(opens);
     txtCalender->setToolTip(opens);
     txtCalender->setAccessibleDescription(opens);
 }

@@ -55,14 +55,12 @@ private:
     bool m_cleaned = false;
     QString m_chosenFile;         // empty at each opening, then the last file chosen
     appsettings::Options m_shown; // as read at the opening
-    int m_left = 0;               // pixels left of the controls' block
 
     QCheckBox *chkSIZE;
     QCheckBox *chkPOSITION;
     QLabel *lblCalender;
     QPushButton *cmdCalender;
     QLineEdit *txtCalender;
-    QLabel *lblOpens; // what 暦 opens with the command in the box
     QCheckBox *chkClean;
     QPushButton *cmdOK;
     QPushButton *cmdEXIT;

@@ -294,10 +294,11 @@ Linked link(Draft &draft, const QString &path, int &error)
     error = errno;
     // A network file system can make the link and report a failure: the
     // name then holds this very record.
-    if (look(path).bytes == draft.bytes)
+    const Found there = look(path);
+    if (there.bytes == draft.bytes)
         return Linked::Yes;
     // sshfs reports a name taken as a refusal.
-    const bool present = !look(path).missing;
+    const bool present = !there.missing;
     if (error == EEXIST || ((error == EACCES || error == EPERM) && present))
         return Linked::Taken;
     if (error != EPERM && error != ENOTSUP && error != ENOSYS)

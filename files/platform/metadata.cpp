@@ -1,18 +1,13 @@
 #include "files/platform/metadata.h"
 
-#include "files/platform/ownership.h"
-
 #ifdef Q_OS_UNIX
 #include <QByteArray>
 #include <QFile>
 #include <QtEndian>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <vector>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
@@ -126,49 +121,9 @@ void copyMetadata(const QFileDevice &file, const QString &original)
 #endif
 }
 
-namespace {
-
-bool isMemberOf(gid_t group)
-{
-    if (group == ::getegid())
-        return true;
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0)
-        return false;
-    std::vector<gid_t> groups(static_cast<size_t>(count), 0);
-    const int got = ::getgroups(count, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
-}
-
-QString groupName(gid_t group)
-{
-    struct group entry;
-    struct group *found = nullptr;
-    char buffer[4096];
-    if (::getgrgid_r(group, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return QString::fromLocal8Bit(found->gr_name);
-    return QString::number(group);
-}
-
-} // namespace
-
-std::optional<Error> ownershipNotKept(const QString &original)
-{
-    struct stat was;
-    if (::geteuid() == 0 || ::stat(QFile::encodeName(original).constData(), &was) != 0)
-        return {};
-    if (was.st_uid != ::geteuid())
-        return Error{.what = Failure::OwnedByOther, .path = original, .user = userName(was.st_uid)};
-    if (!isMemberOf(was.st_gid))
-        return Error{.what = Failure::GroupNotKept, .path = original, .user = groupName(was.st_gid)};
-    return {};
-}
-
 #else
 
 void copyMetadata(const QFileDevice &, const QString &) {}
-
-std::optional<Error> ownershipNotKept(const QString &) { return {}; }
 
 #endif
 

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -240,64 +239,44 @@ void OptionDialogTest::saysWhichCalendarOpens()
     Desk::write(desk.iniFile(), "[KOLVEN]\r\nCALENDER=xcal -d\r\n");
     Opened opened(desk);
     auto *command = opened.get<QLineEdit>("txtCalender");
-    auto *opens = opened.get<QLabel>("lblOpens");
-    QVERIFY(opens);
-    QCOMPARE(opens->text(), u"暦：このコマンドを起動"_s);
+    // Told where it takes no room in the layout: no label says it.
+    QVERIFY(opened.dialog->findChildren<QLabel *>().size() == 1);
     QCOMPARE(command->toolTip(), u"暦：このコマンドを起動"_s);
     QCOMPARE(command->accessibleDescription(), u"暦：このコマンドを起動"_s);
     QCOMPARE(command->placeholderText(), u"暦：Kolven の月カレンダー"_s);
     // It follows the box as the user types, before anything is saved.
     command->clear();
-    QCOMPARE(opens->text(), u"暦：Kolven の月カレンダー"_s);
     QCOMPARE(command->toolTip(), u"暦：Kolven の月カレンダー"_s);
     QCOMPARE(command->accessibleDescription(), u"暦：Kolven の月カレンダー"_s);
-    // The default command, shown in the box, opens the date settings of
-    // Windows only: elsewhere the line under it says 暦 opens the calendar.
     command->setText(u"CONTROL TIMEDATE.CPL"_s);
-    const QString defaultOpens = calendarchoice::OnWindows ? u"暦：このコマンドを起動"_s
-                                                           : u"暦：Kolven の月カレンダー"_s;
-    QCOMPARE(command->toolTip(), defaultOpens);
-    QCOMPARE(opens->text(), defaultOpens);
-    QVERIFY(opens->isVisibleTo(opened.dialog.get()));
-    QVERIFY(opens->geometry().top() >= command->geometry().bottom());
-    QVERIFY(opens->width() >= opens->sizeHint().width());
+    QCOMPARE(command->toolTip(),
+             calendarchoice::OnWindows ? u"暦：このコマンドを起動"_s : u"暦：Kolven の月カレンダー"_s);
 }
 
-// The dialog's fixed layout, in twips: its inside and where each control
-// lies, in the middle of a dialog widened for its title.
+// The dialog's fixed layout, in twips: its inside and where each control lies.
 void OptionDialogTest::keepsItsFixedLayout()
 {
     Desk desk;
     Opened opened(desk);
     const double perPixel = geometry::perPixel(opened.dialog.get());
-    const int left = (opened.dialog->width() - geometry::toPixels(2745, perPixel)) / 2;
-    const auto pixels = [perPixel, left](double x, double y, double width, double height) {
-        return geometry::toPixels(geometry::Rect{x, y, width, height}, perPixel).translated(left, 0);
+    const auto pixels = [perPixel](double left, double top, double width, double height) {
+        return geometry::toPixels(geometry::Rect{left, top, width, height}, perPixel);
     };
-    QVERIFY(opened.dialog->width() >= geometry::toPixels(2745, perPixel));
-    QCOMPARE(opened.dialog->height(), geometry::toPixels(2070, perPixel));
+    QCOMPARE(opened.dialog->size(), pixels(0, 0, 2745, 1830).size());
     QCOMPARE(opened.dialog->minimumSize(), opened.dialog->maximumSize());
-    // A title bar in a bold font larger than the dialog's, with the icon and
-    // buttons beside it, shows the whole title.
-    QFont titleFont = opened.dialog->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
-    titleFont.setBold(true);
-    QVERIFY(opened.dialog->width() >= QFontMetrics(titleFont).horizontalAdvance(opened.dialog->windowTitle())
-                + geometry::toPixels(1800, perPixel));
     const struct {
         const char *name;
         QRect at;
     } controls[] = {
         {"chkSIZE", pixels(240, 120, 1215, 255)},     {"chkPOSITION", pixels(1560, 120, 1095, 255)},
         {"cmdCalender", pixels(2040, 430, 555, 255)}, {"txtCalender", pixels(180, 720, 2415, 255)},
-        {"chkClean", pixels(240, 1320, 1815, 255)},   {"cmdOK", pixels(480, 1680, 795, 315)},
-        {"cmdEXIT", pixels(1500, 1680, 795, 315)},
+        {"chkClean", pixels(240, 1080, 1815, 255)},   {"cmdOK", pixels(480, 1440, 795, 315)},
+        {"cmdEXIT", pixels(1500, 1440, 795, 315)},
     };
     for (const auto &c : controls)
         QVERIFY2(opened.get<QWidget>(c.name)->geometry() == c.at, c.name);
     // The label may grow to show its text in a font that is missing here.
     QCOMPARE(opened.get<QLabel>("lblCalender")->pos(), pixels(240, 480, 0, 0).topLeft());
-    QCOMPARE(opened.get<QLabel>("lblOpens")->pos(), pixels(240, 1020, 0, 0).topLeft());
 }
 
 void OptionDialogTest::optionsButtonOpensTheDialog()

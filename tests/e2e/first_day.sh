@@ -79,9 +79,7 @@ grep -q '  3 dentist$' <<<"$expected_view" || fail "the view lacks the one-off e
 xdotool windowsize --sync "$win" 720 420
 xdotool key --clearmodifiers alt+o
 dialog=$(window_named '^オプション設定$')
-# Its controls, 2745 twips across (183 pixels here), lie in its middle.
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-xdotool mousemove --window "$dialog" $(((WIDTH - 183) / 2 + 22)) 16 click 1
+xdotool mousemove --window "$dialog" 22 16 click 1
 xdotool key --clearmodifiers Return
 wait_for bash -c "! xdotool search --onlyvisible --name '^オプション設定\$'"
 grep -q '^LASTSIZE=1' "$ini" || fail "LASTSIZE was not stored: $(cat "$ini")"

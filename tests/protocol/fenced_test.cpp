@@ -8,6 +8,7 @@
 // The suites named Shared… run inside tests/shared/with_sshfs.sh (one
 // folder, two sshfs mounts standing for two computers); the others on a
 // folder of this computer.
+#include "mounts.h"
 #include "paused.h"
 #include "rowname.h"
 #include "writers.h"
@@ -44,14 +45,6 @@ void expectSaidItStopped(const Finished &r)
     EXPECT_FALSE(r.killed);
     EXPECT_NE(r.status, 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.trimmed().isEmpty());
-}
-
-// A clean-up done through a mount, where whether another program writes to
-// the data file cannot be known: it may exit with 1 and say so.
-void expectCleanedThroughAMount(const Finished &r)
-{
-    EXPECT_TRUE(r.status == 0 || (r.status == 1 && r.err.contains(u"確かめられません")))
-        << r.status << " " << r.err.toStdString();
 }
 
 // Each line of the fixture and each of more once in the data file and the
@@ -101,12 +94,6 @@ QStringList addArgs(const QString &folder, const QByteArray &line)
 
 // ---- Two computers, one stopped while it holds the lock -------------------
 
-struct Mounts {
-    QString server;
-    QString a;
-    QString b;
-};
-
 class SharedFencing : public testing::Test {
 protected:
     void SetUp() override
@@ -121,11 +108,7 @@ protected:
     {
         const QString name
             = QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name()).replace(u'/', u'-');
-        const Mounts m{qEnvironmentVariable("KOLVEN_SERVER_DIR") + u'/' + name,
-                       qEnvironmentVariable("KOLVEN_MOUNT_A") + u'/' + name,
-                       qEnvironmentVariable("KOLVEN_MOUNT_B") + u'/' + name};
-        EXPECT_TRUE(QDir().mkpath(m.server));
-        return m;
+        return sharedFolder(name);
     }
 
     // What the lock of a holder that stopped refreshing it two minutes ago

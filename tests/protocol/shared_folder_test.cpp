@@ -3,7 +3,7 @@
 // (tests/shared/with_sshfs.sh sets them up). An flock taken through one
 // mount is not seen through the other, as between two computers. Every
 // line is counted: none may be lost, none may be in the files twice.
-#include "writers.h"
+#include "mounts.h"
 
 #include <QThread>
 
@@ -11,40 +11,12 @@ namespace {
 
 using namespace writers;
 
-// One folder as the server has it and as each computer sees it.
-struct Mounts {
-    QString server;
-    QString a;
-    QString b;
-};
-
 class SharedFolder : public testing::Test {
 protected:
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("KOLVEN_SERVER_DIR"))
             GTEST_SKIP() << "run by tests/shared/with_sshfs.sh, which mounts the folder twice";
-    }
-
-    // A new folder in the shared one for each round: a folder emptied
-    // behind a mount's back would be seen through its cache for a while.
-    static Mounts folder(const QString &name)
-    {
-        const Mounts m{qEnvironmentVariable("KOLVEN_SERVER_DIR") + u'/' + name,
-                       qEnvironmentVariable("KOLVEN_MOUNT_A") + u'/' + name,
-                       qEnvironmentVariable("KOLVEN_MOUNT_B") + u'/' + name};
-        EXPECT_TRUE(QDir().mkpath(m.server));
-        return m;
-    }
-
-    // A clean-up through a mount cannot learn whether a program on the
-    // server writes to the file, and says so with its exit status.
-    static void expectCleaned(const Finished &r)
-    {
-        if (r.status == 1)
-            EXPECT_TRUE(r.err.contains(u"確かめられません")) << r.err.toStdString();
-        else
-            EXPECT_EQ(r.status, 0) << r.err.toStdString();
     }
 
     static QString on(const QString &folder, const char *name)
@@ -76,15 +48,15 @@ TEST_F(SharedFolder, TwoCleanUpsAtOnce)
 {
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
-        const Mounts mounts = folder(QStringLiteral("clean%1").arg(round));
+        const Mounts mounts = sharedFolder(QStringLiteral("clean%1").arg(round));
         const Fixture f = fixture("r" + QByteArray::number(round), 1000);
         ASSERT_TRUE(testfiles::put(on(mounts.server, "KOLVEN.DAT"), f.data));
         QProcess *first = start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, mounts.a});
         QProcess *second = start(QStringLiteral(KOLVEN_CLI), {"clean", "--date", Today, mounts.b});
         const Finished a = finish(first);
         const Finished b = finish(second);
-        expectCleaned(a);
-        expectCleaned(b);
+        expectCleanedThroughAMount(a);
+        expectCleanedThroughAMount(b);
         const QMap<QByteArray, int> seen = countLines(mounts.server);
         expectEachOnce(seen, f.expired);
         expectEachOnce(seen, f.kept);
@@ -102,7 +74,7 @@ TEST_F(SharedFolder, LinesAddedWhileTheOtherCleans)
         const bool onTheServer = round % 2;
         SCOPED_TRACE(onTheServer ? "cleaned on the server" : "cleaned through a mount");
         SCOPED_TRACE(round);
-        const Mounts mounts = folder(QStringLiteral("add%1").arg(round));
+        const Mounts mounts = sharedFolder(QStringLiteral("add%1").arg(round));
         const Fixture f = fixture("r" + QByteArray::number(round), 1000);
         ASSERT_TRUE(testfiles::put(on(mounts.server, "KOLVEN.DAT"), f.data));
         QProcess *cleaning = start(QStringLiteral(KOLVEN_CLI),
@@ -115,7 +87,7 @@ TEST_F(SharedFolder, LinesAddedWhileTheOtherCleans)
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
         }
         const Finished c = finish(cleaning);
-        expectCleaned(c);
+        expectCleanedThroughAMount(c);
         const QMap<QByteArray, int> seen = countLines(mounts.server);
         expectEachOnce(seen, f.expired);
         expectEachOnce(seen, f.kept);
@@ -132,17 +104,17 @@ TEST_F(SharedFolder, CleanUpCutShortOnOneIsSettledByTheOther)
     int call = 1;
     for (;; ++call) {
         SCOPED_TRACE(call);
-        const Mounts mounts = folder(QStringLiteral("k%1").arg(call));
+        const Mounts mounts = sharedFolder(QStringLiteral("k%1").arg(call));
         const Fixture f = fixture("k", 40);
         ASSERT_TRUE(testfiles::put(on(mounts.server, "KOLVEN.DAT"), f.data));
         ASSERT_TRUE(testfiles::put(on(mounts.server, "KOLVEN.OLD"), "2001/7/1 earlier\r\n"));
         const Finished cut = clean(mounts.a, killedAt(call));
         if (!cut.killed) {
-            expectCleaned(cut);
+            expectCleanedThroughAMount(cut);
             break;
         }
         const Finished next = clean(mounts.b);
-        expectCleaned(next);
+        expectCleanedThroughAMount(next);
         const QMap<QByteArray, int> seen = countLines(mounts.server);
         expectEachOnce(seen, f.expired);
         expectEachOnce(seen, f.kept);

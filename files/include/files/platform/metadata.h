@@ -1,11 +1,7 @@
 #pragma once
 
-#include "files/error.h"
-
 #include <QFileDevice>
 #include <QString>
-
-#include <optional>
 
 namespace files {
 
@@ -22,13 +18,5 @@ namespace files {
 // control list cannot be copied, the group gets only what the list granted
 // it. Nothing when original is missing.
 void copyMetadata(const QFileDevice &file, const QString &original);
-
-// Why a file put in place of the one at original would not keep its owner
-// and group, which only root may give: original is another user's
-// (OwnedByOther, user: its owner), or its group is one this user is not in
-// (GroupNotKept, user: the group). A replace would take the file from its
-// owner, or move it to a group that had no access to it. Nothing when they
-// would be kept, for root, and where the system has no owners.
-[[nodiscard]] std::optional<Error> ownershipNotKept(const QString &original);
 
 } // namespace files

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/error.h"
+
 #include <QFileDevice>
 #include <QString>
 
@@ -25,5 +27,13 @@ namespace files {
 
 // The login name of user, or its number when it has none.
 [[nodiscard]] QString userName(uint user);
+
+// Why a file put in place of the one at original would not keep its owner
+// and group, which only root may give: original is another user's
+// (OwnedByOther, user: its owner), or its group is one this user is not in
+// (GroupNotKept, user: the group). A replace would take the file from its
+// owner, or move it to a group that had no access to it. Nothing when they
+// would be kept, for root, and where the system has no owners.
+[[nodiscard]] std::optional<Error> ownershipNotKept(const QString &original);
 
 } // namespace files
